@@ -1,0 +1,21 @@
+# Two entry points: `make run` builds and starts tarnwick, `make check` builds and runs every test.
+PRESET ?= default
+JOBS ?= $(shell nproc)
+
+.PHONY: run build check check-sanitize clean
+
+build:
+	cmake --preset $(PRESET) >/dev/null
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+run: build
+	./build/$(PRESET)/tarnwick
+
+check: build
+	ctest --preset $(PRESET) -j $(JOBS)
+
+check-sanitize:
+	$(MAKE) check PRESET=sanitize
+
+clean:
+	rm -rf build

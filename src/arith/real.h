@@ -1,0 +1,120 @@
+// The two number types of every calculation.
+//
+// Real is a stored quantity: a 32-bit float with no arithmetic of its own.
+// Ext is an intermediate result: an 80-bit x87 extended value. Every
+// expression widens its Real operands to Ext, is evaluated there, and is
+// rounded once when it is stored back into a Real. So `Real * Real` is an
+// Ext, and a single-precision product cannot be written by accident.
+//
+// The operators check what the old floating-point unit trapped: a result too
+// large even for Ext, a non-zero number divided by zero, an invalid operation,
+// a logarithm of zero or less, a power with no real value. Storing a value too
+// large for a Real is an Overflow; a value too small becomes the nearest
+// representable one (0 below the range) without a fault.
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+#include "arith/fault.h"
+
+namespace tarnwick {
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "tarnwick's arithmetic needs the 80-bit extended type (x86-64 Linux)");
+static_assert(std::numeric_limits<float>::is_iec559, "Real must be IEEE single precision");
+
+class Ext;
+
+class Real {
+ public:
+  constexpr Real() = default;
+  // A constant is the float nearest its decimal literal: write Real{21.4f}.
+  explicit constexpr Real(float value) : value_(value) {}
+  Real(double) = delete;  // a double literal would be rounded twice
+  Real(long double) = delete;
+  // Storing: round once to the nearest float.
+  Real(const Ext& value);  // NOLINT(google-explicit-constructor): a store reads as an assignment
+
+  constexpr float value() const { return value_; }
+
+ private:
+  float value_ = 0.0F;
+};
+
+class Ext {
+ public:
+  constexpr Ext(Real value) : value_(value.value()) {}  // NOLINT: widening is exact
+  constexpr Ext(int value) : value_(value) {}           // NOLINT: small integer literals are exact
+  // A constant that takes part at double precision rather than as a Real.
+  static constexpr Ext from_double(double value) { return Ext(static_cast<long double>(value)); }
+  // A value already at extended precision (for code outside the calculations:
+  // formatting, parsing, root finding at extended precision).
+  static constexpr Ext raw(long double value) { return Ext(value); }
+
+  constexpr long double value() const { return value_; }
+
+ private:
+  explicit constexpr Ext(long double value) : value_(value) {}
+  long double value_;
+};
+
+namespace detail {
+inline Ext checked(long double result) {
+  if (!std::isfinite(result)) raise_fault(OVERFLOW_MESSAGE);
+  return Ext::raw(result);
+}
+}  // namespace detail
+
+inline Real::Real(const Ext& value) {
+  const float stored = static_cast<float>(value.value());
+  if (!std::isfinite(stored)) raise_fault(OVERFLOW_MESSAGE);
+  value_ = stored;
+}
+
+inline Ext operator+(Ext a, Ext b) { return detail::checked(a.value() + b.value()); }
+inline Ext operator-(Ext a, Ext b) { return detail::checked(a.value() - b.value()); }
+inline Ext operator*(Ext a, Ext b) { return detail::checked(a.value() * b.value()); }
+inline Ext operator/(Ext a, Ext b) {
+  if (b.value() == 0.0L) {
+    // 0 / 0 is an invalid operation, which the system reports as Overflow.
+    raise_fault(a.value() == 0.0L ? OVERFLOW_MESSAGE : DIVISION_BY_ZERO_MESSAGE);
+  }
+  return detail::checked(a.value() / b.value());
+}
+inline Ext operator-(Ext a) { return Ext::raw(-a.value()); }
+
+inline bool operator==(Ext a, Ext b) { return a.value() == b.value(); }
+inline bool operator!=(Ext a, Ext b) { return a.value() != b.value(); }
+inline bool operator<(Ext a, Ext b) { return a.value() < b.value(); }
+inline bool operator<=(Ext a, Ext b) { return a.value() <= b.value(); }
+inline bool operator>(Ext a, Ext b) { return a.value() > b.value(); }
+inline bool operator>=(Ext a, Ext b) { return a.value() >= b.value(); }
+
+// Natural exponential; too large is an Overflow, too small gives 0.
+inline Ext exp(Ext x) { return detail::checked(std::exp(x.value())); }
+
+// Natural logarithm; zero or a negative number has none.
+inline Ext log(Ext x) {
+  if (x.value() <= 0.0L) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
+  return Ext::raw(std::log(x.value()));
+}
+
+inline Ext sqrt(Ext x) {
+  if (x.value() < 0.0L) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
+  return Ext::raw(std::sqrt(x.value()));
+}
+
+// x raised to the power y; a negative base needs a whole exponent, and zero
+// has no negative power.
+inline Ext pow(Ext x, Ext y) {
+  const long double base = x.value();
+  const long double exponent = y.value();
+  if (base < 0.0L && std::trunc(exponent) != exponent) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
+  if (base == 0.0L && exponent < 0.0L) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
+  return detail::checked(std::pow(base, exponent));
+}
+
+inline Ext abs(Ext x) { return Ext::raw(std::fabs(x.value())); }
+
+}  // namespace tarnwick

@@ -1,0 +1,8 @@
+#include "calculators/calculators.h"
+
+namespace tarnwick {
+
+// Not served yet: straight back to the main menu.
+void run_air_stability(Console& console) { (void)console; }
+
+}  // namespace tarnwick

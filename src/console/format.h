@@ -1,0 +1,22 @@
+// Report lines: literal text with numeric fields such as "###.##", each
+// filled with a value rounded half away from zero on its magnitude.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "arith/real.h"
+
+namespace tarnwick {
+
+// One field of `integer_positions` "#" before the point and `decimals` after
+// it, holding `value`: right-aligned, or in the "%" overflow form when the
+// integer digits (and a minus sign) need more positions than the field has.
+std::string format_field(Real value, int integer_positions, int decimals = 2);
+
+// The whole line: the template's literal text with each field replaced by the
+// next value. A field left without a value stays as literal text.
+std::string format_report_line(std::string_view report_template, std::span<const Real> values);
+
+}  // namespace tarnwick

@@ -1,0 +1,78 @@
+#include "console/format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace tarnwick {
+namespace {
+
+struct FieldCase {
+  float value;
+  const char* field;
+  const char* expected;
+};
+
+class FieldFormatting : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(FieldFormatting, RoundsHalfAwayAndWidensOnOverflow) {
+  const FieldCase& c = GetParam();
+  const Real values[] = {Real{c.value}};
+  EXPECT_EQ(format_report_line(c.field, values), c.expected) << c.value << " in " << c.field;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, FieldFormatting,
+    testing::Values(FieldCase{0.004F, "###.##", "  0.00"}, FieldCase{-0.004F, "###.##", " -0.00"},
+                    FieldCase{0.006F, "###.##", "  0.01"}, FieldCase{0.125F, "###.##", "  0.13"},
+                    FieldCase{-0.125F, "###.##", " -0.13"}, FieldCase{0.5F, "###.##", "  0.50"},
+                    FieldCase{-0.5F, "###.##", " -0.50"}, FieldCase{-0.5F, "##.##", "-0.50"},
+                    FieldCase{999.996F, "###.##", "%1000.00"},
+                    FieldCase{-100.0F, "###.##", "%-100.00"},
+                    FieldCase{1234.5F, "###.##", "%1234.50"},
+                    FieldCase{-999.5F, "###.##", "%-999.50"},
+                    FieldCase{12345678.0F, "###.##", "% 12.35E+06"},
+                    FieldCase{-12345678.0F, "###.##", "%-12.35E+06"},
+                    FieldCase{-5.0F, "##.##", "-5.00"}, FieldCase{100.0F, "##.##", "%100.00"},
+                    FieldCase{-99.5F, "##.##", "%-99.50"}, FieldCase{0.0F, "##.##", " 0.00"},
+                    FieldCase{2898.4492F, "###.##", "%2898.45"},
+                    FieldCase{9999999.0F, "###.##", "%9999999.00"},  // four missing: still digits
+                    FieldCase{10000000.0F, "###.##", "% 10.00E+06"},
+                    FieldCase{99960000.0F, "###.##", "% 99.96E+06"},
+                    FieldCase{99999000.0F, "###.##", "% 10.00E+07"},  // the mantissa carries
+                    FieldCase{3.4028235e38F, "#####.##", "% 3402.82E+35"},
+                    FieldCase{1.0e6F, "#.##", "% .10E+07"}, FieldCase{-0.5F, "#.##", "-.50"},
+                    FieldCase{4221.0137F, "#####.##", " 4221.01"},
+                    FieldCase{1.0e-45F, "###.##", "  0.00"}));
+
+TEST(FieldFormatting, EveryTieAtTwoDecimalsRoundsAwayFromZero) {
+  // Every float that is exactly a half-cent: k/8 for odd k, up to a large range.
+  for (int k = 1; k < 80000; k += 2) {
+    const float v = static_cast<float>(k) / 8.0F;  // x.125, x.375, x.625, x.875
+    const Real values[] = {Real{v}};
+    const long double cents = std::floor(static_cast<long double>(v) * 100 + 0.5L);
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%8.2Lf", cents / 100);
+    ASSERT_EQ(format_report_line("#####.##", values), expected) << v;
+  }
+}
+
+TEST(ReportLine, LiteralTextAroundTheFields) {
+  const Real two[] = {Real{68.0F}, Real{20.0F}};
+  EXPECT_EQ(format_report_line("Temperature        ####.## F        ###.## C", two),
+            "Temperature          68.00 F         20.00 C");
+  const Real one[] = {Real{71.5F}};
+  EXPECT_EQ(format_report_line("T.H.I.             ####.##", one), "T.H.I.               71.50");
+  const Real density[] = {Real{1.2F}};
+  EXPECT_EQ(format_report_line("W.V. density         ##.##(kg.cu m)", density),
+            "W.V. density          1.20(kg.cu m)");
+  const Real wide[] = {Real{2898.45F}};
+  EXPECT_EQ(format_report_line("RELATIVE HUMIDITY= ###.## PERCENT", wide),
+            "RELATIVE HUMIDITY= %2898.45 PERCENT");
+  // A "#" run without ".#" after it is literal; so is a field without a value.
+  EXPECT_EQ(format_report_line("## #.x ##.##", {}), "## #.x ##.##");
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,62 @@
+#include "shell/shell.h"
+
+#include "arith/fault.h"
+#include "calculators/calculators.h"
+#include "console/program_end.h"
+#include "shell/screen_image.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr int TITLE_SECONDS = 3;
+constexpr int ECHO_SECONDS = 1;
+constexpr int MENU_KEY_ROW = 19;
+constexpr int MENU_KEY_COLUMN = 40;
+constexpr int EXIT_CHOICE = 6;
+
+void main_menu(Console& console) {
+  for (;;) {
+    console.clear_screen();
+    console.set_colors(15, 1, 1);
+    paint_screen(console, MENU_SCREEN, 0, 0);
+    std::string key;
+    int choice = 0;
+    do {
+      console.locate(MENU_KEY_ROW, MENU_KEY_COLUMN);
+      key = console.wait_key();
+      choice = Console::key_value(key);
+    } while (choice < 1 || choice > EXIT_CHOICE);
+    console.write_line(key);
+    console.wait_seconds(ECHO_SECONDS);
+    switch (choice) {
+      case 1: run_air_properties(console); break;
+      case 2: run_air_stability(console); break;
+      case 3: run_relative_humidity(console); break;
+      case 4: run_windchill(console); break;
+      case 5: run_temperature_humidity(console); break;
+      default:
+        console.clear_screen();
+        return;
+    }
+  }
+}
+
+}  // namespace
+
+ProgramEnd run_program(Console& console) {
+  try {
+    try {
+      console.clear_screen();
+      paint_screen(console, TITLE_SCREEN, 0, 0);
+      console.wait_seconds(TITLE_SECONDS);
+      main_menu(console);
+      return ProgramEnd{EXIT_NORMAL, {}};
+    } catch (const ArithmeticFault& fault) {
+      console.fatal_error(fault.message(), fault.where());
+    }
+  } catch (const ProgramEnd& end) {
+    return end;
+  }
+}
+
+}  // namespace tarnwick
