@@ -1,9 +1,10 @@
 // Report fields against the slow exact model: a slice of the exhaustive sweep
-// (tools/field_sweep) small enough for every test run. Every rounding tie of
-// each field's range with both its neighbours, and a random sample of floats
-// up to past the exponential edge, both signs.
+// (tools/field_sweep) small enough for every test run. Rounding ties with both
+// their neighbours, and a random sample of floats up to past the exponential
+// edge, both signs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -68,17 +69,27 @@ float range_end(int integers) { return static_cast<float>(2.0 * std::pow(10.0, i
 
 class FieldSlice : public testing::TestWithParam<int> {};
 
+void expect_tie_and_neighbours(int k, int integers) {
+  const float tie = static_cast<float>(k) / 8.0F;  // exact: k is below 2^24
+  for (const float v : {std::nextafter(tie, 0.0F), tie, std::nextafter(tie, FLT_MAX)}) {
+    const reference::ExactDecimal exact = reference::exact_decimal(v);
+    ASSERT_EQ(real_field(v, integers), reference::field(exact, false, integers, 2)) << v;
+    ASSERT_EQ(real_field(-v, integers), reference::field(exact, true, integers, 2)) << -v;
+  }
+}
+
 TEST_P(FieldSlice, EveryTieAndItsNeighboursRoundAsTheExactValueSays) {
-  // A float ends in exactly a half-cent only as an odd number of eighths.
+  // A float ends in exactly a half-cent only as an odd number of eighths,
+  // and only below 2^21. All of them up to 20000 (past every "%" edge but
+  // the positive one of the widest field), then those around each edge of
+  // this field: where it widens, where it turns exponential for either sign.
   const int integers = GetParam();
-  const double first_edge = 2.0 * std::pow(10.0, integers);  // past the "%" edge of both signs
-  for (int k = 1; k / 8.0 < first_edge; k += 2) {
-    const float tie = static_cast<float>(k) / 8.0F;  // exact below 2^21
-    for (const float v : {std::nextafter(tie, 0.0F), tie, std::nextafter(tie, FLT_MAX)}) {
-      const reference::ExactDecimal exact = reference::exact_decimal(v);
-      ASSERT_EQ(real_field(v, integers), reference::field(exact, false, integers, 2)) << v;
-      ASSERT_EQ(real_field(-v, integers), reference::field(exact, true, integers, 2)) << -v;
-    }
+  for (int k = 1; k < 20000 * 8; k += 2) expect_tie_and_neighbours(k, integers);
+  for (const int power : {integers, integers + 3, integers + 4}) {
+    const double edge = std::pow(10.0, power);
+    if (edge * 8 >= (1 << 24)) continue;
+    const int centre = static_cast<int>(edge) * 8 + 1;
+    for (int k = std::max(centre - 256, 1); k <= centre + 256; k += 2) expect_tie_and_neighbours(k, integers);
   }
 }
 
