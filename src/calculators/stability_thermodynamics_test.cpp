@@ -108,6 +108,83 @@ TEST(ComputeStability, WorkedExample) {
   EXPECT_FALSE(trace.parcel.bracketed);
 }
 
+// Every stored value, worked out with exact arithmetic rounded to the
+// nearest Real at each store.
+struct ExactCase {
+  const char* name;
+  StabilityInputs in;
+  StabilityResults out;
+  Real a;
+  Real lambda;
+  Real b;
+  Real c;
+  Real theta_e;
+  int lcl_passes;
+  int parcel_passes;
+};
+
+TEST(ComputeStability, EveryStoredValueToTheLastBit) {
+  const ExactCase cases[] = {
+      {"worked example",
+       readings(80, 60, 1013.25F, 200),
+       {Real{26.666666F}, Real{15.5555553F}, Real{990.059692F}, Real{0.0112971794F}, Real{286.20224F},
+        Real{841.339172F}, Real{263.131622F}, Real{-4.97161865F}, Real{33.0F}},
+       Real{3.78423941e-08F},
+       Real{5385.18555F},
+       Real{18.7929268F},
+       Real{1.21901369F},
+       Real{331.881836F},
+       5,
+       5},
+      // A B that shows 15.829382 taking part at double precision: as a Real
+      // it would give 18.8524799.
+      {"drier surface",
+       readings(80, 50, 1013.25F, 200),
+       {Real{26.666666F}, Real{10.0F}, Real{989.841736F}, Real{0.00780751277F}, Real{279.55542F},
+        Real{774.74292F}, Real{258.3685F}, Real{-0.208496094F}, Real{33.0F}},
+       Real{2.62921063e-08F},
+       Real{5402.25098F},
+       Real{18.8524818F},
+       Real{1.21901369F},
+       Real{322.538269F},
+       5,
+       4},
+      {"hot, dry and high",
+       StabilityInputs{Real{95.0F}, Real{40.0F}, Real{20.0F}, Real{12.0F}, Real{8.0F}, Real{0.0F}, Real{-10.0F},
+                       Real{1000.0F}, Real{1500.0F}},
+       {Real{35.0F}, Real{4.44444466F}, Real{841.984436F}, Real{0.00625757314F}, Real{271.420074F},
+        Real{539.92572F}, Real{268.012329F}, Real{-4.85232544F}, Real{34.0F}},
+       Real{1.6325103e-08F},
+       Real{5423.13672F},
+       Real{18.9253674F},
+       Real{1.21901369F},
+       Real{343.046448F},
+       6,
+       3},
+  };
+  for (const ExactCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StabilityTrace trace;
+    const StabilityResults r = compute_stability(c.in, &trace);
+    EXPECT_EQ(r.surface_temperature.value(), c.out.surface_temperature.value());
+    EXPECT_EQ(r.surface_dew_point.value(), c.out.surface_dew_point.value());
+    EXPECT_EQ(r.station_pressure.value(), c.out.station_pressure.value());
+    EXPECT_EQ(r.mixing_ratio.value(), c.out.mixing_ratio.value());
+    EXPECT_EQ(trace.lcl_constant.value(), c.a.value());
+    EXPECT_EQ(r.lcl_temperature.value(), c.out.lcl_temperature.value());
+    EXPECT_EQ(r.lcl_pressure.value(), c.out.lcl_pressure.value());
+    EXPECT_EQ(trace.lambda.value(), c.lambda.value());
+    EXPECT_EQ(trace.b.value(), c.b.value());
+    EXPECT_EQ(trace.c.value(), c.c.value());
+    EXPECT_EQ(trace.theta_e.value(), c.theta_e.value());
+    EXPECT_EQ(r.parcel_temperature.value(), c.out.parcel_temperature.value());
+    EXPECT_EQ(r.lifted_index.value(), c.out.lifted_index.value());
+    EXPECT_EQ(r.k_index.value(), c.out.k_index.value());
+    EXPECT_EQ(trace.lcl.passes, c.lcl_passes);
+    EXPECT_EQ(trace.parcel.passes, c.parcel_passes);
+  }
+}
+
 struct LclCase {
   const char* name;
   float surface_f;
