@@ -66,16 +66,30 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 TEST(AirStabilityProgram, WorkedExampleInTranscriptMode) {
   // Menu choice 2, the readings, N back to the menu, 6 to leave.
-  const Finished run = run_tarnwick("2" "2\n200\n1\n80\n60\n59\n50\n41\n28.4\n5\n2\n1013.25\n" "N6");
+  const Finished run = run_tarnwick(
+      "2"
+      "2\n200\n1\n80\n60\n59\n50\n41\n28.4\n5\n2\n1013.25\n"
+      "N6");
   EXPECT_EQ(run.status, 0);
   const std::vector<std::string> lines = lines_of(run.output);
   const std::vector<std::string> dialogue = {
-      "Elevation Scale Choice? 2",    "Elevation Value? 200",          "",
-      "1 - Fahrenheit",               "2 - Celcius",                   "Enter Temperature Scale Choice? 1",
-      "Surface Temperature Value? 80", "Surface Dew Point Value? 60",  "850 Mb Temperature Value? 59",
-      "850 Mb Dew Point Value? 50",   "700 Mb Temperature Value? 41",  "700 Mb Dep Point Value? 28.4",
-      "500 Mb Temperature Value? 5",  "1 - Inches Of Mercury",         "2 - Millibars of Mercury",
-      "Enter Pressure Scale Choice? 2", "Mean Sea Level Pressure Value? 1013.25",
+      "Elevation Scale Choice? 2",
+      "Elevation Value? 200",
+      "",
+      "1 - Fahrenheit",
+      "2 - Celcius",
+      "Enter Temperature Scale Choice? 1",
+      "Surface Temperature Value? 80",
+      "Surface Dew Point Value? 60",
+      "850 Mb Temperature Value? 59",
+      "850 Mb Dew Point Value? 50",
+      "700 Mb Temperature Value? 41",
+      "700 Mb Dep Point Value? 28.4",
+      "500 Mb Temperature Value? 5",
+      "1 - Inches Of Mercury",
+      "2 - Millibars of Mercury",
+      "Enter Pressure Scale Choice? 2",
+      "Mean Sea Level Pressure Value? 1013.25",
   };
   const std::vector<std::string> report = {
       "",
@@ -96,7 +110,8 @@ TEST(AirStabilityProgram, WorkedExampleInTranscriptMode) {
       "",
       "Press 'Y' for another run or 'N' to exit to Main Menu",
   };
-  const auto dialogue_at = std::search(lines.begin(), lines.end(), dialogue.begin(), dialogue.end());
+  const auto dialogue_at =
+      std::search(lines.begin(), lines.end(), dialogue.begin(), dialogue.end());
   ASSERT_NE(dialogue_at, lines.end()) << run.output;
   const auto report_at = std::search(dialogue_at, lines.end(), report.begin(), report.end());
   EXPECT_NE(report_at, lines.end()) << run.output;

@@ -68,7 +68,8 @@ StabilityInputs read_stability_inputs(Console& console) {
 }
 
 // Each value is stored as a Real just before its line is written.
-void write_stability_report(Console& console, const StabilityInputs& in, const StabilityResults& out) {
+void write_stability_report(Console& console, const StabilityInputs& in,
+                            const StabilityResults& out) {
   FaultSite site{"stability report"};
   console.clear_screen();
   console.write_line("");
@@ -76,13 +77,17 @@ void write_stability_report(Console& console, const StabilityInputs& in, const S
   console.write_line("");
   console.write_line("");
   Real second = celsius_to_fahrenheit(out.surface_temperature);
-  console.write_formatted("Temperature           ###.## C   ###.## F", {out.surface_temperature, second});
+  console.write_formatted("Temperature           ###.## C   ###.## F",
+                          {out.surface_temperature, second});
   second = celsius_to_fahrenheit(out.surface_dew_point);
-  console.write_formatted("Dew Point             ###.## C   ###.## F", {out.surface_dew_point, second});
+  console.write_formatted("Dew Point             ###.## C   ###.## F",
+                          {out.surface_dew_point, second});
   second = mb_to_inhg(in.sea_level_pressure);
-  console.write_formatted("Sea Level Pressure   ####.## mb   ##.## in", {in.sea_level_pressure, second});
+  console.write_formatted("Sea Level Pressure   ####.## mb   ##.## in",
+                          {in.sea_level_pressure, second});
   second = mb_to_inhg(out.station_pressure);
-  console.write_formatted("Station Pressure     ####.## mb   ##.## in", {out.station_pressure, second});
+  console.write_formatted("Station Pressure     ####.## mb   ##.## in",
+                          {out.station_pressure, second});
   Real first = out.mixing_ratio * 1000;
   console.write_formatted("Mixing Ratio(ppt)      ##.## g/kg", {first});
   // Kelvin to Celsius to Fahrenheit in one expression, rounded once.

@@ -101,8 +101,10 @@ constexpr const char* CELSIUS_RUN = "2\n0\n2\n20\n10\n15\n10\n5\n-2\n-15\n2\n101
 INSTANTIATE_TEST_SUITE_P(
     Scales, AirStabilityReport,
     testing::Values(
-        ReportCase{"celsius temperature", CELSIUS_RUN, 5, "Temperature            20.00 C    68.00 F"},
-        ReportCase{"celsius dew point", CELSIUS_RUN, 6, "Dew Point              10.00 C    50.00 F"},
+        ReportCase{"celsius temperature", CELSIUS_RUN, 5,
+                   "Temperature            20.00 C    68.00 F"},
+        ReportCase{"celsius dew point", CELSIUS_RUN, 6,
+                   "Dew Point              10.00 C    50.00 F"},
         ReportCase{"celsius upper air", CELSIUS_RUN, 14, "K-Index                33.00"},
         ReportCase{"elevation 0", CELSIUS_RUN, 8, "Station Pressure     1013.25 mb   29.92 in"},
         ReportCase{"inches of mercury", "2\n200\n1\n80\n60\n59\n50\n41\n28.4\n5\n1\n29.92\n", 7,
@@ -125,33 +127,33 @@ TEST(AirStabilityCalculator, RejectedScaleChoicesAskAgain) {
   const Rows temperature_menu = {"1 - Fahrenheit", "2 - Celcius"};
   const Rows pressure_menu = {"1 - Inches Of Mercury", "2 - Millibars of Mercury"};
   const ReaskCase cases[] = {
-      {"temperature scale: the question alone",
-       "3\n0\n1.5\n\n",
-       "",
+      {"temperature scale: the question alone", "3\n0\n1.5\n\n", "",
        joined(temperature_menu,
               {"Enter Temperature Scale Choice? 3", "Enter Temperature Scale Choice? 0",
                "Enter Temperature Scale Choice? 1.5", "Enter Temperature Scale Choice?",
                "Enter Temperature Scale Choice? 1"}),
        joined(pressure_menu, {"Enter Pressure Scale Choice? 2"})},
-      {"pressure scale: both lines and the question",
-       "",
-       "0\n2.5\n",
+      {"pressure scale: both lines and the question", "", "0\n2.5\n",
        joined(temperature_menu, {"Enter Temperature Scale Choice? 1"}),
        joined(joined(joined(pressure_menu, {"Enter Pressure Scale Choice? 0"}), pressure_menu),
-              joined({"Enter Pressure Scale Choice? 2.5"}, joined(pressure_menu, {"Enter Pressure Scale Choice? 2"})))},
+              joined({"Enter Pressure Scale Choice? 2.5"},
+                     joined(pressure_menu, {"Enter Pressure Scale Choice? 2"})))},
   };
   for (const ReaskCase& c : cases) {
     SCOPED_TRACE(c.name);
     CalculatorSession session;
-    const std::string typed = std::string("2\n200\n") + c.temperature_choices + "1\n80\n60\n59\n50\n41\n28.4\n5\n" +
-                              c.pressure_choices + "2\n1013.25\nN";
+    const std::string typed = std::string("2\n200\n") + c.temperature_choices +
+                              "1\n80\n60\n59\n50\n41\n28.4\n5\n" + c.pressure_choices +
+                              "2\n1013.25\nN";
     ASSERT_EQ(session.run(run_air_stability, typed), -1);
     const Rows& lines = session.keys.lines();
     const auto first_menu = std::find(lines.begin(), lines.end(), "1 - Fahrenheit");
-    const auto first_reading = std::find(lines.begin(), lines.end(), "Surface Temperature Value? 80");
+    const auto first_reading =
+        std::find(lines.begin(), lines.end(), "Surface Temperature Value? 80");
     EXPECT_EQ(Rows(first_menu, first_reading), c.temperature_lines);
     const auto pressure_menu_start = std::find(lines.begin(), lines.end(), "1 - Inches Of Mercury");
-    const auto sea_level = std::find(lines.begin(), lines.end(), "Mean Sea Level Pressure Value? 1013.25");
+    const auto sea_level =
+        std::find(lines.begin(), lines.end(), "Mean Sea Level Pressure Value? 1013.25");
     EXPECT_EQ(Rows(pressure_menu_start, sea_level), c.pressure_lines);
     // The readings are the same, so is the report.
     EXPECT_EQ(session.text_rows(), WORKED_EXAMPLE_REPORT);
@@ -162,7 +164,8 @@ TEST(AirStabilityCalculator, AnotherRunStartsBelowTheReport) {
   CalculatorSession session;
   // Input ends at the elevation value of the second run: the screen is as
   // the new dialogue left it.
-  EXPECT_EQ(session.run(run_air_stability, std::string(WORKED_EXAMPLE) + "xY2\n"), EXIT_END_OF_INPUT);
+  EXPECT_EQ(session.run(run_air_stability, std::string(WORKED_EXAMPLE) + "xY2\n"),
+            EXIT_END_OF_INPUT);
   EXPECT_EQ(session.row(2), "                  ATMOSPHERIC STABILITY");
   EXPECT_EQ(session.row(17), END_OF_RUN);
   EXPECT_EQ(session.row(18), "1 - Elevation Above Mean Sea Level In Feet");
@@ -172,7 +175,8 @@ TEST(AirStabilityCalculator, AnotherRunStartsBelowTheReport) {
 
 TEST(AirStabilityCalculator, AnotherRunStartsAfresh) {
   CalculatorSession session;
-  ASSERT_EQ(session.run(run_air_stability, std::string(WORKED_EXAMPLE) + "y" + CELSIUS_RUN + "N"), -1);
+  ASSERT_EQ(session.run(run_air_stability, std::string(WORKED_EXAMPLE) + "y" + CELSIUS_RUN + "N"),
+            -1);
   const Rows& lines = session.keys.lines();
   const auto end_of_first = std::find(lines.begin(), lines.end(), END_OF_RUN);
   ASSERT_NE(end_of_first, lines.end());
@@ -194,8 +198,8 @@ struct FaultCase {
 TEST(AirStabilityCalculator, ArithmeticFaultsEndTheProgram) {
   const FaultCase cases[] = {
       // At 32 F the vapour pressure is 6.1078 mb, here the station pressure too.
-      {"station pressure equal to the vapour pressure", "2\n0\n1\n40\n32\n59\n50\n41\n28.4\n5\n2\n6.1078\n",
-       "Division by zero in mixing ratio"},
+      {"station pressure equal to the vapour pressure",
+       "2\n0\n1\n40\n32\n59\n50\n41\n28.4\n5\n2\n6.1078\n", "Division by zero in mixing ratio"},
       {"surface below absolute zero", "2\n0\n1\n-500\n0\n59\n50\n41\n28.4\n5\n2\n1013.25\n",
        "Illegal function call in condensation level"},
   };
@@ -213,7 +217,8 @@ TEST(AirStabilityCalculator, ArithmeticFaultsEndTheProgram) {
 TEST(AirStabilityCalculator, ColdAirWhoseNewtonStepFaultsStillGetsAReport) {
   // Surface -5 C, dew point -60 C, 1013 mb.
   CalculatorSession session;
-  const ProgramEnd end = session.run_whole_program("22\n0\n2\n-5\n-60\n15\n10\n5\n-2\n-15\n2\n1013\nN6");
+  const ProgramEnd end =
+      session.run_whole_program("22\n0\n2\n-5\n-60\n15\n10\n5\n-2\n-15\n2\n1013\nN6");
   EXPECT_EQ(end.status, EXIT_NORMAL);
   const Rows& lines = session.keys.lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "K-Index                33.00"), lines.end());

@@ -17,8 +17,8 @@ constexpr Real LAPSE_RATE{0.0065F};  // K per m
 constexpr Real GRAVITY{-9.8F};       // negative: the pressure falls with height
 constexpr Real TARGET_PRESSURE{500.0F};
 constexpr Real THOUSAND_MB{1000.0F};
-constexpr Real LATENT_HEAT_AT_ZERO{597.3F};  // cal per g
-constexpr Real LATENT_HEAT_FALL{0.283F};     // cal per g per K
+constexpr Real LATENT_HEAT_AT_ZERO{597.3F};    // cal per g
+constexpr Real LATENT_HEAT_FALL{0.283F};       // cal per g per K
 constexpr Real VAPOUR_GAS_CONSTANT{0.11023F};  // cal per g per K
 constexpr Real RECIPROCAL_273{0.0036630037F};
 constexpr Real VAPOUR_PRESSURE_AT_273{6.1078F};  // mb
@@ -32,14 +32,12 @@ constexpr double DRY_EXPONENT = 0.285714286;
 
 using Coefficients = std::array<Real, 7>;
 
-constexpr Coefficients VAPOR_PRESSURE{Real{6.1078F},        Real{0.44365185F},
-                                      Real{0.014289458F},   Real{2.6506485e-4F},
-                                      Real{3.0312403e-6F},  Real{2.034081e-8F},
+constexpr Coefficients VAPOR_PRESSURE{Real{6.1078F},       Real{0.44365185F},   Real{0.014289458F},
+                                      Real{2.6506485e-4F}, Real{3.0312403e-6F}, Real{2.034081e-8F},
                                       Real{6.136821e-11F}};
-constexpr Coefficients VAPOR_PRESSURE_SLOPE{Real{0.44381F},       Real{0.028570026F},
-                                            Real{7.938054e-4F},   Real{1.2152151e-5F},
-                                            Real{1.0365614e-7F},  Real{3.5324219e-10F},
-                                            Real{-7.090245e-13F}};
+constexpr Coefficients VAPOR_PRESSURE_SLOPE{
+    Real{0.44381F},      Real{0.028570026F},   Real{7.938054e-4F},  Real{1.2152151e-5F},
+    Real{1.0365614e-7F}, Real{3.5324219e-10F}, Real{-7.090245e-13F}};
 
 // The fallback search: steps of half a kelvin from its start, at most
 // SEARCH_SPAN kelvin away and never down to absolute zero, then bisection
@@ -74,7 +72,7 @@ Real bracketed_root(Function f, Ext start) {
   const long double f_start = f(start).value();
   if (f_start == 0.0L) return start;
   const long double step = f_start > 0.0L ? -SEARCH_STEP : SEARCH_STEP;
-  bool positive_near = f_start > 0.0L;
+  const bool positive_near = f_start > 0.0L;
   long double far = near;
   bool found = false;
   for (long double moved = SEARCH_STEP; moved <= SEARCH_SPAN; moved += SEARCH_STEP) {
@@ -160,8 +158,8 @@ Real solve_parcel_temperature(Real lcl_temperature, Real lambda, Real b, Real c,
       const Real previous = temperature;
       const Real e = exp((RECIPROCAL_273 - Ext(1) / previous) * lambda);
       const Real g = (c * previous) * exp((b / previous) * e) - theta_e;
-      const Real slope = (exp((b / previous) * e) * c) *
-                         (((b / previous) * e) * (lambda / previous - 1) + 1);
+      const Real slope =
+          (exp((b / previous) * e) * c) * (((b / previous) * e) * (lambda / previous - 1) + 1);
       temperature = previous - g / slope;
       if (abs(temperature - previous) < PARCEL_TOLERANCE) return temperature;
     } catch (const ArithmeticFault&) {
@@ -243,7 +241,8 @@ StabilityResults compute_stability(const StabilityInputs& in, StabilityTrace* tr
         exp((RECIPROCAL_273 - Ext(1) / out.lcl_temperature) * lambda) * VAPOUR_PRESSURE_AT_273;
     const Real lcl_mixing_ratio =
         (EPSILON * lcl_vapour_pressure) / (out.lcl_pressure - lcl_vapour_pressure);
-    theta_e = exp((latent_heat * lcl_mixing_ratio) / (SPECIFIC_HEAT_CAL * out.lcl_temperature)) * theta;
+    theta_e =
+        exp((latent_heat * lcl_mixing_ratio) / (SPECIFIC_HEAT_CAL * out.lcl_temperature)) * theta;
     c = pow(THOUSAND_MB / target, Ext::from_double(DRY_EXPONENT));
   }
   solvers.lambda = lambda;

@@ -40,7 +40,7 @@ struct StabilityResults {
 // a pass has no value, say a step to below absolute zero), the root is found
 // instead by a search for a sign change and bisection at extended precision.
 struct SolverTrace {
-  int passes = 0;         // Newton passes made, the one that faulted included
+  int passes = 0;          // Newton passes made, the one that faulted included
   bool bracketed = false;  // the root came from the search and bisection
 };
 

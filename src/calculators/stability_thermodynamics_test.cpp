@@ -16,10 +16,11 @@ constexpr float OFFSET = 273.16F;
 
 // The readings of the worked example above the surface: 850 mb 15 C and
 // 10 C, 700 mb 5 C and -2 C, 500 mb -15 C.
-StabilityInputs readings(float surface_f, float dew_point_f, float sea_level_mb, float elevation_m) {
-  return StabilityInputs{Real{surface_f},    Real{dew_point_f}, Real{15.0F},
-                         Real{10.0F},        Real{5.0F},        Real{-2.0F},
-                         Real{-15.0F},       Real{sea_level_mb}, Real{elevation_m}};
+StabilityInputs readings(float surface_f, float dew_point_f, float sea_level_mb,
+                         float elevation_m) {
+  return StabilityInputs{Real{surface_f}, Real{dew_point_f},  Real{15.0F},
+                         Real{10.0F},     Real{5.0F},         Real{-2.0F},
+                         Real{-15.0F},    Real{sea_level_mb}, Real{elevation_m}};
 }
 
 // As a report field shows it.
@@ -32,7 +33,8 @@ std::string shown_celsius(Real kelvin) { return shown(Real{kelvin.value() - OFFS
 
 // The two equations, written out independently at extended precision.
 long double vapor_pressure(long double t) {
-  const float a[] = {6.1078F, 0.44365185F, 0.014289458F, 2.6506485e-4F, 3.0312403e-6F, 2.034081e-8F, 6.136821e-11F};
+  const float a[] = {6.1078F,       0.44365185F,  0.014289458F, 2.6506485e-4F,
+                     3.0312403e-6F, 2.034081e-8F, 6.136821e-11F};
   long double sum = 0.0L;
   for (int i = 0; i < 7; ++i) sum += a[i] * std::pow(t, static_cast<long double>(i));
   return sum;
@@ -52,7 +54,8 @@ std::function<long double(long double)> lcl_equation(Real a) {
 std::function<long double(long double)> parcel_equation(const StabilityTrace& trace) {
   return [trace](long double kelvin) {
     const long double e = std::exp((0.0036630037F - 1.0L / kelvin) * trace.lambda.value());
-    return trace.c.value() * kelvin * std::exp(trace.b.value() * e / kelvin) - trace.theta_e.value();
+    return trace.c.value() * kelvin * std::exp(trace.b.value() * e / kelvin) -
+           trace.theta_e.value();
   };
 }
 
@@ -127,8 +130,8 @@ TEST(ComputeStability, EveryStoredValueToTheLastBit) {
   const ExactCase cases[] = {
       {"worked example",
        readings(80, 60, 1013.25F, 200),
-       {Real{26.666666F}, Real{15.5555553F}, Real{990.059692F}, Real{0.0112971794F}, Real{286.20224F},
-        Real{841.339172F}, Real{263.131622F}, Real{-4.97161865F}, Real{33.0F}},
+       {Real{26.666666F}, Real{15.5555553F}, Real{990.059692F}, Real{0.0112971794F},
+        Real{286.20224F}, Real{841.339172F}, Real{263.131622F}, Real{-4.97161865F}, Real{33.0F}},
        Real{3.78423941e-08F},
        Real{5385.18555F},
        Real{18.7929268F},
@@ -150,8 +153,8 @@ TEST(ComputeStability, EveryStoredValueToTheLastBit) {
        5,
        4},
       {"hot, dry and high",
-       StabilityInputs{Real{95.0F}, Real{40.0F}, Real{20.0F}, Real{12.0F}, Real{8.0F}, Real{0.0F}, Real{-10.0F},
-                       Real{1000.0F}, Real{1500.0F}},
+       StabilityInputs{Real{95.0F}, Real{40.0F}, Real{20.0F}, Real{12.0F}, Real{8.0F}, Real{0.0F},
+                       Real{-10.0F}, Real{1000.0F}, Real{1500.0F}},
        {Real{35.0F}, Real{4.44444466F}, Real{841.984436F}, Real{0.00625757314F}, Real{271.420074F},
         Real{539.92572F}, Real{268.012329F}, Real{-4.85232544F}, Real{34.0F}},
        Real{1.6325103e-08F},
@@ -212,7 +215,8 @@ TEST(ComputeStability, StationAtSeaLevelHasTheSeaLevelPressure) {
   const float surfaces[][2] = {{80, 60}, {-20, -30}, {100, 40}, {32, 32}};
   for (const auto& s : surfaces) {
     for (float sea_level : {1013.25F, 950.5F, 1040.0F}) {
-      EXPECT_EQ(compute_stability(readings(s[0], s[1], sea_level, 0)).station_pressure.value(), sea_level);
+      EXPECT_EQ(compute_stability(readings(s[0], s[1], sea_level, 0)).station_pressure.value(),
+                sea_level);
     }
   }
 }
@@ -223,7 +227,7 @@ TEST(ComputeStability, KIndexFromTheUpperAirAlone) {
     EXPECT_EQ(compute_stability(readings(s[0], s[1], 1013.25F, 200)).k_index.value(), 33.0F);
   }
   // (20 - (-10)) + (12 - (8 - 0))
-  const StabilityInputs other{Real{80.0F}, Real{60.0F}, Real{20.0F},    Real{12.0F},  Real{8.0F},
+  const StabilityInputs other{Real{80.0F}, Real{60.0F},  Real{20.0F},    Real{12.0F}, Real{8.0F},
                               Real{0.0F},  Real{-10.0F}, Real{1013.25F}, Real{200.0F}};
   EXPECT_EQ(compute_stability(other).k_index.value(), 34.0F);
 }
@@ -251,7 +255,8 @@ TEST(MendedLclSolver, FindsTheRootForVeryColdCondensationLevels) {
   for (const ColdLclCase& c : cases) {
     SCOPED_TRACE(c.name);
     StabilityTrace trace;
-    const StabilityResults r = compute_stability(readings(c.surface_f, c.dew_point_f, c.sea_level_mb, 0), &trace);
+    const StabilityResults r =
+        compute_stability(readings(c.surface_f, c.dew_point_f, c.sea_level_mb, 0), &trace);
     EXPECT_TRUE(trace.lcl.bracketed);
     if (c.all_passes) {
       EXPECT_EQ(trace.lcl.passes, SOLVER_PASSES);
@@ -302,7 +307,8 @@ TEST(MendedParcelSolver, FindsTheRootWhenTheLclIsFarAbove500Mb) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StabilityTrace trace;
-    const StabilityResults r = compute_stability(readings(c.surface_f, c.dew_point_f, 300, 0), &trace);
+    const StabilityResults r =
+        compute_stability(readings(c.surface_f, c.dew_point_f, 300, 0), &trace);
     EXPECT_TRUE(trace.parcel.bracketed);
     if (c.all_passes) {
       EXPECT_EQ(trace.parcel.passes, SOLVER_PASSES);
@@ -324,8 +330,8 @@ TEST(ComputeStability, FaultsOutsideTheSolversEndTheProgram) {
   };
   // At 32 F the vapour pressure is 6.1078 mb exactly.
   const Case cases[] = {
-      {"station pressure equal to the vapour pressure", readings(40, 32, 6.1078F, 0), DIVISION_BY_ZERO_MESSAGE,
-       "mixing ratio"},
+      {"station pressure equal to the vapour pressure", readings(40, 32, 6.1078F, 0),
+       DIVISION_BY_ZERO_MESSAGE, "mixing ratio"},
       {"surface below absolute zero", readings(-500, 0, 1013.25F, 0), ILLEGAL_FUNCTION_CALL_MESSAGE,
        "condensation level"},
   };
