@@ -27,10 +27,13 @@ echo "== the installed program"
 version=$("$program" --version)
 [[ $version =~ ^tarnwick\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed '$version'"
 echo "$version"
+# Windchill at 0 F in 20 mph, back to the menu, out.
 status=0
-printf '31\n68\n50\nn6' | "$program" >"$prefix/transcript" || status=$?
+printf '41\n0\n1\n20\nn6' | "$program" >"$prefix/transcript" || status=$?
 [ "$status" -eq 0 ] || fail "the transcript run ended with status $status"
-echo "transcript run: status 0, $(wc -l <"$prefix/transcript") lines"
+report='Windchill           -38.54 F        -39.19 C'
+grep -qxF "$report" "$prefix/transcript" || fail "the transcript lacks '$report'"
+echo "transcript run: status 0, $(wc -l <"$prefix/transcript") lines, '$report'"
 
 echo "== the manual page"
 warnings=$(groff -ww -z -man "$page" 2>&1)
