@@ -13,6 +13,13 @@ namespace {
 constexpr int SCREEN_ROWS = 25;
 const std::string END_OF_INPUT = "tarnwick: standard input ended while waiting for a key\n";
 
+std::vector<std::string> menu_rows() {
+  const ExpectedScreen menu = expected_menu();
+  std::vector<std::string> rows;
+  for (int row = 1; row <= SCREEN_ROWS; ++row) rows.push_back(row_text(menu, row));
+  return rows;
+}
+
 // A transcript row with one column replaced, as the screen shows it after a
 // character is written there.
 std::string with_column(const std::string& row, int column, char ch) {
@@ -41,6 +48,27 @@ std::vector<std::string> from(const std::vector<std::string>& lines, std::size_t
 
 std::vector<std::string> tail(const std::vector<std::string>& lines, std::size_t count) {
   return from(lines, lines.size() > count ? lines.size() - count : 0);
+}
+
+TEST(TranscriptProgram, TitleAndMenuArePaintedAsWholeScreens) {
+  const ProgramRun run = run_tarnwick("");
+  ASSERT_FALSE(run.hung);
+  const std::vector<std::string> lines = run.lines();
+  ASSERT_EQ(lines.size(), 2u * SCREEN_ROWS);
+  const std::vector<std::string> title(lines.begin(), lines.begin() + SCREEN_ROWS);
+  const std::string frame_top = std::string(24, ' ') + "╔" + [] {
+    std::string s;
+    for (int i = 0; i < 26; ++i) s += "═";
+    return s;
+  }() + "╗";
+  EXPECT_EQ(title[5], frame_top);
+  EXPECT_EQ(title[6].substr(0, 24), std::string(24, ' '));
+  EXPECT_EQ(title[6].substr(24 + 3 + 9, 8), "Tarnwick") << title[6];
+  EXPECT_NE(title[7].find("Program Package"), std::string::npos) << title[7];
+  EXPECT_NE(title[8].find("Version 2.01"), std::string::npos) << title[8];
+  EXPECT_EQ(title[0], "");
+  EXPECT_EQ(title[24], "");
+  EXPECT_EQ(from(lines, SCREEN_ROWS), menu_rows());
 }
 
 TEST(TranscriptProgram, ChoiceSixEchoesTheDigitAndEndsWithStatusZero) {
