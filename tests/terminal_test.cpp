@@ -140,6 +140,7 @@ struct SignalCase {
   int signo;
   int status;
   bool restores;
+  friend void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class TerminalSignal : public TerminalProgram, public ::testing::WithParamInterface<SignalCase> {};
