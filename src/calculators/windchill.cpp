@@ -1,8 +1,56 @@
 #include "calculators/calculators.h"
+#include "formulas/comfort.h"
+#include "formulas/units.h"
+#include "shell/end_prompt.h"
 
 namespace tarnwick {
 
-// Not served yet: straight back to the main menu.
-void run_windchill(Console& console) { (void)console; }
+void run_windchill(Console& console) {
+  for (;;) {
+    console.clear_screen();
+    Real choice;
+    Real temperature;  // F
+    Real wind_speed;   // mph
+
+    // The choice is tested only after the temperature is in; a bad one drops it.
+    do {
+      console.write_line("1 - Dry Bulb Temperature (F)");
+      console.write_line("2 - Dry Bulb Temperature (C)");
+      choice = console.prompt_number("Enter Temperature Scale Choice");
+      temperature = console.prompt_number("Temperature Value");
+    } while (choice < 1 || choice > 2);
+    if (choice == 2) {
+      FaultSite site{"temperature"};
+      temperature = celsius_to_fahrenheit(temperature);
+    }
+    console.write_line("");
+
+    // A bad choice or a negative speed brings the wind lines back at once.
+    for (;;) {
+      console.write_line("1 - Wind speed (Mph)");
+      console.write_line("2 - Wind Speed (Km/h)");
+      choice = console.prompt_number("Enter Wind Speed Scale Choice");
+      wind_speed = console.prompt_number("Wind Speed Value");
+      if (choice < 1 || choice > 2) continue;
+      if (choice == 2) {
+        FaultSite site{"wind speed"};
+        wind_speed = kmh_to_mph(wind_speed);
+      }
+      if (wind_speed >= 0) break;
+    }
+    console.write_line("");
+
+    const Real windchill = windchill_f(temperature, wind_speed);
+    Real windchill_c;
+    {
+      FaultSite site{"windchill"};
+      windchill_c = fahrenheit_to_celsius(windchill);
+    }
+    console.write_formatted("Windchill          ####.## F       ####.## C", {windchill, windchill_c});
+    console.write_line("");
+
+    if (run_end_prompt(console) == EndOfRun::MAIN_MENU) return;
+  }
+}
 
 }  // namespace tarnwick
