@@ -1,9 +1,8 @@
 // The Air Properties worked example through the built program, its keys fed
 // through a pipe and its transcript read back.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -63,13 +62,22 @@ Transcript run_tarnwick(const std::string& keys) {
   return transcript;
 }
 
-bool contains_in_a_row(const std::vector<std::string>& lines, const std::vector<std::string>& block) {
+bool contains_in_a_row(const std::vector<std::string>& lines,
+                       const std::vector<std::string>& block) {
   return std::search(lines.begin(), lines.end(), block.begin(), block.end()) != lines.end();
 }
 
 TEST(AirPropertiesProgram, WorkedExampleInTranscriptMode) {
   // Menu choice 1, the five steps, N back to the menu, 6 to leave.
-  const Transcript run = run_tarnwick("1" "1\n0\n" "1\n68\n70\n" "1\n10\n" "1\n29.92\n" "1\n50\n" "N" "6");
+  const Transcript run = run_tarnwick(
+      "1"
+      "1\n0\n"
+      "1\n68\n70\n"
+      "1\n10\n"
+      "1\n29.92\n"
+      "1\n50\n"
+      "N"
+      "6");
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(contains_in_a_row(run.lines, {
                                                "1 - Elevation Above Mean Sea Level In Feet",
@@ -99,29 +107,30 @@ TEST(AirPropertiesProgram, WorkedExampleInTranscriptMode) {
                                                "Enter Menu Choice? 1",
                                                "Reading Value? 50",
                                            }));
-  EXPECT_TRUE(contains_in_a_row(run.lines, {
-                                               "Prevailing Air Properties",
-                                               "",
-                                               "Temperature          68.00 F         20.00 C",
-                                               "Indoor Temp.         70.00 F         21.11 C",
-                                               "Dew Point            49.01 F          9.45 C",
-                                               "Wet-bulb temp.       56.93 F         13.85 C",
-                                               "Windchill            62.64 F         17.02 C",
-                                               "Wind speed           10.00 mph       16.09 km/h",
-                                               "Station pressure   1013.21 mb        29.92 in",
-                                               "Sea-level pressure 1013.21 mb        29.92 in",
-                                               "Vapor pressure       11.76 prev      23.26 sat",
-                                               "Mixing ratio(ppt)     7.31 prev      14.61 sat",
-                                               "Relative humidity    50.00 (percent)",
-                                               "T.H.I.               65.25",
-                                               "Humiture             69.76",
-                                               "Cond. level        4221.01 (ft)    1286.56 (m)",
-                                               "Air density           1.20(kg/cu m)",
-                                               "W.V. density          0.01(kg.cu m)",
-                                               "",
-                                               "",
-                                               "Press 'Y' for another run or 'N' to exit to Main Menu",
-                                           }));
+  EXPECT_TRUE(
+      contains_in_a_row(run.lines, {
+                                       "Prevailing Air Properties",
+                                       "",
+                                       "Temperature          68.00 F         20.00 C",
+                                       "Indoor Temp.         70.00 F         21.11 C",
+                                       "Dew Point            49.01 F          9.45 C",
+                                       "Wet-bulb temp.       56.93 F         13.85 C",
+                                       "Windchill            62.64 F         17.02 C",
+                                       "Wind speed           10.00 mph       16.09 km/h",
+                                       "Station pressure   1013.21 mb        29.92 in",
+                                       "Sea-level pressure 1013.21 mb        29.92 in",
+                                       "Vapor pressure       11.76 prev      23.26 sat",
+                                       "Mixing ratio(ppt)     7.31 prev      14.61 sat",
+                                       "Relative humidity    50.00 (percent)",
+                                       "T.H.I.               65.25",
+                                       "Humiture             69.76",
+                                       "Cond. level        4221.01 (ft)    1286.56 (m)",
+                                       "Air density           1.20(kg/cu m)",
+                                       "W.V. density          0.01(kg.cu m)",
+                                       "",
+                                       "",
+                                       "Press 'Y' for another run or 'N' to exit to Main Menu",
+                                   }));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ constexpr int SEA_LEVEL_REDUCTION_DIVISOR = 221;
 // "solve for it".
 struct AirProperties {
   Real choice;
-  Real elevation;            // m
+  Real elevation;  // m
   StandardAtmosphere standard;
   Real outdoor;              // K, Celsius from the report on
   Real outdoor_f;            // F
@@ -41,7 +41,7 @@ struct AirProperties {
   Real humidity;        // RH, %
   Real dew_point;       // K, then C on the report
   Real dew_point_f;
-  Real condensation_level;  // ft
+  Real condensation_level;   // ft
   Real virtual_temperature;  // K
   Real air_density;          // kg/m3
   Real vapour_density;       // kg/m3
@@ -186,13 +186,15 @@ void write_report(Console& console, AirProperties& v) {
     v.dew_point = v.dew_point - KELVIN_OFFSET;
     v.dew_point_f = celsius_to_fahrenheit(v.dew_point);
   }
-  console.write_formatted("Dew Point          ####.## F        ###.## C", {v.dew_point_f, v.dew_point});
+  console.write_formatted("Dew Point          ####.## F        ###.## C",
+                          {v.dew_point_f, v.dew_point});
   {
     FaultSite site{"wet-bulb temperature"};
     v.wet_bulb = v.wet_bulb - KELVIN_OFFSET;
     v.wet_bulb_f = celsius_to_fahrenheit(v.wet_bulb);
   }
-  console.write_formatted("Wet-bulb temp.     ####.## F        ###.## C", {v.wet_bulb_f, v.wet_bulb});
+  console.write_formatted("Wet-bulb temp.     ####.## F        ###.## C",
+                          {v.wet_bulb_f, v.wet_bulb});
   {
     FaultSite site{"windchill"};
     console.write_formatted("Windchill          ####.## F       ####.## C",
@@ -208,16 +210,18 @@ void write_report(Console& console, AirProperties& v) {
     FaultSite site{"sea-level pressure"};
     v.elevation_feet = metres_to_feet(v.elevation);
     v.log_station_pressure = log(v.station_pressure) * (1 / log(10));
-    v.sea_level_pressure =
-        pow(10, (v.elevation_feet / (SEA_LEVEL_REDUCTION_DIVISOR * v.indoor)) + v.log_station_pressure);
+    v.sea_level_pressure = pow(
+        10, (v.elevation_feet / (SEA_LEVEL_REDUCTION_DIVISOR * v.indoor)) + v.log_station_pressure);
     console.write_formatted("Station pressure   ####.## mb        ##.## in",
                             {v.station_pressure, Real(mb_to_inhg(v.station_pressure))});
     console.write_formatted("Sea-level pressure ####.## mb        ##.## in",
                             {v.sea_level_pressure, Real(mb_to_inhg(v.sea_level_pressure))});
   }
-  console.write_formatted("Vapor pressure       ##.## prev      ##.## sat", {v.vapor_pressure, v.saturation_pressure});
+  console.write_formatted("Vapor pressure       ##.## prev      ##.## sat",
+                          {v.vapor_pressure, v.saturation_pressure});
   v.humiture = humiture(v.outdoor_f, v.vapor_pressure);
-  console.write_formatted("Mixing ratio(ppt)    ##.## prev      ##.## sat", {v.ratio, v.saturation_ratio});
+  console.write_formatted("Mixing ratio(ppt)    ##.## prev      ##.## sat",
+                          {v.ratio, v.saturation_ratio});
   console.write_formatted("Relative humidity   ###.## (percent)", {v.humidity});
   v.index = temperature_humidity_index(v.outdoor_f, v.humidity);
   console.write_formatted("T.H.I.             ####.##", {v.index});
@@ -239,7 +243,8 @@ StandardAtmosphere standard_atmosphere(Real elevation) {
   FaultSite site{"standard atmosphere"};
   StandardAtmosphere standard;
   standard.temperature = SEA_LEVEL_TEMPERATURE - LAPSE_RATE * elevation;
-  standard.pressure = pow(standard.temperature / SEA_LEVEL_TEMPERATURE, PRESSURE_EXPONENT) * SEA_LEVEL_PRESSURE;
+  standard.pressure =
+      pow(standard.temperature / SEA_LEVEL_TEMPERATURE, PRESSURE_EXPONENT) * SEA_LEVEL_PRESSURE;
   return standard;
 }
 

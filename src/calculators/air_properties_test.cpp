@@ -143,7 +143,8 @@ TEST(AirPropertiesCalculator, DialogueFromTheTopOfAClearedScreen) {
   const Rows& ended = session.keys.lines();
   ASSERT_GT(ended.size(), dialogue.size() + 1);
   EXPECT_EQ(ended[0], "left over from the menu");
-  EXPECT_EQ(Rows(ended.begin() + 1, ended.begin() + 1 + static_cast<long>(dialogue.size())), dialogue);
+  EXPECT_EQ(Rows(ended.begin() + 1, ended.begin() + 1 + static_cast<long>(dialogue.size())),
+            dialogue);
 }
 
 TEST(AirPropertiesCalculator, SupersaturatedStateIsNoted) {
@@ -218,7 +219,8 @@ Answers with_humidity(std::string keys) {
 
 const Rows TEMPERATURE_MENU = {"", "1 - Dry bulb Temperature (F)", "2 - Dry Bulb Temperature (C)",
                                "Enter Temperature Scale Choice? 1"};
-const Rows WIND_MENU = {"1 - Wind Speed (Mph)", "2 - Wind Speed (Km/h)", "Enter Wind Speed Scale Choice? 1"};
+const Rows WIND_MENU = {"1 - Wind Speed (Mph)", "2 - Wind Speed (Km/h)",
+                        "Enter Wind Speed Scale Choice? 1"};
 const Rows PRESSURE_MENU = {"", "", "1 - Station Pressure (in)", "2 - Station Pressure (mb)"};
 const Rows HUMIDITY_MENU = {"1 - Relative Humidity (%)", "2 - Wet-Bulb Temperature (F)",
                             "3 - Wet-Bulb Temperature (C)", "Enter Menu Choice? 1"};
@@ -226,20 +228,22 @@ const Rows HUMIDITY_MENU = {"1 - Relative Humidity (%)", "2 - Wet-Bulb Temperatu
 INSTANTIATE_TEST_SUITE_P(
     Steps, AirPropertiesReask,
     testing::Values(
-        ReaskCase{"temperature choice 0", with_temperatures("0\n1\n2\n1\n68\n70\n"), "Indoor Temperature Value? 2",
-                  TEMPERATURE_MENU},
+        ReaskCase{"temperature choice 0", with_temperatures("0\n1\n2\n1\n68\n70\n"),
+                  "Indoor Temperature Value? 2", TEMPERATURE_MENU},
         ReaskCase{"temperature choice 1.5", with_temperatures("1.5\n1\n2\n1\n68\n70\n"),
                   "Indoor Temperature Value? 2", TEMPERATURE_MENU},
-        ReaskCase{"temperature choice 3", with_temperatures("3\n1\n2\n1\n68\n70\n"), "Indoor Temperature Value? 2",
-                  TEMPERATURE_MENU},
+        ReaskCase{"temperature choice 3", with_temperatures("3\n1\n2\n1\n68\n70\n"),
+                  "Indoor Temperature Value? 2", TEMPERATURE_MENU},
         ReaskCase{"wind choice 3", with_wind("3\n7\n1\n10\n"), "Wind Speed Value? 7", WIND_MENU},
         ReaskCase{"wind speed -5", with_wind("1\n-5\n1\n10\n"), "Wind Speed Value? -5", WIND_MENU},
-        ReaskCase{"wind speed -5 km/h", with_wind("2\n-5\n1\n10\n"), "Wind Speed Value? -5", WIND_MENU},
-        ReaskCase{"pressure choice 3", with_pressure("3\n7\n1\n29.92\n"), "Station Pressure Value? 7",
-                  PRESSURE_MENU},
-        ReaskCase{"pressure -1013", with_pressure("2\n-1013\n1\n29.92\n"), "Station Pressure Value? -1013",
-                  PRESSURE_MENU},
-        ReaskCase{"humidity choice 4", with_humidity("4\n7\n1\n50\n"), "Reading Value? 7", HUMIDITY_MENU}));
+        ReaskCase{"wind speed -5 km/h", with_wind("2\n-5\n1\n10\n"), "Wind Speed Value? -5",
+                  WIND_MENU},
+        ReaskCase{"pressure choice 3", with_pressure("3\n7\n1\n29.92\n"),
+                  "Station Pressure Value? 7", PRESSURE_MENU},
+        ReaskCase{"pressure -1013", with_pressure("2\n-1013\n1\n29.92\n"),
+                  "Station Pressure Value? -1013", PRESSURE_MENU},
+        ReaskCase{"humidity choice 4", with_humidity("4\n7\n1\n50\n"), "Reading Value? 7",
+                  HUMIDITY_MENU}));
 
 struct AcceptedCase {
   const char* name;
@@ -270,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 15 x 1.609 is stored before it is shown: 24.1350002, not 24.13499...
         AcceptedCase{"km/h stored first", with_wind("1\n15\n"), 8,
                      "Wind speed           15.00 mph       24.14 km/h"},
-        AcceptedCase{"calm air", with_wind("1\n\n"), 7, "Windchill            68.00 F         20.00 C"},
+        AcceptedCase{"calm air", with_wind("1\n\n"), 7,
+                     "Windchill            68.00 F         20.00 C"},
         AcceptedCase{"pressure choice 0 is mb", with_pressure("0\n1000\n"), 9,
                      "Station pressure   1000.00 mb        29.53 in"},
         AcceptedCase{"pressure choice 1.5 is mb", with_pressure("1.5\n1000\n"), 9,
@@ -289,20 +294,30 @@ TEST(AirPropertiesCalculator, HumidityChoiceZeroReportsAsChoiceThree) {
     CalculatorSession three;
     CalculatorSession other;
     ASSERT_EQ(three.run(run_air_properties, with_humidity("3\n15\n").keys() + "N"), -1);
-    ASSERT_EQ(other.run(run_air_properties, with_humidity(std::string(choice) + "\n15\n").keys() + "N"), -1);
+    ASSERT_EQ(
+        other.run(run_air_properties, with_humidity(std::string(choice) + "\n15\n").keys() + "N"),
+        -1);
     EXPECT_EQ(other.text_rows(), three.text_rows()) << choice;
   }
 }
 
 TEST(AirPropertiesCalculator, AnotherRunContinuesBelowTheEndOfRunLine) {
   CalculatorSession session;
-  ASSERT_EQ(session.run(run_air_properties, WET_BULB_ANSWERS.keys() + "Y" + "2\n300\n"), EXIT_END_OF_INPUT);
+  ASSERT_EQ(session.run(run_air_properties, WET_BULB_ANSWERS.keys() + "Y" + "2\n300\n"),
+            EXIT_END_OF_INPUT);
   // The report's 21 rows, then the new dialogue up to the prompt that waits:
   // the screen has scrolled up by 5 rows.
   Rows expected(WET_BULB_REPORT.begin() + 5, WET_BULB_REPORT.end());
-  for (const char* row : {"1 - Elevation Above Mean Sea Level In Feet", "2 - Elevation Above Mean Sea Level In Meters",
-                          "Elevation Scale Choice? 2", "Elevation Value? 300", "", "1 - Dry bulb Temperature (F)",
-                          "2 - Dry Bulb Temperature (C)", "Enter Temperature Scale Choice?"}) {
+  for (const char* row : {
+           "1 - Elevation Above Mean Sea Level In Feet",
+           "2 - Elevation Above Mean Sea Level In Meters",
+           "Elevation Scale Choice? 2",
+           "Elevation Value? 300",
+           "",
+           "1 - Dry bulb Temperature (F)",
+           "2 - Dry Bulb Temperature (C)",
+           "Enter Temperature Scale Choice?",
+       }) {
     expected.emplace_back(row);
   }
   EXPECT_EQ(session.text_rows(), expected);
@@ -311,7 +326,8 @@ TEST(AirPropertiesCalculator, AnotherRunContinuesBelowTheEndOfRunLine) {
 TEST(AirPropertiesCalculator, AnotherRunStartsFromZero) {
   CalculatorSession session;
   // The wet-bulb run sets the wet bulb; the next run must solve for it afresh.
-  ASSERT_EQ(session.run(run_air_properties, WET_BULB_ANSWERS.keys() + "xY" + Answers{}.keys() + "N"), -1);
+  ASSERT_EQ(
+      session.run(run_air_properties, WET_BULB_ANSWERS.keys() + "xY" + Answers{}.keys() + "N"), -1);
   EXPECT_EQ(session.text_rows(), RELATIVE_HUMIDITY_REPORT);
 }
 
@@ -319,7 +335,7 @@ struct FaultCase {
   const char* name;
   Answers answers;
   const char* message;
-  Rows screen_before;  // the rows above the failure report
+  Rows screen_before;     // the rows above the failure report
   bool from_top = false;  // they are all the screen holds
 };
 
@@ -335,7 +351,8 @@ TEST_P(AirPropertiesFault, EndsTheProgramWhereTheFormulaFails) {
   EXPECT_EQ(end.status, EXIT_ARITHMETIC_FAILURE);
   EXPECT_EQ(end.message, c.message);
   Rows expected = c.screen_before;
-  for (const char* row : {"", c.message, "", "Hit any key to return to system"}) expected.emplace_back(row);
+  for (const char* row : {"", c.message, "", "Hit any key to return to system"})
+    expected.emplace_back(row);
   const Rows rows = session.text_rows();
   if (c.from_top) {
     EXPECT_EQ(rows, expected);
@@ -354,27 +371,40 @@ Answers with_elevation(std::string keys) {
 INSTANTIATE_TEST_SUITE_P(
     Paths, AirPropertiesFault,
     testing::Values(
-        FaultCase{"elevation above the standard atmosphere", with_elevation("2\n50000\n"),
+        FaultCase{"elevation above the standard atmosphere",
+                  with_elevation("2\n50000\n"),
                   "Illegal function call in standard atmosphere",
-                  {"1 - Elevation Above Mean Sea Level In Feet", "2 - Elevation Above Mean Sea Level In Meters",
-                   "Elevation Scale Choice? 2", "Elevation Value? 50000", ""},
+                  {"1 - Elevation Above Mean Sea Level In Feet",
+                   "2 - Elevation Above Mean Sea Level In Meters", "Elevation Scale Choice? 2",
+                   "Elevation Value? 50000", ""},
                   true},
-        FaultCase{"outdoor temperature of absolute zero", with_temperatures("2\n-273.15\n20\n"),
+        FaultCase{"outdoor temperature of absolute zero",
+                  with_temperatures("2\n-273.15\n20\n"),
                   "Division by zero in saturation vapour pressure",
                   {"Outdoor Temperature Value? -273.15", "Indoor Temperature Value? 20", ""}},
         // No vapour at all: the dew point has no logarithm. The report screen
         // is not cleared yet.
-        FaultCase{"relative humidity 0", with_humidity("1\n0\n"), "Illegal function call in dew point",
+        FaultCase{"relative humidity 0",
+                  with_humidity("1\n0\n"),
+                  "Illegal function call in dew point",
                   {"Enter Menu Choice? 1", "Reading Value? 0"}},
-        FaultCase{"relative humidity -10", with_humidity("1\n-10\n"), "Illegal function call in dew point",
+        FaultCase{"relative humidity -10",
+                  with_humidity("1\n-10\n"),
+                  "Illegal function call in dew point",
                   {"Enter Menu Choice? 1", "Reading Value? -10"}},
-        FaultCase{"empty relative humidity", with_humidity("1\n\n"), "Illegal function call in dew point",
+        FaultCase{"empty relative humidity",
+                  with_humidity("1\n\n"),
+                  "Illegal function call in dew point",
                   {"Enter Menu Choice? 1", "Reading Value?"}},
-        FaultCase{"wet bulb 20 C below the air", Answers{"1\n0\n", "2\n30\n30\n", "1\n0\n", "2\n1000\n", "3\n10\n"},
-                  "Illegal function call in dew point", {"Enter Menu Choice? 3", "Reading Value? 10"}},
+        FaultCase{"wet bulb 20 C below the air",
+                  Answers{"1\n0\n", "2\n30\n30\n", "1\n0\n", "2\n1000\n", "3\n10\n"},
+                  "Illegal function call in dew point",
+                  {"Enter Menu Choice? 3", "Reading Value? 10"}},
         // A station pressure of 0 has no logarithm: the title and six lines are out.
-        FaultCase{"station pressure 0", with_pressure("2\n0\n"), "Illegal function call in sea-level pressure",
-                  Rows(RELATIVE_HUMIDITY_REPORT.begin(), RELATIVE_HUMIDITY_REPORT.begin() + 8), true}));
+        FaultCase{"station pressure 0", with_pressure("2\n0\n"),
+                  "Illegal function call in sea-level pressure",
+                  Rows(RELATIVE_HUMIDITY_REPORT.begin(), RELATIVE_HUMIDITY_REPORT.begin() + 8),
+                  true}));
 
 TEST(AirPropertiesCalculator, WetBulbNineteenBelowTheAirStillHasVapour) {
   CalculatorSession session;
