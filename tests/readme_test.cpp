@@ -1,0 +1,176 @@
+// README.md shows the program's own transcript output: the main menu as it
+// is painted, and a worked example of each calculator. Each such block is
+// marked in the README by a comment naming the keys typed:
+//
+//   <!-- main menu: printf '6' | tarnwick -->        the menu screen's 25 rows
+//   <!-- calculator: printf '...' | tarnwick -->     the rows between the menus
+//
+// These tests run the built program on those keys and compare, so that the
+// README cannot drift from what the program prints.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int SCREEN_ROWS = 25;
+// A transcript starts with the title screen and the menu, 25 rows each, and
+// the row on which the menu digit was echoed.
+constexpr std::size_t BEFORE_FIRST_CHOICE = 2 * SCREEN_ROWS + 1;
+// A run that ends with "n6" returns to the menu (25 rows) and echoes the 6.
+constexpr std::size_t AFTER_LAST_RUN = SCREEN_ROWS + 1;
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct Transcript {
+  int status = -1;
+  std::vector<std::string> lines;
+};
+
+// Runs the built program with `keys` as its standard input and a pipe as its
+// standard output, so it writes a transcript.
+Transcript run_tarnwick(const std::string& keys) {
+  char path[] = "/tmp/tarnwick-readme-keys-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0) return {};
+  const bool written = ::write(fd, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+  ::close(fd);
+  Transcript result;
+  if (written) {
+    const std::string command = std::string("'") + TARNWICK_BINARY + "' <" + path;
+    if (FILE* out = ::popen(command.c_str(), "r")) {
+      std::string text;
+      char buffer[4096];
+      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+      const int status = ::pclose(out);
+      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      result.lines = split_lines(text);
+    }
+  }
+  ::unlink(path);
+  return result;
+}
+
+// The bytes a printf format gives, for the escapes the README uses.
+std::optional<std::string> printf_bytes(const std::string& format) {
+  std::string bytes;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '\\') {
+      bytes += format[i];
+      continue;
+    }
+    if (++i == format.size()) return std::nullopt;
+    switch (format[i]) {
+      case 'n': bytes += '\n'; break;
+      case '\\': bytes += '\\'; break;
+      default: return std::nullopt;
+    }
+  }
+  return bytes;
+}
+
+struct CheckedBlock {
+  std::string kind;  // "main menu" or "calculator"
+  std::string keys;  // the printf format, as the README writes it
+  std::size_t line;  // of the marker, counted from 1
+  std::vector<std::string> text;
+};
+
+std::vector<std::string> readme_lines() {
+  std::ifstream in(std::string(TARNWICK_SOURCE_DIR) + "/README.md");
+  return split_lines(std::string(std::istreambuf_iterator<char>(in), {}));
+}
+
+// Every marked block: the marker, then the next fenced code block.
+std::vector<CheckedBlock> checked_blocks(const std::vector<std::string>& lines) {
+  static const std::string OPEN = "<!-- ";
+  static const std::string KEYS = ": printf '";
+  static const std::string CLOSE = "' | tarnwick -->";
+  std::vector<CheckedBlock> blocks;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& marker = lines[i];
+    const std::size_t keys_at = marker.find(KEYS);
+    if (marker.rfind(OPEN, 0) != 0 || keys_at == std::string::npos ||
+        marker.size() < CLOSE.size() ||
+        marker.compare(marker.size() - CLOSE.size(), CLOSE.size(), CLOSE) != 0) {
+      continue;
+    }
+    CheckedBlock block;
+    block.kind = marker.substr(OPEN.size(), keys_at - OPEN.size());
+    block.keys = marker.substr(keys_at + KEYS.size(),
+                               marker.size() - CLOSE.size() - keys_at - KEYS.size());
+    block.line = i + 1;
+    std::size_t j = i + 1;
+    while (j < lines.size() && lines[j].empty()) ++j;
+    if (j < lines.size() && lines[j].rfind("```", 0) == 0) {
+      for (++j; j < lines.size() && lines[j].rfind("```", 0) != 0; ++j) block.text.push_back(lines[j]);
+    }
+    blocks.push_back(block);
+    i = j;
+  }
+  return blocks;
+}
+
+// What the program prints for a block's keys, cut as the block's kind says.
+std::vector<std::string> expected_text(const CheckedBlock& block, std::string& problem) {
+  const std::optional<std::string> keys = printf_bytes(block.keys);
+  if (!keys) {
+    problem = "an escape other than \\n or \\\\ in the keys";
+    return {};
+  }
+  const Transcript run = run_tarnwick(*keys);
+  if (run.status != 0) {
+    problem = "the program ended with status " + std::to_string(run.status);
+    return {};
+  }
+  if (block.kind == "main menu") {
+    if (run.lines.size() < 2 * SCREEN_ROWS) {
+      problem = "the transcript is shorter than the title and the menu";
+      return {};
+    }
+    return {run.lines.begin() + SCREEN_ROWS, run.lines.begin() + 2 * SCREEN_ROWS};
+  }
+  if (block.kind == "calculator") {
+    if (keys->size() < 2 || keys->substr(keys->size() - 2) != "n6" ||
+        run.lines.size() < BEFORE_FIRST_CHOICE + AFTER_LAST_RUN) {
+      problem = "a calculator example must end its run with n6, back to the menu and out";
+      return {};
+    }
+    return {run.lines.begin() + BEFORE_FIRST_CHOICE, run.lines.end() - AFTER_LAST_RUN};
+  }
+  problem = "unknown kind of block '" + block.kind + "'";
+  return {};
+}
+
+TEST(Readme, EveryTranscriptBlockIsWhatTheProgramPrints) {
+  const std::vector<CheckedBlock> blocks = checked_blocks(readme_lines());
+  ASSERT_FALSE(blocks.empty()) << "README.md shows no transcript blocks";
+  for (const CheckedBlock& block : blocks) {
+    SCOPED_TRACE("README.md line " + std::to_string(block.line) + ": " + block.kind + ", keys '" +
+                 block.keys + "'");
+    std::string problem;
+    const std::vector<std::string> expected = expected_text(block, problem);
+    ASSERT_EQ(problem, "");
+    std::string want;
+    for (const std::string& line : expected) want += line + "\n";
+    std::string have;
+    for (const std::string& line : block.text) have += line + "\n";
+    EXPECT_EQ(have, want) << "tools/update_readme.sh rewrites the README's blocks";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Checks tarnwick as a user gets it: installs a finished build into a
+# temporary prefix and runs the installed program, renders the installed
+# manual page with warnings on, compares its synopsis with --help, then builds
+# the Debian package and inspects it.
+#   tools/check_install.sh [build directory, default build/default]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/default}
+
+fail() {
+  echo "check_install: $*" >&2
+  exit 1
+}
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+echo "== install into a temporary prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+program="$prefix/bin/tarnwick"
+page="$prefix/share/man/man1/tarnwick.1"
+[ -x "$program" ] || fail "no bin/tarnwick under the prefix"
+[ -f "$page" ] || fail "no share/man/man1/tarnwick.1 under the prefix"
+
+echo "== the installed program"
+version=$("$program" --version)
+[[ $version =~ ^tarnwick\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed '$version'"
+echo "$version"
+# Windchill at 0 F in 20 mph, back to the menu, out.
+status=0
+printf '41\n0\n1\n20\nn6' | "$program" >"$prefix/transcript" || status=$?
+[ "$status" -eq 0 ] || fail "the transcript run ended with status $status"
+report='Windchill           -38.54 F        -39.19 C'
+grep -qxF "$report" "$prefix/transcript" || fail "the transcript lacks '$report'"
+echo "transcript run: status 0, $(wc -l <"$prefix/transcript") lines, '$report'"
+
+echo "== the manual page"
+warnings=$(groff -ww -z -man "$page" 2>&1)
+[ -z "$warnings" ] || fail "groff warns about the manual page:"$'\n'"$warnings"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man warns about the manual page:"$'\n'"$warnings"
+# The synopsis, rendered as plain text on one long line, is --help's usage line.
+synopsis=$(groff -man -Tascii -P-cbou -rLL=200n "$page" 2>/dev/null |
+           sed -n '/^SYNOPSIS$/,/^[A-Z]/{/^ /p}' | sed 's/^ *//; s/ *$//' | paste -sd' ')
+usage=$("$program" --help | sed -n '1s/^usage: //p')
+[ "$synopsis" = "$usage" ] || fail "the synopsis '$synopsis' differs from --help's '$usage'"
+echo "synopsis: $synopsis"
+
+echo "== the Debian package"
+cmake --build "$build" --target package >"$prefix/package.log" 2>&1 ||
+  fail "could not build the package:"$'\n'"$(cat "$prefix/package.log")"
+version_number=${version#tarnwick }
+deb=$(ls "$build"/tarnwick_"$version_number"_*.deb)
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
+for path in ./usr/bin/tarnwick ./usr/share/man/man1/tarnwick.1.gz; do
+  grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
+done
+# Every shared library the program loads must come from a package it depends on.
+owner_of() {  # the package that installed a file, under either name of a merged /usr
+  local file
+  for file in "$1" "$(realpath "$1")" "${1#/usr}" "/usr${1#/usr}"; do
+    dpkg -S "$file" 2>/dev/null | head -1 | cut -d: -f1 && return 0
+  done
+  return 1
+}
+depends=$(dpkg-deb --field "$deb" Depends)
+depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g')
+for library in $(objdump -p "$build/tarnwick" | awk '$1 == "NEEDED" {print $2}'); do
+  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib {print $NF; exit}')
+  [ -n "$path" ] || fail "$library is not among the system's libraries"
+  owner=$(owner_of "$path") || fail "no package owns $path"
+  grep -qxF "$owner" <<<"$depended" || fail "$library comes from $owner, not in Depends: $depends"
+done
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes; Depends: $depends"
