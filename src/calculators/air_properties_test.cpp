@@ -413,5 +413,16 @@ TEST(AirPropertiesCalculator, WetBulbNineteenBelowTheAirStillHasVapour) {
   EXPECT_TRUE(session.row(11).starts_with("Vapor pressure        0.66 prev")) << session.row(11);
 }
 
+// Below about -35 C the wet-bulb iteration cannot end by itself; the run
+// must still reach its report.
+TEST(AirPropertiesCalculator, ColdAirOnTheRelativeHumidityBranchReachesTheReport) {
+  CalculatorSession session;
+  const Answers answers{"2\n0\n", "2\n-40\n20\n", "1\n10\n", "2\n1013.25\n", "1\n50\n"};
+  ASSERT_EQ(session.run(run_air_properties, answers.keys() + "N"), -1);
+  EXPECT_EQ(session.row(3), "Temperature         -40.00 F        -40.00 C");
+  EXPECT_EQ(session.row(13), "Relative humidity    50.00 (percent)");
+  EXPECT_EQ(session.row(21), END_OF_RUN);
+}
+
 }  // namespace
 }  // namespace tarnwick
