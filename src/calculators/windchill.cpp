@@ -46,7 +46,8 @@ void run_windchill(Console& console) {
       FaultSite site{"windchill"};
       windchill_c = fahrenheit_to_celsius(windchill);
     }
-    console.write_formatted("Windchill          ####.## F       ####.## C", {windchill, windchill_c});
+    console.write_formatted("Windchill          ####.## F       ####.## C",
+                            {windchill, windchill_c});
     console.write_line("");
 
     if (run_end_prompt(console) == EndOfRun::MAIN_MENU) return;
