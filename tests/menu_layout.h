@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarnwick::testing {
+namespace tarnwick::testing_support {
 
 struct ExpectedCell {
   char32_t ch = U' ';
@@ -89,4 +89,4 @@ inline std::string row_text(const ExpectedScreen& screen, int row) {
   return text;
 }
 
-}  // namespace tarnwick::testing
+}  // namespace tarnwick::testing_support

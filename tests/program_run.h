@@ -1,7 +1,7 @@
-// Runs the built program as a script would: standard input from a string,
-// standard output and standard error collected, the exit status returned. A
-// program that does not end within the time allowed is killed and reported
-// as hanging, so a test of end of input can never hang itself.
+// Runs the built tarnwick as a script would: keys on a pipe to standard
+// input, the transcript and the messages read back from its output pipes.
+// A program that does not end in time is killed and reported as hung, so a
+// test of end of input can never hang itself.
 #pragma once
 
 #include <fcntl.h>
@@ -11,115 +11,137 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
-namespace tarnwick::testing {
+namespace tarnwick::testing_support {
 
 struct ProgramRun {
-  int status = -1;  // the exit status, or 128 + the signal that ended it
-  bool hung = false;
-  std::string out;
-  std::string err;
+  int status = -1;  // the exit status, or -1 when it did not exit normally
+  bool hung = false;  // killed after the time allowed
+  std::string output;
+  std::string errors;
 
-  // Standard output split at its newlines (a last line without one counts).
   std::vector<std::string> lines() const {
     std::vector<std::string> result;
-    std::size_t start = 0;
-    while (start < out.size()) {
-      const std::size_t end = out.find('\n', start);
-      if (end == std::string::npos) {
-        result.push_back(out.substr(start));
-        break;
-      }
-      result.push_back(out.substr(start, end - start));
-      start = end + 1;
-    }
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) result.push_back(line);
     return result;
+  }
+  // Whether the transcript holds these lines one after another.
+  bool shows(const std::vector<std::string>& block) const {
+    const std::vector<std::string> all = lines();
+    return std::search(all.begin(), all.end(), block.begin(), block.end()) != all.end();
   }
 };
 
 struct RunOptions {
   std::vector<std::string> args;
-  const char* stdout_path = nullptr;  // a file to write to instead of a pipe
+  // The keys in a file rather than on a pipe: all there from the start, and
+  // read in the program's own chunks.
+  bool keys_in_file = false;
+  const char* output_path = nullptr;  // standard output to this file instead
   double timeout_seconds = 30.0;
 };
 
-inline ProgramRun run_tarnwick(std::string_view input, const RunOptions& options = {}) {
-  ProgramRun run;
-  // The keys sit in a file, so the whole input is there from the start and
-  // nothing can block on writing it.
-  const int in = ::memfd_create("tarnwick-keys", MFD_CLOEXEC);
-  if (in < 0) return run;
-  for (std::size_t done = 0; done < input.size();) {
-    const ssize_t n = ::write(in, input.data() + done, input.size() - done);
-    if (n <= 0) return run;
-    done += static_cast<std::size_t>(n);
-  }
-  ::lseek(in, 0, SEEK_SET);
-  int out_pipe[2];
-  int err_pipe[2];
-  if (::pipe2(out_pipe, O_CLOEXEC) != 0 || ::pipe2(err_pipe, O_CLOEXEC) != 0) return run;
-
-  std::vector<std::string> argv_storage{TARNWICK_BINARY};
-  argv_storage.insert(argv_storage.end(), options.args.begin(), options.args.end());
-  std::vector<char*> argv;
-  for (std::string& a : argv_storage) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(in, STDIN_FILENO);
-    if (options.stdout_path != nullptr) {
-      const int file = ::open(options.stdout_path, O_WRONLY);
-      ::dup2(file, STDOUT_FILENO);
-    } else {
-      ::dup2(out_pipe[1], STDOUT_FILENO);
+inline ProgramRun run_tarnwick_with(const std::string& keys, const RunOptions& options) {
+  int in[2] = {-1, -1};
+  int out[2], err[2];
+  if (options.keys_in_file) {
+    in[0] = memfd_create("tarnwick-keys", 0);
+    if (in[0] < 0 || write(in[0], keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+      return {};
     }
-    ::dup2(err_pipe[1], STDERR_FILENO);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    lseek(in[0], 0, SEEK_SET);
+  } else if (pipe(in) != 0) {
+    return {};
   }
-  ::close(in);
-  ::close(out_pipe[1]);
-  ::close(err_pipe[1]);
-
+  if (pipe(out) != 0 || pipe(err) != 0) return {};
+  const pid_t pid = fork();
+  if (pid < 0) return {};
+  if (pid == 0) {
+    dup2(in[0], STDIN_FILENO);
+    if (options.output_path != nullptr) {
+      dup2(open(options.output_path, O_WRONLY), STDOUT_FILENO);
+    } else {
+      dup2(out[1], STDOUT_FILENO);
+    }
+    dup2(err[1], STDERR_FILENO);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+      if (fd >= 0) close(fd);
+    }
+    std::vector<char*> argv{const_cast<char*>(TARNWICK_BINARY)};
+    for (const auto& arg : options.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(TARNWICK_BINARY, argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  // Feed the keys while reading, so that neither side can fill a pipe and stall.
+  ProgramRun run;
+  std::size_t written = 0;
+  if (keys.empty() && in[1] >= 0) {
+    close(in[1]);
+    in[1] = -1;
+  }
   const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration<double>(options.timeout_seconds);
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  std::string* sinks[2] = {&run.out, &run.err};
-  int open_count = 2;
-  while (open_count > 0) {
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(options.timeout_seconds));
+  bool out_open = true, err_open = true;
+  char buffer[4096];
+  while (out_open || err_open) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       run.hung = true;
-      ::kill(pid, SIGKILL);
+      kill(pid, SIGKILL);
       break;
     }
-    if (::poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
+    pollfd fds[3] = {{out_open ? out[0] : -1, POLLIN, 0},
+                     {err_open ? err[0] : -1, POLLIN, 0},
+                     {in[1], POLLOUT, 0}};
+    const int ready = poll(fds, 3, static_cast<int>(left.count()));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) {
+      const ssize_t n = write(in[1], keys.data() + written, keys.size() - written);
+      if (n > 0) written += static_cast<std::size_t>(n);
+      if (n < 0 || written == keys.size()) {
+        close(in[1]);
+        in[1] = -1;
+      }
+    }
     for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      char buffer[65536];
-      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else {
-        ::close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_count;
+        (i == 0 ? run.output : run.errors).append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        (i == 0 ? out_open : err_open) = false;
       }
     }
   }
-  for (const pollfd& fd : fds) {
-    if (fd.fd >= 0) ::close(fd.fd);
-  }
+  if (in[1] >= 0) close(in[1]);
+  close(out[0]);
+  close(err[0]);
   int wait_status = 0;
-  ::waitpid(pid, &wait_status, 0);
-  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+  waitpid(pid, &wait_status, 0);
+  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   return run;
 }
 
-}  // namespace tarnwick::testing
+inline ProgramRun run_tarnwick(const std::string& keys, const std::vector<std::string>& args = {}) {
+  RunOptions options;
+  options.args = args;
+  return run_tarnwick_with(keys, options);
+}
+
+}  // namespace tarnwick::testing_support

@@ -173,4 +173,14 @@ TEST(Readme, EveryTranscriptBlockIsWhatTheProgramPrints) {
   }
 }
 
+TEST(Readme, ShowsTheMainMenuAsTheProgramPaintsIt) {
+  bool menu = false;
+  for (const CheckedBlock& block : checked_blocks(readme_lines())) {
+    if (block.kind != "main menu") continue;
+    menu = true;
+    EXPECT_EQ(block.text.size(), static_cast<std::size_t>(SCREEN_ROWS));
+  }
+  EXPECT_TRUE(menu) << "README.md has no block marked <!-- main menu: printf '6' | tarnwick -->";
+}
+
 }  // namespace

@@ -8,7 +8,7 @@
 #include "menu_layout.h"
 #include "tmux_session.h"
 
-namespace tarnwick::testing {
+namespace tarnwick::testing_support {
 namespace {
 
 // The PC's colour numbers as the terminal numbers them: blue and red, cyan
@@ -176,4 +176,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SignalCase>& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
-}  // namespace tarnwick::testing
+}  // namespace tarnwick::testing_support

@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace tarnwick::testing {
+namespace tarnwick::testing_support {
 
 // One cell as the terminal shows it. Colours are ANSI numbers (0 black,
 // 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan, 7 white, 8 to 15
@@ -318,4 +318,4 @@ class TmuxSession {
   std::string socket_;
 };
 
-}  // namespace tarnwick::testing
+}  // namespace tarnwick::testing_support

@@ -7,8 +7,9 @@
 #include "menu_layout.h"
 #include "program_run.h"
 
-namespace tarnwick::testing {
+namespace tarnwick::testing_support {
 namespace {
+
 
 constexpr int SCREEN_ROWS = 25;
 const std::string END_OF_INPUT = "tarnwick: standard input ended while waiting for a key\n";
@@ -78,7 +79,7 @@ TEST(TranscriptProgram, ChoiceSixEchoesTheDigitAndEndsWithStatusZero) {
     const ProgramRun run = run_tarnwick(keys);
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.errors, "");
     const std::vector<std::string> lines = run.lines();
     ASSERT_EQ(lines.size(), 2u * SCREEN_ROWS + 1);
     // The menu's row 19 as painted, with the digit at column 40.
@@ -108,7 +109,7 @@ TEST(TranscriptProgram, EndOfInputWritesTheUnfinishedRowAndEndsWithStatusThree) 
     const ProgramRun run = run_tarnwick(c.keys);
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err, END_OF_INPUT);
+    EXPECT_EQ(run.errors, END_OF_INPUT);
     EXPECT_EQ(tail(run.lines(), c.last_lines.size()), c.last_lines);
     if (c.line_count != 0) {
       EXPECT_EQ(run.lines().size(), c.line_count);
@@ -122,7 +123,9 @@ TEST(TranscriptProgram, CarriageReturnLineFeedAndEitherAloneEndOneAnswer) {
   for (const std::string& keys : {std::string("41\n68\n"), std::string("41\r68\r"),
                                  std::string("41\r\n68\r\n"), padding + "41\r\n68\r\n"}) {
     SCOPED_TRACE(keys.size());
-    const ProgramRun run = run_tarnwick(keys);
+    RunOptions options;
+    options.keys_in_file = true;
+    const ProgramRun run = run_tarnwick_with(keys, options);
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 3);
     const std::vector<std::string> expected = {
@@ -146,17 +149,19 @@ TEST(TranscriptProgram, ByteThreeIsCtrlBreak) {
   const ProgramRun run = run_tarnwick("41\x03" "0\n");
   ASSERT_FALSE(run.hung);
   EXPECT_EQ(run.status, 130);
-  EXPECT_EQ(run.err, "tarnwick: *Break*\n");
+  EXPECT_EQ(run.errors, "tarnwick: *Break*\n");
   const std::vector<std::string> expected = {"Enter Temperature Scale Choice? 1*Break*",
                                              "Hit any key to return to system"};
   EXPECT_EQ(tail(run.lines(), 2), expected);
 }
 
 TEST(TranscriptProgram, AFailedWriteIsReportedNotPassedOff) {
-  const ProgramRun run = run_tarnwick("6", {.args = {}, .stdout_path = "/dev/full"});
+  RunOptions options;
+  options.output_path = "/dev/full";
+  const ProgramRun run = run_tarnwick_with("6", options);
   ASSERT_FALSE(run.hung);
   EXPECT_EQ(run.status, 4);
-  EXPECT_EQ(run.err, "tarnwick: cannot write the transcript: No space left on device\n");
+  EXPECT_EQ(run.errors, "tarnwick: cannot write the transcript: No space left on device\n");
 }
 
 TEST(TranscriptProgram, CommandLine) {
@@ -173,18 +178,18 @@ TEST(TranscriptProgram, CommandLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
-    const ProgramRun run = run_tarnwick("6", {.args = c.args});
+    const ProgramRun run = run_tarnwick("6", c.args);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out.substr(0, c.out_starts.size()), c.out_starts);
+    EXPECT_EQ(run.output.substr(0, c.out_starts.size()), c.out_starts);
     if (c.out_starts.empty()) {
-      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.output, "");
     }
-    EXPECT_EQ(run.err.substr(0, c.err_starts.size()), c.err_starts);
+    EXPECT_EQ(run.errors.substr(0, c.err_starts.size()), c.err_starts);
     if (c.err_starts.empty()) {
-      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.errors, "");
     }
   }
 }
 
 }  // namespace
-}  // namespace tarnwick::testing
+}  // namespace tarnwick::testing_support

@@ -25,7 +25,11 @@ class CellSink {
   bool put(std::uint8_t value) { return put_run(1, value); }
   bool put_run(std::size_t count, std::uint8_t value) {
     if (count > cells_.size() - filled_) return false;
-    for (std::size_t i = 0; i < count; ++i) cells_[filled_++].*field_ = value;
+    // Locals only: a byte store could otherwise alias the sink's own members.
+    Cell* cell = cells_.data() + filled_;
+    const auto field = field_;
+    for (Cell* const end = cell + count; cell != end; ++cell) cell->*field = value;
+    filled_ += count;
     return true;
   }
   bool full() const { return filled_ == cells_.size(); }
