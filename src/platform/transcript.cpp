@@ -3,8 +3,10 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -112,13 +114,30 @@ double TranscriptBackend::now() {
 void TranscriptBackend::write_row(const Screen& screen, int row) {
   const Cell* cells = &screen.at(row, 1);
   int last = Screen::COLUMNS;
+  // Most of a dialogue's row is blank: skip spaces four cells at a time,
+  // looking at the characters and not the attributes between them.
+  static_assert(sizeof(Cell) == 2 && std::endian::native == std::endian::little);
+  constexpr std::uint64_t CHARACTERS = 0x00FF00FF00FF00FFULL;
+  constexpr std::uint64_t SPACES = 0x0020002000200020ULL;
+  while (last >= 4) {
+    std::uint64_t four;
+    std::memcpy(&four, cells + last - 4, sizeof four);
+    if ((four & CHARACTERS) != SPACES) break;
+    last -= 4;
+  }
   while (last > 0 && is_blank(cells[last - 1].ch)) --last;
+  // The row is built in place and appended once: every character copies
+  // its four table bytes, and the end moves on by its length.
   const Utf8Table& table = utf8_table();
+  std::array<char, Screen::COLUMNS * 3 + 4> text;
+  char* end = text.data();
   for (int column = 0; column < last; ++column) {
     const std::uint8_t ch = cells[column].ch;
-    output_.append(table.bytes[ch].data(), table.length[ch]);
+    std::memcpy(end, table.bytes[ch].data(), 4);
+    end += table.length[ch];
   }
-  output_ += '\n';
+  *end++ = '\n';
+  output_.append(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 
 void TranscriptBackend::line_ended(const Screen& screen, int row) {
