@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "menu_layout.h"
 #include "tmux_session.h"
@@ -130,6 +133,34 @@ TEST_F(TerminalProgram, ASmallTerminalShowsTheSizeNeededAndTheScreenComesBackWho
   expect_screen(tty.screen(), expected_menu(), true);
   EXPECT_EQ(tty.screen().cursor, (std::pair{19, 40}));
 
+  tty.type("6");
+  EXPECT_EQ(tty.wait_for_exit(), 0);
+  EXPECT_EQ(tty.modes_after(), tty.modes_before());
+}
+
+// The state letter of a process in /proc ('S' sleeping, 'T' stopped, ...).
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t end = text.rfind(')');
+  return end == std::string::npos || end + 2 >= text.size() ? '?' : text[end + 2];
+}
+
+TEST_F(TerminalProgram, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
+  TmuxSession tty(80, 25);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  const pid_t pid = tty.pid();
+  ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+  for (int i = 0; i < 2000 && process_state(pid) != 'T'; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(process_state(pid), 'T');
+  EXPECT_EQ(tty.modes_now(), tty.modes_before());
+  EXPECT_EQ(tty.screen().all_text().find("MAIN MENU"), std::string::npos);
+
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  expect_screen(tty.screen(), expected_menu(), true);
   tty.type("6");
   EXPECT_EQ(tty.wait_for_exit(), 0);
   EXPECT_EQ(tty.modes_after(), tty.modes_before());

@@ -299,6 +299,11 @@ class TmuxSession {
     return status();
   }
 
+  // The terminal's modes now, as stty -g gives them.
+  std::string modes_now() {
+    const std::string tty = tmux({"display-message", "-p", "-t", "t", "#{pane_tty}"});
+    return run_command({"sh", "-c", "stty -g < " + tty.substr(0, tty.find('\n'))});
+  }
   std::string modes_before() { return read_file("before"); }
   std::string modes_after() { return read_file("after"); }
 
