@@ -21,7 +21,8 @@ constexpr int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Checks every cell's character and the colours it shows in. A blank shows
 // only its background; a bright foreground is a bright colour on a terminal
 // with 16 colours and bold on one with 8.
-void expect_screen(const TerminalScreen& shown, const ExpectedScreen& expected, bool sixteen_colours) {
+void expect_screen(const TerminalScreen& shown, const ExpectedScreen& expected,
+                   bool sixteen_colours) {
   int reported = 0;
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
@@ -32,8 +33,10 @@ void expect_screen(const TerminalScreen& shown, const ExpectedScreen& expected, 
       bool same = got.ch == want.ch && got.background == background && !got.reverse;
       if (want.ch != U' ') {
         const bool bright = (foreground & 0x08) != 0;
-        same = same && got.foreground == ANSI_OF_PC[foreground & 0x07] + (bright && sixteen_colours ? 8 : 0) &&
-               got.bold == (bright && !sixteen_colours);
+        same =
+            same &&
+            got.foreground == ANSI_OF_PC[foreground & 0x07] + (bright && sixteen_colours ? 8 : 0) &&
+            got.bold == (bright && !sixteen_colours);
       }
       if (!same && reported++ < 10) {
         ADD_FAILURE() << "row " << row << ", column " << column << ": character U+" << std::hex
@@ -52,7 +55,9 @@ bool shows_menu(const TerminalScreen& s) {
 
 class TerminalProgram : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(tmux_available()) << "these tests drive the program in tmux"; }
+  void SetUp() override {
+    ASSERT_TRUE(tmux_available()) << "these tests drive the program in tmux";
+  }
 };
 
 TEST_F(TerminalProgram, MenuIsDrawnCellByCellAndChoiceSixGivesTheTerminalBack) {
@@ -194,17 +199,18 @@ constexpr int SEGV_STATUS = 1;  // the sanitizer has the crash next, and reports
 constexpr int SEGV_STATUS = 128 + SIGSEGV;
 #endif
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, TerminalSignal,
-    ::testing::Values(SignalCase{"Term", SIGTERM, 128 + SIGTERM, true},
-                      SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, true},
-                      SignalCase{"Interrupt", SIGINT, 128 + SIGINT, true},
-                      // A crash is restored from and still reported as one.
-                      SignalCase{"Abort", SIGABRT, 128 + SIGABRT, true},
-                      SignalCase{"Segfault", SIGSEGV, SEGV_STATUS, true},
-                      // The terminal is gone: nothing is written to it.
-                      SignalCase{"Hangup", SIGHUP, 128 + SIGHUP, false}),
-    [](const ::testing::TestParamInfo<SignalCase>& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
+                         ::testing::Values(SignalCase{"Term", SIGTERM, 128 + SIGTERM, true},
+                                           SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, true},
+                                           SignalCase{"Interrupt", SIGINT, 128 + SIGINT, true},
+                                           // A crash is restored from and still reported as one.
+                                           SignalCase{"Abort", SIGABRT, 128 + SIGABRT, true},
+                                           SignalCase{"Segfault", SIGSEGV, SEGV_STATUS, true},
+                                           // The terminal is gone: nothing is written to it.
+                                           SignalCase{"Hangup", SIGHUP, 128 + SIGHUP, false}),
+                         [](const ::testing::TestParamInfo<SignalCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tarnwick::testing_support

@@ -197,9 +197,12 @@ class TmuxSession {
       script << "d=\"$1\"\n"
                 "ulimit -c 0\n"
                 "stty -g > \"$d/before\"\n"
-                "env -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 TERM=" << term << " \\\n"
+                "env -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 TERM="
+             << term
+             << " \\\n"
                 "  sh -c 'echo $$ > \"$0/pid.tmp\"; mv \"$0/pid.tmp\" \"$0/pid\"; exec \"$1\"' "
-                "\"$d\" \"" TARNWICK_BINARY "\"\n"
+                "\"$d\" \"" TARNWICK_BINARY
+                "\"\n"
                 "code=$?\n"
                 "stty -g > \"$d/after\"\n"
                 "echo $code > \"$d/status.tmp\"; mv \"$d/status.tmp\" \"$d/status\"\n"
@@ -259,8 +262,9 @@ class TmuxSession {
     return ready(screen());
   }
   bool wait_for_text(int row, const std::string& text, double seconds = 20.0) {
-    return wait_for([&](const TerminalScreen& s) { return s.text(row).find(text) != std::string::npos; },
-                    seconds);
+    return wait_for(
+        [&](const TerminalScreen& s) { return s.text(row).find(text) != std::string::npos; },
+        seconds);
   }
 
   // The program's process id, once it has started.

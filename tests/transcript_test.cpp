@@ -10,7 +10,6 @@
 namespace tarnwick::testing_support {
 namespace {
 
-
 constexpr int SCREEN_ROWS = 25;
 const std::string END_OF_INPUT = "tarnwick: standard input ended while waiting for a key\n";
 
@@ -97,10 +96,12 @@ TEST(TranscriptProgram, EndOfInputWritesTheUnfinishedRowAndEndsWithStatusThree) 
       // At the menu the row with the cursor was just painted: not repeated.
       {"", {}, 2 * SCREEN_ROWS},
       {"79", {}, 2 * SCREEN_ROWS},
-      {"4", {"1 - Dry Bulb Temperature (F)", "2 - Dry Bulb Temperature (C)",
-             "Enter Temperature Scale Choice?"}},
-      {"41\n6", {"2 - Dry Bulb Temperature (C)", "Enter Temperature Scale Choice? 1",
-                 "Temperature Value? 6"}},
+      {"4",
+       {"1 - Dry Bulb Temperature (F)", "2 - Dry Bulb Temperature (C)",
+        "Enter Temperature Scale Choice?"}},
+      {"41\n6",
+       {"2 - Dry Bulb Temperature (C)", "Enter Temperature Scale Choice? 1",
+        "Temperature Value? 6"}},
       // Nothing typed on the row after the end-of-run question: nothing added.
       {"41\n68\n1\n10\n", {"", "Press 'Y' for another run or 'N' to exit to Main Menu"}},
   };
@@ -121,23 +122,27 @@ TEST(TranscriptProgram, CarriageReturnLineFeedAndEitherAloneEndOneAnswer) {
   // If a CR LF counted twice, the second Enter would answer the temperature.
   const std::string padding(65533, '7');  // ignored at the menu; puts the CR last in a read
   for (const std::string& keys : {std::string("41\n68\n"), std::string("41\r68\r"),
-                                 std::string("41\r\n68\r\n"), padding + "41\r\n68\r\n"}) {
+                                  std::string("41\r\n68\r\n"), padding + "41\r\n68\r\n"}) {
     SCOPED_TRACE(keys.size());
     RunOptions options;
     options.keys_in_file = true;
     const ProgramRun run = run_tarnwick_with(keys, options);
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 3);
-    const std::vector<std::string> expected = {
-        "Enter Temperature Scale Choice? 1", "Temperature Value? 68", "",
-        "1 - Wind speed (Mph)",              "2 - Wind Speed (Km/h)",
-        "Enter Wind Speed Scale Choice?"};
+    const std::vector<std::string> expected = {"Enter Temperature Scale Choice? 1",
+                                               "Temperature Value? 68",
+                                               "",
+                                               "1 - Wind speed (Mph)",
+                                               "2 - Wind Speed (Km/h)",
+                                               "Enter Wind Speed Scale Choice?"};
     EXPECT_EQ(tail(run.lines(), expected.size()), expected);
   }
 }
 
 TEST(TranscriptProgram, BackspaceIsEitherCode) {
-  for (const char* keys : {"41\n6\x7f" "70\n", "41\n6\b70\n"}) {
+  for (const char* keys : {"41\n6\x7f"
+                           "70\n",
+                           "41\n6\b70\n"}) {
     const ProgramRun run = run_tarnwick(keys);
     const std::vector<std::string> lines = run.lines();
     ASSERT_GE(lines.size(), 5u);
@@ -146,7 +151,9 @@ TEST(TranscriptProgram, BackspaceIsEitherCode) {
 }
 
 TEST(TranscriptProgram, ByteThreeIsCtrlBreak) {
-  const ProgramRun run = run_tarnwick("41\x03" "0\n");
+  const ProgramRun run = run_tarnwick(
+      "41\x03"
+      "0\n");
   ASSERT_FALSE(run.hung);
   EXPECT_EQ(run.status, 130);
   EXPECT_EQ(run.errors, "tarnwick: *Break*\n");

@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
 
   const std::string title = pty.burst();
   std::printf("TERM=%s\n", term);
-  std::printf("start to title drawn:        %.1f ms (%zu bytes)\n", pty.last_byte_after_start() * 1000,
-              title.size());
+  std::printf("start to title drawn:        %.1f ms (%zu bytes)\n",
+              pty.last_byte_after_start() * 1000, title.size());
   const std::string menu = pty.burst(0.3, 5.0);
   std::printf("first menu paint:            %zu bytes\n", menu.size());
 

@@ -12,8 +12,30 @@ namespace {
 // Keys without a character, and their scan codes alone and with Shift,
 // Ctrl and Alt held, as the PC keyboard reports them.
 enum class Named {
-  UP, DOWN, LEFT, RIGHT, HOME, END, PAGE_UP, PAGE_DOWN, INSERT, DELETE, CENTRE, BACK_TAB,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  UP,
+  DOWN,
+  LEFT,
+  RIGHT,
+  HOME,
+  END,
+  PAGE_UP,
+  PAGE_DOWN,
+  INSERT,
+  DELETE,
+  CENTRE,
+  BACK_TAB,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
 };
 
 struct Scans {
@@ -22,20 +44,34 @@ struct Scans {
 
 constexpr Scans scans_of(Named key) {
   switch (key) {
-    case Named::UP: return {SCAN_UP, SCAN_UP, 141, 152};
-    case Named::DOWN: return {SCAN_DOWN, SCAN_DOWN, 145, 160};
-    case Named::LEFT: return {SCAN_LEFT, SCAN_LEFT, 115, 155};
-    case Named::RIGHT: return {SCAN_RIGHT, SCAN_RIGHT, 116, 157};
-    case Named::HOME: return {SCAN_HOME, SCAN_HOME, 119, 151};
-    case Named::END: return {SCAN_END, SCAN_END, 117, 159};
-    case Named::PAGE_UP: return {SCAN_PAGE_UP, SCAN_PAGE_UP, 132, 153};
-    case Named::PAGE_DOWN: return {SCAN_PAGE_DOWN, SCAN_PAGE_DOWN, 118, 161};
-    case Named::INSERT: return {SCAN_INSERT, SCAN_INSERT, 146, 162};
-    case Named::DELETE: return {SCAN_DELETE, SCAN_DELETE, 147, 163};
-    case Named::CENTRE: return {76, 76, 143, 76};
-    case Named::BACK_TAB: return {15, 15, 148, 165};
-    case Named::F11: return {SCAN_F11, 135, 137, 139};
-    case Named::F12: return {SCAN_F12, 136, 138, 140};
+    case Named::UP:
+      return {SCAN_UP, SCAN_UP, 141, 152};
+    case Named::DOWN:
+      return {SCAN_DOWN, SCAN_DOWN, 145, 160};
+    case Named::LEFT:
+      return {SCAN_LEFT, SCAN_LEFT, 115, 155};
+    case Named::RIGHT:
+      return {SCAN_RIGHT, SCAN_RIGHT, 116, 157};
+    case Named::HOME:
+      return {SCAN_HOME, SCAN_HOME, 119, 151};
+    case Named::END:
+      return {SCAN_END, SCAN_END, 117, 159};
+    case Named::PAGE_UP:
+      return {SCAN_PAGE_UP, SCAN_PAGE_UP, 132, 153};
+    case Named::PAGE_DOWN:
+      return {SCAN_PAGE_DOWN, SCAN_PAGE_DOWN, 118, 161};
+    case Named::INSERT:
+      return {SCAN_INSERT, SCAN_INSERT, 146, 162};
+    case Named::DELETE:
+      return {SCAN_DELETE, SCAN_DELETE, 147, 163};
+    case Named::CENTRE:
+      return {76, 76, 143, 76};
+    case Named::BACK_TAB:
+      return {15, 15, 148, 165};
+    case Named::F11:
+      return {SCAN_F11, 135, 137, 139};
+    case Named::F12:
+      return {SCAN_F12, 136, 138, 140};
     default: {
       const auto n = static_cast<std::uint8_t>(static_cast<int>(key) - static_cast<int>(Named::F1));
       return {static_cast<std::uint8_t>(SCAN_F1 + n), static_cast<std::uint8_t>(84 + n),
@@ -87,37 +123,68 @@ std::array<int, 2> parameters(std::string_view text) {
 
 std::optional<Named> cursor_final(char final_byte) {
   switch (final_byte) {
-    case 'A': return Named::UP;
-    case 'B': return Named::DOWN;
-    case 'C': return Named::RIGHT;
-    case 'D': return Named::LEFT;
-    case 'H': return Named::HOME;
-    case 'F': return Named::END;
-    case 'E': return Named::CENTRE;
-    case 'P': return Named::F1;
-    case 'Q': return Named::F2;
-    case 'R': return Named::F3;
-    case 'S': return Named::F4;
-    default: return std::nullopt;
+    case 'A':
+      return Named::UP;
+    case 'B':
+      return Named::DOWN;
+    case 'C':
+      return Named::RIGHT;
+    case 'D':
+      return Named::LEFT;
+    case 'H':
+      return Named::HOME;
+    case 'F':
+      return Named::END;
+    case 'E':
+      return Named::CENTRE;
+    case 'P':
+      return Named::F1;
+    case 'Q':
+      return Named::F2;
+    case 'R':
+      return Named::F3;
+    case 'S':
+      return Named::F4;
+    default:
+      return std::nullopt;
   }
 }
 
 // "ESC [ n ~" and its relatives.
 std::optional<Named> tilde_key(int n) {
   switch (n) {
-    case 1: case 7: return Named::HOME;
-    case 2: return Named::INSERT;
-    case 3: return Named::DELETE;
-    case 4: case 8: return Named::END;
-    case 5: return Named::PAGE_UP;
-    case 6: return Named::PAGE_DOWN;
-    case 11: case 12: case 13: case 14: case 15:
+    case 1:
+    case 7:
+      return Named::HOME;
+    case 2:
+      return Named::INSERT;
+    case 3:
+      return Named::DELETE;
+    case 4:
+    case 8:
+      return Named::END;
+    case 5:
+      return Named::PAGE_UP;
+    case 6:
+      return Named::PAGE_DOWN;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
       return static_cast<Named>(static_cast<int>(Named::F1) + (n - 11));
-    case 17: case 18: case 19: case 20: case 21:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
       return static_cast<Named>(static_cast<int>(Named::F6) + (n - 17));
-    case 23: return Named::F11;
-    case 24: return Named::F12;
-    default: return std::nullopt;
+    case 23:
+      return Named::F11;
+    case 24:
+      return Named::F12;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -127,15 +194,32 @@ void csi_key(std::string_view params, char final_byte, std::deque<Key>& keys) {
   const std::array<int, 2> p = parameters(params);
   int modifier = p[1];
   switch (final_byte) {
-    case '~': break;
-    case '$': modifier = 2; break;  // the same keys with Shift
-    case '^': modifier = 5; break;  // with Ctrl
-    case '@': modifier = 6; break;  // with Ctrl and Shift
-    case 'Z': keys.push_back(named_key(Named::BACK_TAB, modifier)); return;
-    case 'a': keys.push_back(named_key(Named::UP, 2)); return;
-    case 'b': keys.push_back(named_key(Named::DOWN, 2)); return;
-    case 'c': keys.push_back(named_key(Named::RIGHT, 2)); return;
-    case 'd': keys.push_back(named_key(Named::LEFT, 2)); return;
+    case '~':
+      break;
+    case '$':
+      modifier = 2;
+      break;  // the same keys with Shift
+    case '^':
+      modifier = 5;
+      break;  // with Ctrl
+    case '@':
+      modifier = 6;
+      break;  // with Ctrl and Shift
+    case 'Z':
+      keys.push_back(named_key(Named::BACK_TAB, modifier));
+      return;
+    case 'a':
+      keys.push_back(named_key(Named::UP, 2));
+      return;
+    case 'b':
+      keys.push_back(named_key(Named::DOWN, 2));
+      return;
+    case 'c':
+      keys.push_back(named_key(Named::RIGHT, 2));
+      return;
+    case 'd':
+      keys.push_back(named_key(Named::LEFT, 2));
+      return;
     default:
       if (const auto named = cursor_final(final_byte)) keys.push_back(named_key(*named, modifier));
       return;
@@ -187,8 +271,7 @@ void KeyDecoder::flush(std::deque<Key>& keys) { decode(true, keys); }
 void KeyDecoder::decode(bool complete, std::deque<Key>& keys) {
   std::size_t start = 0;
   while (start < pending_.size()) {
-    const std::size_t used =
-        decode_one(std::string_view(pending_).substr(start), complete, keys);
+    const std::size_t used = decode_one(std::string_view(pending_).substr(start), complete, keys);
     if (used == 0) break;
     start += used;
   }

@@ -31,35 +31,54 @@ TEST(KeyDecoderTest, WhatTerminalsSendBecomesThePcKeys) {
       {"Ctrl-C stays a key", "\x03", {ch(3)}},
       {"Tab", "\t", {ch(9)}},
       {"a lone Escape", "\x1b", {ch(27)}},
-      {"F1 to F4 in either form", "\x1bOP\x1b[11~\x1bOS\x1b[[A",
+      {"F1 to F4 in either form",
+       "\x1bOP\x1b[11~\x1bOS\x1b[[A",
        {ext(59), ext(59), ext(62), ext(59)}},
-      {"F5 to F12", "\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~",
+      {"F5 to F12",
+       "\x1b[15~\x1b[17~\x1b[21~\x1b[23~\x1b[24~",
        {ext(63), ext(64), ext(68), ext(133), ext(134)}},
-      {"F keys with Shift, Ctrl, Alt", "\x1b[1;2P\x1b[15;5~\x1b[24;3~\x1b[23;2~",
+      {"F keys with Shift, Ctrl, Alt",
+       "\x1b[1;2P\x1b[15;5~\x1b[24;3~\x1b[23;2~",
        {ext(84), ext(98), ext(140), ext(135)}},
-      {"cursor keys, normal and application mode", "\x1b[A\x1bOB\x1b[C\x1bOD",
+      {"cursor keys, normal and application mode",
+       "\x1b[A\x1bOB\x1b[C\x1bOD",
        {ext(72), ext(80), ext(77), ext(75)}},
-      {"Home and End in their forms", "\x1b[H\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+      {"Home and End in their forms",
+       "\x1b[H\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
        {ext(71), ext(79), ext(71), ext(79), ext(71), ext(79)}},
-      {"Insert, Delete, PageUp, PageDown", "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
+      {"Insert, Delete, PageUp, PageDown",
+       "\x1b[2~\x1b[3~\x1b[5~\x1b[6~",
        {ext(82), ext(83), ext(73), ext(81)}},
-      {"Ctrl with cursor and editing keys", "\x1b[1;5D\x1b[1;5C\x1b[3;5~\x1bOa",
+      {"Ctrl with cursor and editing keys",
+       "\x1b[1;5D\x1b[1;5C\x1b[3;5~\x1bOa",
        {ext(115), ext(116), ext(147), ext(141)}},
       {"Shift with a cursor key is the key", "\x1b[1;2A\x1b[a", {ext(72), ext(72)}},
       {"Alt with a cursor key", "\x1b[1;3B", {ext(160)}},
       {"Shift-Tab", "\x1b[Z", {ext(15)}},
-      {"Alt with letters and digits", "\x1b" "a\x1bZ\x1bm\x1b" "1\x1b" "0",
+      {"Alt with letters and digits",
+       "\x1b"
+       "a\x1bZ\x1bm\x1b"
+       "1\x1b"
+       "0",
        {ext(30), ext(44), ext(50), ext(120), ext(129)}},
       {"Alt with Backspace and Enter", "\x1b\x7f\x1b\r", {ext(14), ext(28)}},
       {"Alt with [ and O, nothing after", "\x1b[", {ext(26)}},
       {"Escape, then Escape", "\x1b\x1b", {ch(27), ch(27)}},
       {"Escape before a control key", "\x1b\x03", {ch(27), ch(3)}},
-      {"keypad in application mode", "\x1bOp\x1bOy\x1bOn\x1bOM", {ch('0'), ch('9'), ch('.'), ch(13)}},
+      {"keypad in application mode",
+       "\x1bOp\x1bOy\x1bOn\x1bOM",
+       {ch('0'), ch('9'), ch('.'), ch(13)}},
       {"sequences nobody asked for are dropped", "\x1b[?1;2c\x1b[200~x\x1b[99~", {ch('x')}},
       {"a sequence broken off by a control byte", "\x1b[1\x03", {ch(3)}},
       {"UTF-8 typed in: the code page character", "\xc3\xa9\xe2\x95\x90", {ch('\x82'), ch('\xcd')}},
-      {"characters the screen cannot show are dropped", "\xe2\x82\xac" "5\xff", {ch('5')}},
-      {"a cut UTF-8 character is dropped", "\xc3" "5", {ch('5')}},
+      {"characters the screen cannot show are dropped",
+       "\xe2\x82\xac"
+       "5\xff",
+       {ch('5')}},
+      {"a cut UTF-8 character is dropped",
+       "\xc3"
+       "5",
+       {ch('5')}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,8 +88,7 @@ TEST(KeyDecoderTest, WhatTerminalsSendBecomesThePcKeys) {
 }
 
 TEST(KeyDecoderTest, AnUnfinishedSequenceWaitsForTheRest) {
-  for (const std::string_view bytes :
-       {"\x1b", "\x1b[", "\x1b[1;", "\x1bO", "\x1b[[", "\xe2\x95"}) {
+  for (const std::string_view bytes : {"\x1b", "\x1b[", "\x1b[1;", "\x1bO", "\x1b[[", "\xe2\x95"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
     KeyDecoder decoder;
     std::deque<Key> keys;
@@ -85,7 +103,8 @@ TEST(KeyDecoderTest, AnUnfinishedSequenceWaitsForTheRest) {
   decoder.feed("5~\xe2", keys);
   decoder.feed("\x95\x90", keys);
   EXPECT_FALSE(decoder.pending());
-  EXPECT_EQ(std::vector<Key>(keys.begin(), keys.end()), (std::vector<Key>{ch('7'), ext(63), ch('\xcd')}));
+  EXPECT_EQ(std::vector<Key>(keys.begin(), keys.end()),
+            (std::vector<Key>{ch('7'), ext(63), ch('\xcd')}));
 }
 
 TEST(KeyDecoderTest, TheTerminalsOwnSequencesComeFirst) {

@@ -62,7 +62,9 @@ double monotonic_seconds() {
 // A capability string of the terminal's description, or empty.
 std::string capability(const char* name) {
   char* value = ::tigetstr(const_cast<char*>(name));
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+  // (char*)-1 is ncurses' answer for a name that is not a string capability.
+  if (value == nullptr || value == reinterpret_cast<char*>(-1))
+    return {};  // NOLINT(performance-no-int-to-ptr)
   return value;
 }
 
@@ -73,19 +75,34 @@ std::vector<std::pair<std::string, Key>> described_keys() {
     Key key;
   };
   static constexpr Named KEYS[] = {
-      {"kf1", Key::extended(59)},   {"kf2", Key::extended(60)},  {"kf3", Key::extended(61)},
-      {"kf4", Key::extended(62)},   {"kf5", Key::extended(63)},  {"kf6", Key::extended(64)},
-      {"kf7", Key::extended(65)},   {"kf8", Key::extended(66)},  {"kf9", Key::extended(67)},
-      {"kf10", Key::extended(68)},  {"kf11", Key::extended(SCAN_F11)},
+      {"kf1", Key::extended(59)},
+      {"kf2", Key::extended(60)},
+      {"kf3", Key::extended(61)},
+      {"kf4", Key::extended(62)},
+      {"kf5", Key::extended(63)},
+      {"kf6", Key::extended(64)},
+      {"kf7", Key::extended(65)},
+      {"kf8", Key::extended(66)},
+      {"kf9", Key::extended(67)},
+      {"kf10", Key::extended(68)},
+      {"kf11", Key::extended(SCAN_F11)},
       {"kf12", Key::extended(SCAN_F12)},
-      {"kcuu1", Key::extended(SCAN_UP)},       {"kcud1", Key::extended(SCAN_DOWN)},
-      {"kcub1", Key::extended(SCAN_LEFT)},     {"kcuf1", Key::extended(SCAN_RIGHT)},
-      {"khome", Key::extended(SCAN_HOME)},     {"kend", Key::extended(SCAN_END)},
-      {"kich1", Key::extended(SCAN_INSERT)},   {"kdch1", Key::extended(SCAN_DELETE)},
-      {"kpp", Key::extended(SCAN_PAGE_UP)},    {"knp", Key::extended(SCAN_PAGE_DOWN)},
-      {"kcbt", Key::extended(15)},             {"kent", Key::character(KEY_ENTER)},
-      {"ka1", Key::extended(SCAN_HOME)},       {"ka3", Key::extended(SCAN_PAGE_UP)},
-      {"kb2", Key::extended(76)},              {"kc1", Key::extended(SCAN_END)},
+      {"kcuu1", Key::extended(SCAN_UP)},
+      {"kcud1", Key::extended(SCAN_DOWN)},
+      {"kcub1", Key::extended(SCAN_LEFT)},
+      {"kcuf1", Key::extended(SCAN_RIGHT)},
+      {"khome", Key::extended(SCAN_HOME)},
+      {"kend", Key::extended(SCAN_END)},
+      {"kich1", Key::extended(SCAN_INSERT)},
+      {"kdch1", Key::extended(SCAN_DELETE)},
+      {"kpp", Key::extended(SCAN_PAGE_UP)},
+      {"knp", Key::extended(SCAN_PAGE_DOWN)},
+      {"kcbt", Key::extended(15)},
+      {"kent", Key::character(KEY_ENTER)},
+      {"ka1", Key::extended(SCAN_HOME)},
+      {"ka3", Key::extended(SCAN_PAGE_UP)},
+      {"kb2", Key::extended(76)},
+      {"kc1", Key::extended(SCAN_END)},
       {"kc3", Key::extended(SCAN_PAGE_DOWN)},
   };
   std::vector<std::pair<std::string, Key>> keys;
@@ -108,22 +125,73 @@ bool window_size(int fd, int& rows, int& columns) {
 // What the line-drawing characters become where the locale cannot show them.
 const chtype* line_drawing_fallback(std::uint8_t ch) {
   switch (ch) {
-    case 0xB3: case 0xBA: return &ACS_VLINE;
-    case 0xC4: case 0xCD: return &ACS_HLINE;
-    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return &ACS_ULCORNER;
-    case 0xBF: case 0xBB: case 0xB7: case 0xB8: return &ACS_URCORNER;
-    case 0xC0: case 0xC8: case 0xD3: case 0xD4: return &ACS_LLCORNER;
-    case 0xD9: case 0xBC: case 0xBD: case 0xBE: return &ACS_LRCORNER;
-    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return &ACS_LTEE;
-    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return &ACS_RTEE;
-    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return &ACS_TTEE;
-    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return &ACS_BTEE;
-    case 0xC5: case 0xCE: case 0xD7: case 0xD8: return &ACS_PLUS;
-    case 0xB0: case 0xB1: case 0xB2: return &ACS_CKBOARD;
-    case 0xDB: case 0xDC: case 0xDD: case 0xDE: case 0xDF: return &ACS_BLOCK;
-    case 0xF8: return &ACS_DEGREE;
-    case 0xF1: return &ACS_PLMINUS;
-    default: return nullptr;
+    case 0xB3:
+    case 0xBA:
+      return &ACS_VLINE;
+    case 0xC4:
+    case 0xCD:
+      return &ACS_HLINE;
+    case 0xDA:
+    case 0xC9:
+    case 0xD5:
+    case 0xD6:
+      return &ACS_ULCORNER;
+    case 0xBF:
+    case 0xBB:
+    case 0xB7:
+    case 0xB8:
+      return &ACS_URCORNER;
+    case 0xC0:
+    case 0xC8:
+    case 0xD3:
+    case 0xD4:
+      return &ACS_LLCORNER;
+    case 0xD9:
+    case 0xBC:
+    case 0xBD:
+    case 0xBE:
+      return &ACS_LRCORNER;
+    case 0xC3:
+    case 0xCC:
+    case 0xC6:
+    case 0xC7:
+      return &ACS_LTEE;
+    case 0xB4:
+    case 0xB9:
+    case 0xB5:
+    case 0xB6:
+      return &ACS_RTEE;
+    case 0xC2:
+    case 0xCB:
+    case 0xD1:
+    case 0xD2:
+      return &ACS_TTEE;
+    case 0xC1:
+    case 0xCA:
+    case 0xCF:
+    case 0xD0:
+      return &ACS_BTEE;
+    case 0xC5:
+    case 0xCE:
+    case 0xD7:
+    case 0xD8:
+      return &ACS_PLUS;
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+      return &ACS_CKBOARD;
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF:
+      return &ACS_BLOCK;
+    case 0xF8:
+      return &ACS_DEGREE;
+    case 0xF1:
+      return &ACS_PLMINUS;
+    default:
+      return nullptr;
   }
 }
 
@@ -136,8 +204,9 @@ class TerminalBackend final : public Backend {
         wake_fd_(wake_fd),
         decoder_(described_keys(), std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0),
         escape_delay_(escape_delay_ms() / 1000.0) {
+    // Pairs are made as colour combinations first appear (pair_for), so a
+    // terminal with only 64 pairs still has room for every one in use.
     colors_ = has_colors() ? (COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0) : 0;
-    if (colors_ == 8 && COLOR_PAIRS < 2) colors_ = 0;
     set_up_glyphs(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
     int rows = LINES;
     int columns = COLS;
@@ -307,7 +376,8 @@ class TerminalBackend final : public Backend {
     if (style.bold) attributes |= A_BOLD;
     if (style.blink) attributes |= A_BLINK;
     if (style.reverse) attributes |= A_REVERSE;
-    pair = colors_ > 0 ? pair_for(style.foreground, style.background) : 0;
+    pair = 0;
+    if (colors_ > 0) pair = pair_for(style.foreground, style.background);
   }
 
   cchar_t cell_of(const Cell& cell) {
@@ -340,10 +410,12 @@ class TerminalBackend final : public Backend {
       const std::size_t start = static_cast<std::size_t>(row - 1) * Screen::COLUMNS;
       const auto first = screen.cells.begin() + static_cast<std::ptrdiff_t>(start);
       const auto last = first + Screen::COLUMNS;
-      if (drawn_valid_ && std::equal(first, last, drawn_.begin() + static_cast<std::ptrdiff_t>(start))) {
+      if (drawn_valid_ &&
+          std::equal(first, last, drawn_.begin() + static_cast<std::ptrdiff_t>(start))) {
         continue;
       }
-      for (int column = 0; column < Screen::COLUMNS; ++column) row_cells[column] = cell_of(first[column]);
+      for (int column = 0; column < Screen::COLUMNS; ++column)
+        row_cells[column] = cell_of(first[column]);
       mvwadd_wchnstr(stdscr, row - 1, 0, row_cells.data(), Screen::COLUMNS);
       std::copy(first, last, drawn_.begin() + static_cast<std::ptrdiff_t>(start));
     }
@@ -481,8 +553,8 @@ std::unique_ptr<Backend> open_terminal_backend(std::string& why_not) {
   // discipline: Ctrl-C, Ctrl-S, Ctrl-Z and Ctrl-\ arrive as keys.
   termios program_modes{};
   if (::tcgetattr(input, &program_modes) == 0) {
-    program_modes.c_iflag &= ~static_cast<tcflag_t>(ISTRIP | IXON | IXOFF | INLCR | IGNCR |
-                                                    ICRNL | BRKINT | PARMRK | INPCK);
+    program_modes.c_iflag &= ~static_cast<tcflag_t>(ISTRIP | IXON | IXOFF | INLCR | IGNCR | ICRNL |
+                                                    BRKINT | PARMRK | INPCK);
     program_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
     program_modes.c_cflag = (program_modes.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
     program_modes.c_cc[VMIN] = 1;

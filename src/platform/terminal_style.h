@@ -11,7 +11,7 @@ namespace tarnwick {
 struct CellStyle {
   short foreground = 7;  // curses colour numbers; -1 on a terminal without colours
   short background = 0;
-  bool bold = false;     // bright foreground where only 8 colours exist
+  bool bold = false;  // bright foreground where only 8 colours exist
   bool blink = false;
   bool reverse = false;  // dark on light, on a terminal without colours
 };

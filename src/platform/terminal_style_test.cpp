@@ -25,13 +25,13 @@ TEST(CellStyleTest, PcColoursBecomeCursesColours) {
       {0x1F, 8, 7, 4, true, false, false},     // only 8 colours: bright is bold
       {0x08, 8, 0, 0, true, false, false},
       {0x17, 8, 7, 4, false, false, false},
-      {0x70, 0, -1, -1, false, false, true},   // no colours: dark on light is reversed
+      {0x70, 0, -1, -1, false, false, true},  // no colours: dark on light is reversed
       {0x1F, 0, -1, -1, true, false, false},
       {0x07, 0, -1, -1, false, false, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << int{c.attribute} << " with " << std::dec
-                                    << c.colors << " colours");
+    SCOPED_TRACE(testing::Message()
+                 << std::hex << int{c.attribute} << " with " << std::dec << c.colors << " colours");
     const CellStyle s = cell_style(c.attribute, c.colors);
     EXPECT_EQ(s.foreground, c.foreground);
     EXPECT_EQ(s.background, c.background);

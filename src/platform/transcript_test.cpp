@@ -100,8 +100,8 @@ TEST(TranscriptBackendTest, EndOfInputWritesTheRowBeingTypedOnce) {
          (void)c.prompt_number("");
        },
        painted + "                E?\n"},
-      {"inside an answer", "12",
-       [](Console& c) { (void)c.prompt_number("Temperature Value"); }, "Temperature Value? 12\n"},
+      {"inside an answer", "12", [](Console& c) { (void)c.prompt_number("Temperature Value"); },
+       "Temperature Value? 12\n"},
       {"on an empty row after line output", "",
        [](Console& c) {
          c.write_line("Done");
