@@ -191,7 +191,7 @@ class TmuxSession {
   TmuxSession(int columns, int rows, const std::string& term = "tmux-256color") {
     char pattern[] = "/tmp/tarnwick-tty-XXXXXX";
     dir_ = ::mkdtemp(pattern);
-    socket_ = "tarnwick-test-" + std::to_string(::getpid()) + "-" + dir_.substr(dir_.size() - 6);
+    socket_ = dir_ + "/tmux.socket";  // a server of its own, gone with the directory
     {
       std::ofstream script(dir_ + "/run.sh");
       script << "d=\"$1\"\n"
@@ -215,7 +215,7 @@ class TmuxSession {
 
   ~TmuxSession() {
     tmux({"kill-server"});
-    for (const char* name : {"run.sh", "before", "after", "pid", "status"}) {
+    for (const char* name : {"run.sh", "before", "after", "pid", "status", "tmux.socket"}) {
       ::unlink((dir_ + "/" + name).c_str());
     }
     ::rmdir(dir_.c_str());
@@ -313,7 +313,7 @@ class TmuxSession {
 
  private:
   std::string tmux(std::vector<std::string> args) {
-    args.insert(args.begin(), {"tmux", "-L", socket_});
+    args.insert(args.begin(), {"tmux", "-S", socket_});
     return run_command(args);
   }
   std::string read_file(const std::string& name) const {
