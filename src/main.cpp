@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "console/console.h"
 #include "console/program_end.h"
@@ -38,12 +39,35 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<Backend> backend;
-  if (output_is_terminal()) backend = open_terminal_backend();
-  if (!backend) backend = std::make_unique<TranscriptBackend>(STDIN_FILENO, STDOUT_FILENO);
+  TranscriptBackend* transcript = nullptr;
+  if (can_use_terminal()) {
+    std::string why_not;
+    backend = open_terminal_backend(why_not);
+    if (!backend && !why_not.empty()) {
+      std::fprintf(stderr, "tarnwick: %s; writing a transcript instead\n", why_not.c_str());
+    }
+  }
+  if (!backend) {
+    auto plain = std::make_unique<TranscriptBackend>(STDIN_FILENO, STDOUT_FILENO);
+    transcript = plain.get();
+    backend = std::move(plain);
+  }
+
   Console console(*backend);
   const ProgramEnd end = run_program(console);
-  backend.reset();  // gives the terminal back, or flushes the transcript
+  int status = end.status;
+  int write_error = 0;
+  if (transcript != nullptr) {
+    transcript->flush();
+    write_error = transcript->write_error();
+  }
+  backend.reset();  // gives the terminal back
   // Repeated where the shell keeps it, now that the screen is gone.
   if (!end.message.empty()) std::fprintf(stderr, "tarnwick: %s\n", end.message.c_str());
-  return end.status;
+  if (write_error != 0) {
+    // A transcript with rows missing must not pass for a whole one.
+    std::fprintf(stderr, "tarnwick: cannot write the transcript: %s\n", std::strerror(write_error));
+    status = EXIT_OUTPUT_FAILED;
+  }
+  return status;
 }

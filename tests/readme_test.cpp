@@ -7,12 +7,8 @@
 //
 // These tests run the built program on those keys and compare, so that the
 // README cannot drift from what the program prints.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -20,7 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace {
+
+using tarnwick::testing_support::ProgramRun;
+using tarnwick::testing_support::run_tarnwick;
 
 constexpr int SCREEN_ROWS = 25;
 // A transcript starts with the title screen and the menu, 25 rows each, and
@@ -34,35 +35,6 @@ std::vector<std::string> split_lines(const std::string& text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
-}
-
-struct Transcript {
-  int status = -1;
-  std::vector<std::string> lines;
-};
-
-// Runs the built program with `keys` as its standard input and a pipe as its
-// standard output, so it writes a transcript.
-Transcript run_tarnwick(const std::string& keys) {
-  char path[] = "/tmp/tarnwick-readme-keys-XXXXXX";
-  const int fd = ::mkstemp(path);
-  if (fd < 0) return {};
-  const bool written = ::write(fd, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
-  ::close(fd);
-  Transcript result;
-  if (written) {
-    const std::string command = std::string("'") + TARNWICK_BINARY + "' <" + path;
-    if (FILE* out = ::popen(command.c_str(), "r")) {
-      std::string text;
-      char buffer[4096];
-      for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
-      const int status = ::pclose(out);
-      result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      result.lines = split_lines(text);
-    }
-  }
-  ::unlink(path);
-  return result;
 }
 
 // The bytes a printf format gives, for the escapes the README uses.
@@ -132,25 +104,27 @@ std::vector<std::string> expected_text(const CheckedBlock& block, std::string& p
     problem = "an escape other than \\n or \\\\ in the keys";
     return {};
   }
-  const Transcript run = run_tarnwick(*keys);
-  if (run.status != 0) {
-    problem = "the program ended with status " + std::to_string(run.status);
+  const ProgramRun program = run_tarnwick(*keys);
+  if (program.status != 0) {
+    problem = "the program ended with status " + std::to_string(program.status) +
+              (program.hung ? " (hung)" : "") + ": " + program.errors;
     return {};
   }
+  const std::vector<std::string> lines = program.lines();
   if (block.kind == "main menu") {
-    if (run.lines.size() < 2 * SCREEN_ROWS) {
+    if (lines.size() < 2 * SCREEN_ROWS) {
       problem = "the transcript is shorter than the title and the menu";
       return {};
     }
-    return {run.lines.begin() + SCREEN_ROWS, run.lines.begin() + 2 * SCREEN_ROWS};
+    return {lines.begin() + SCREEN_ROWS, lines.begin() + 2 * SCREEN_ROWS};
   }
   if (block.kind == "calculator") {
     if (keys->size() < 2 || keys->substr(keys->size() - 2) != "n6" ||
-        run.lines.size() < BEFORE_FIRST_CHOICE + AFTER_LAST_RUN) {
+        lines.size() < BEFORE_FIRST_CHOICE + AFTER_LAST_RUN) {
       problem = "a calculator example must end its run with n6, back to the menu and out";
       return {};
     }
-    return {run.lines.begin() + BEFORE_FIRST_CHOICE, run.lines.end() - AFTER_LAST_RUN};
+    return {lines.begin() + BEFORE_FIRST_CHOICE, lines.end() - AFTER_LAST_RUN};
   }
   problem = "unknown kind of block '" + block.kind + "'";
   return {};
@@ -171,6 +145,16 @@ TEST(Readme, EveryTranscriptBlockIsWhatTheProgramPrints) {
     for (const std::string& line : block.text) have += line + "\n";
     EXPECT_EQ(have, want) << "tools/update_readme.sh rewrites the README's blocks";
   }
+}
+
+TEST(Readme, ShowsTheMainMenuAsTheProgramPaintsIt) {
+  bool menu = false;
+  for (const CheckedBlock& block : checked_blocks(readme_lines())) {
+    if (block.kind != "main menu") continue;
+    menu = true;
+    EXPECT_EQ(block.text.size(), static_cast<std::size_t>(SCREEN_ROWS));
+  }
+  EXPECT_TRUE(menu) << "README.md has no block marked <!-- main menu: printf '6' | tarnwick -->";
 }
 
 }  // namespace

@@ -27,12 +27,17 @@ echo "== the installed program"
 version=$("$program" --version)
 [[ $version =~ ^tarnwick\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed '$version'"
 echo "$version"
-# Windchill at 0 F in 20 mph, back to the menu, out.
+# The manual page's example: Relative Humidity at 68 F with a dew point of 50 F.
 status=0
-printf '41\n0\n1\n20\nn6' | "$program" >"$prefix/transcript" || status=$?
+printf '31\n68\n50\nn6' | "$program" >"$prefix/transcript" || status=$?
 [ "$status" -eq 0 ] || fail "the transcript run ended with status $status"
-report='Windchill           -38.54 F        -39.19 C'
+report='RELATIVE HUMIDITY=  51.90 PERCENT'
 grep -qxF "$report" "$prefix/transcript" || fail "the transcript lacks '$report'"
+# Both stand in the manual page's example, as it renders.
+rendered=$(groff -man -Tascii -P-cbou -rLL=200n "$page" 2>/dev/null | sed 's/^ *//')
+for line in "printf '31\\n68\\n50\\nn6' | tarnwick" "$report"; do
+  grep -qxF "$line" <<<"$rendered" || fail "the manual page's example lacks '$line'"
+done
 echo "transcript run: status 0, $(wc -l <"$prefix/transcript") lines, '$report'"
 
 echo "== the manual page"

@@ -1,4 +1,5 @@
 #include "calculators/calculators.h"
+#include "calculators/dry_bulb_temperature.h"
 #include "formulas/comfort.h"
 #include "formulas/units.h"
 #include "shell/end_prompt.h"
@@ -8,22 +9,8 @@ namespace tarnwick {
 void run_temperature_humidity(Console& console) {
   for (;;) {
     console.clear_screen();
-    Real choice;
-    Real temperature;        // F
-    Real relative_humidity;  // %
-
-    // The choice is tested only after the temperature is in; a bad one drops it.
-    do {
-      console.write_line("1 - Dry Bulb Temperature (F)");
-      console.write_line("2 - Dry Bulb Temperature (C)");
-      choice = console.prompt_number("Enter Temperature Scale Choice");
-      temperature = console.prompt_number("Temperature Value");
-    } while (choice < 1 || choice > 2);
-    if (choice == 2) {
-      FaultSite site{"temperature"};
-      temperature = celsius_to_fahrenheit(temperature);
-    }
-    console.write_line("");
+    const Real temperature = read_dry_bulb_fahrenheit(console);  // F
+    Real relative_humidity;                                      // %
 
     // Only this one question is asked again; 0 is accepted though the prompt says 1-100.
     do {

@@ -17,16 +17,18 @@ TEST(TemperatureHumidityCalculator, OneRunFromTheTopOfAClearedScreen) {
   CalculatorSession session;
   session.console.write_line("left over from the menu");
   EXPECT_EQ(session.run(run_temperature_humidity, "1\n80\n50\nN"), -1);
-  EXPECT_EQ(session.text_rows(), (Rows{"1 - Dry Bulb Temperature (F)",
-                                       "2 - Dry Bulb Temperature (C)",
-                                       "Enter Temperature Scale Choice? 1",
-                                       "Temperature Value? 80",
-                                       "",
-                                       "Relative Humidy Percentage (1-100)? 50",
-                                       "",
-                                       "T.H.I.               73.95",
-                                       "",
-                                       END_OF_RUN}));
+  EXPECT_EQ(session.text_rows(), (Rows{
+                                     "1 - Dry Bulb Temperature (F)",
+                                     "2 - Dry Bulb Temperature (C)",
+                                     "Enter Temperature Scale Choice? 1",
+                                     "Temperature Value? 80",
+                                     "",
+                                     "Relative Humidy Percentage (1-100)? 50",
+                                     "",
+                                     "T.H.I.               73.95",
+                                     "",
+                                     END_OF_RUN,
+                                 }));
 }
 
 struct IndexCase {
@@ -48,7 +50,8 @@ TEST_P(TemperatureHumidityAnswers, ReportAndReasks) {
   ASSERT_GE(rows.size(), 4U);
   EXPECT_EQ(rows[rows.size() - 4], "");
   EXPECT_EQ(rows[rows.size() - 3], c.report);
-  EXPECT_EQ(std::count(rows.begin(), rows.end(), "1 - Dry Bulb Temperature (F)"), c.temperature_menus);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "1 - Dry Bulb Temperature (F)"),
+            c.temperature_menus);
   EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
                           [](const std::string& r) { return r.starts_with(HUMIDITY_PROMPT); }),
             c.humidity_prompts);
@@ -72,18 +75,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TemperatureHumidityCalculator, OnlyTheHumidityQuestionIsAskedAgain) {
   CalculatorSession session;
   ASSERT_EQ(session.run(run_temperature_humidity, "1\n80\n101\n-1\n0\nN"), -1);
-  EXPECT_EQ(session.text_rows(), (Rows{"1 - Dry Bulb Temperature (F)",
-                                       "2 - Dry Bulb Temperature (C)",
-                                       "Enter Temperature Scale Choice? 1",
-                                       "Temperature Value? 80",
-                                       "",
-                                       "Relative Humidy Percentage (1-100)? 101",
-                                       "Relative Humidy Percentage (1-100)? -1",
-                                       "Relative Humidy Percentage (1-100)? 0",
-                                       "",
-                                       "T.H.I.               67.90",
-                                       "",
-                                       END_OF_RUN}));
+  EXPECT_EQ(session.text_rows(), (Rows{
+                                     "1 - Dry Bulb Temperature (F)",
+                                     "2 - Dry Bulb Temperature (C)",
+                                     "Enter Temperature Scale Choice? 1",
+                                     "Temperature Value? 80",
+                                     "",
+                                     "Relative Humidy Percentage (1-100)? 101",
+                                     "Relative Humidy Percentage (1-100)? -1",
+                                     "Relative Humidy Percentage (1-100)? 0",
+                                     "",
+                                     "T.H.I.               67.90",
+                                     "",
+                                     END_OF_RUN,
+                                 }));
 }
 
 TEST(TemperatureHumidityCalculator, AnotherRunStartsOnAClearedScreen) {

@@ -1,4 +1,5 @@
 #include "calculators/calculators.h"
+#include "calculators/dry_bulb_temperature.h"
 #include "formulas/comfort.h"
 #include "formulas/units.h"
 #include "shell/end_prompt.h"
@@ -8,22 +9,9 @@ namespace tarnwick {
 void run_windchill(Console& console) {
   for (;;) {
     console.clear_screen();
+    const Real temperature = read_dry_bulb_fahrenheit(console);  // F
     Real choice;
-    Real temperature;  // F
-    Real wind_speed;   // mph
-
-    // The choice is tested only after the temperature is in; a bad one drops it.
-    do {
-      console.write_line("1 - Dry Bulb Temperature (F)");
-      console.write_line("2 - Dry Bulb Temperature (C)");
-      choice = console.prompt_number("Enter Temperature Scale Choice");
-      temperature = console.prompt_number("Temperature Value");
-    } while (choice < 1 || choice > 2);
-    if (choice == 2) {
-      FaultSite site{"temperature"};
-      temperature = celsius_to_fahrenheit(temperature);
-    }
-    console.write_line("");
+    Real wind_speed;  // mph
 
     // A bad choice or a negative speed brings the wind lines back at once.
     for (;;) {
@@ -46,7 +34,8 @@ void run_windchill(Console& console) {
       FaultSite site{"windchill"};
       windchill_c = fahrenheit_to_celsius(windchill);
     }
-    console.write_formatted("Windchill          ####.## F       ####.## C", {windchill, windchill_c});
+    console.write_formatted("Windchill          ####.## F       ####.## C",
+                            {windchill, windchill_c});
     console.write_line("");
 
     if (run_end_prompt(console) == EndOfRun::MAIN_MENU) return;

@@ -16,19 +16,21 @@ TEST(WindchillCalculator, OneRunFromTheTopOfAClearedScreen) {
   CalculatorSession session;
   session.console.write_line("left over from the menu");
   EXPECT_EQ(session.run(run_windchill, "1\n0\n1\n20\nN"), -1);
-  EXPECT_EQ(session.text_rows(), (Rows{"1 - Dry Bulb Temperature (F)",
-                                       "2 - Dry Bulb Temperature (C)",
-                                       "Enter Temperature Scale Choice? 1",
-                                       "Temperature Value? 0",
-                                       "",
-                                       "1 - Wind speed (Mph)",
-                                       "2 - Wind Speed (Km/h)",
-                                       "Enter Wind Speed Scale Choice? 1",
-                                       "Wind Speed Value? 20",
-                                       "",
-                                       "Windchill           -38.54 F        -39.19 C",
-                                       "",
-                                       END_OF_RUN}));
+  EXPECT_EQ(session.text_rows(), (Rows{
+                                     "1 - Dry Bulb Temperature (F)",
+                                     "2 - Dry Bulb Temperature (C)",
+                                     "Enter Temperature Scale Choice? 1",
+                                     "Temperature Value? 0",
+                                     "",
+                                     "1 - Wind speed (Mph)",
+                                     "2 - Wind Speed (Km/h)",
+                                     "Enter Wind Speed Scale Choice? 1",
+                                     "Wind Speed Value? 20",
+                                     "",
+                                     "Windchill           -38.54 F        -39.19 C",
+                                     "",
+                                     END_OF_RUN,
+                                 }));
   EXPECT_EQ(session.keys.keys_left(), 0U);
 }
 
@@ -53,7 +55,8 @@ TEST_P(WindchillAnswers, ReportAndReasks) {
   EXPECT_EQ(rows[rows.size() - 3], c.report);
   EXPECT_EQ(rows[rows.size() - 2], "");
   EXPECT_EQ(rows.back(), END_OF_RUN);
-  EXPECT_EQ(std::count(rows.begin(), rows.end(), "1 - Dry Bulb Temperature (F)"), c.temperature_menus);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), "1 - Dry Bulb Temperature (F)"),
+            c.temperature_menus);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "1 - Wind speed (Mph)"), c.wind_menus);
 }
 
@@ -75,32 +78,35 @@ INSTANTIATE_TEST_SUITE_P(
         WindchillCase{"1\n0\n3\n20\n1\n20\n", "Windchill           -38.54 F        -39.19 C", 1, 2},
         WindchillCase{"1\n0\n0\n20\n1\n20\n", "Windchill           -38.54 F        -39.19 C", 1, 2},
         WindchillCase{"1\n0\n\n20\n1\n20\n", "Windchill           -38.54 F        -39.19 C", 1, 2},
-        WindchillCase{"1\n0\n1\n-5\n2\n-5\n1\n20\n", "Windchill           -38.54 F        -39.19 C", 1, 3}));
+        WindchillCase{"1\n0\n1\n-5\n2\n-5\n1\n20\n", "Windchill           -38.54 F        -39.19 C",
+                      1, 3}));
 
 TEST(WindchillCalculator, RejectedWindAnswersBringTheLinesBackWithoutABlankLine) {
   CalculatorSession session;
   ASSERT_EQ(session.run(run_windchill, "3\n7\n1\n0\n1\n-5\n1\n20\nN"), -1);
-  EXPECT_EQ(session.text_rows(), (Rows{"1 - Dry Bulb Temperature (F)",
-                                       "2 - Dry Bulb Temperature (C)",
-                                       "Enter Temperature Scale Choice? 3",
-                                       "Temperature Value? 7",
-                                       "1 - Dry Bulb Temperature (F)",
-                                       "2 - Dry Bulb Temperature (C)",
-                                       "Enter Temperature Scale Choice? 1",
-                                       "Temperature Value? 0",
-                                       "",
-                                       "1 - Wind speed (Mph)",
-                                       "2 - Wind Speed (Km/h)",
-                                       "Enter Wind Speed Scale Choice? 1",
-                                       "Wind Speed Value? -5",
-                                       "1 - Wind speed (Mph)",
-                                       "2 - Wind Speed (Km/h)",
-                                       "Enter Wind Speed Scale Choice? 1",
-                                       "Wind Speed Value? 20",
-                                       "",
-                                       "Windchill           -38.54 F        -39.19 C",
-                                       "",
-                                       END_OF_RUN}));
+  EXPECT_EQ(session.text_rows(), (Rows{
+                                     "1 - Dry Bulb Temperature (F)",
+                                     "2 - Dry Bulb Temperature (C)",
+                                     "Enter Temperature Scale Choice? 3",
+                                     "Temperature Value? 7",
+                                     "1 - Dry Bulb Temperature (F)",
+                                     "2 - Dry Bulb Temperature (C)",
+                                     "Enter Temperature Scale Choice? 1",
+                                     "Temperature Value? 0",
+                                     "",
+                                     "1 - Wind speed (Mph)",
+                                     "2 - Wind Speed (Km/h)",
+                                     "Enter Wind Speed Scale Choice? 1",
+                                     "Wind Speed Value? -5",
+                                     "1 - Wind speed (Mph)",
+                                     "2 - Wind Speed (Km/h)",
+                                     "Enter Wind Speed Scale Choice? 1",
+                                     "Wind Speed Value? 20",
+                                     "",
+                                     "Windchill           -38.54 F        -39.19 C",
+                                     "",
+                                     END_OF_RUN,
+                                 }));
 }
 
 TEST(WindchillCalculator, AnotherRunStartsOnAClearedScreen) {

@@ -117,7 +117,9 @@ void Console::wait_seconds(int seconds) {
   const double start = backend_.now();
   // Ticks fall at whole multiples of the tick period; the count starts with
   // the first one after the call.
-  const double start_tick = std::floor(start * TICKS_PER_SECOND);
+  double start_tick = std::floor(start * TICKS_PER_SECOND);
+  // A clock standing on a tick may read just below it once scaled.
+  if ((start_tick + 1) / TICKS_PER_SECOND <= start) start_tick += 1;
   backend_.sleep_until((start_tick + wait_ticks(seconds)) / TICKS_PER_SECOND);
   check_break();
 }

@@ -22,9 +22,10 @@ constexpr Real HUMITURE_BASE_MB{10.0F};
 
 Real windchill_f(Real t, Real v) {
   FaultSite site{"windchill"};
-  const Real chill = ((sqrt(v) * WINDCHILL_ROOT_FACTOR) + (WINDCHILL_BASE - WINDCHILL_SPEED_FACTOR * v)) *
-                         WINDCHILL_SCALE * (t - WINDCHILL_NEUTRAL_F) +
-                     WINDCHILL_NEUTRAL_F;
+  const Real chill =
+      ((sqrt(v) * WINDCHILL_ROOT_FACTOR) + (WINDCHILL_BASE - WINDCHILL_SPEED_FACTOR * v)) *
+          WINDCHILL_SCALE * (t - WINDCHILL_NEUTRAL_F) +
+      WINDCHILL_NEUTRAL_F;
   // Wind never makes the air feel warmer than it is.
   return chill > t ? t : chill;
 }

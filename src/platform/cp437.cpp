@@ -38,6 +38,14 @@ char32_t cp437_to_unicode(std::uint8_t ch) {
   return HIGH[ch - 0x80];
 }
 
+std::uint8_t unicode_to_cp437(char32_t c) {
+  if (c < 0x80) return static_cast<std::uint8_t>(c);
+  for (std::size_t i = 0; i < HIGH.size(); ++i) {
+    if (HIGH[i] == c) return static_cast<std::uint8_t>(0x80 + i);
+  }
+  return 0;
+}
+
 void append_cp437_as_utf8(std::string& out, std::uint8_t ch) {
   const char32_t c = cp437_to_unicode(ch);
   if (c < 0x80) {

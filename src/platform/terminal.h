@@ -3,15 +3,19 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
 
 namespace tarnwick {
 
-// Whether standard output is a terminal that can show the screen (not "dumb").
-bool output_is_terminal();
+// Whether standard input and output are the same terminal and TERM names one
+// that can show the screen (set, and not "dumb").
+bool can_use_terminal();
 
-// Takes over the terminal; nothing if it cannot be set up.
-std::unique_ptr<Backend> open_terminal_backend();
+// Takes over the terminal. Nothing if it cannot be set up, with the reason
+// in `why_not`. The terminal is given back when the backend is destroyed, and
+// on every way the process can end while it lives.
+std::unique_ptr<Backend> open_terminal_backend(std::string& why_not);
 
 }  // namespace tarnwick

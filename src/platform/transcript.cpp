@@ -1,9 +1,12 @@
 #include "platform/transcript.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "platform/cp437.h"
 
@@ -11,6 +14,38 @@ namespace tarnwick {
 namespace {
 
 constexpr std::size_t FLUSH_AT = 1 << 16;
+constexpr std::size_t READ_SIZE = 1 << 16;
+
+// The UTF-8 form of every character, worked out once: a row is written one
+// table look-up per cell.
+struct Utf8Table {
+  std::array<std::array<char, 4>, 256> bytes{};
+  std::array<std::uint8_t, 256> length{};
+
+  Utf8Table() {
+    for (int ch = 0; ch < 256; ++ch) {
+      std::string utf8;
+      append_cp437_as_utf8(utf8, static_cast<std::uint8_t>(ch));
+      length[ch] = static_cast<std::uint8_t>(utf8.size());
+      utf8.copy(bytes[ch].data(), utf8.size());
+    }
+  }
+};
+
+const Utf8Table& utf8_table() {
+  static const Utf8Table table;
+  return table;
+}
+
+// Cells that show as nothing: trailing ones are dropped from a row.
+constexpr bool is_blank(std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
+
+// Waits in the kernel until `fd` is ready, for a descriptor that whoever
+// started us left non-blocking.
+void wait_until_ready(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  (void)::poll(&ready, 1, -1);
+}
 
 }  // namespace
 
@@ -18,11 +53,17 @@ TranscriptBackend::~TranscriptBackend() { flush(); }
 
 void TranscriptBackend::flush() {
   std::size_t done = 0;
-  while (done < output_.size()) {
+  while (write_error_ == 0 && done < output_.size()) {
     const ssize_t n = ::write(output_fd_, output_.data() + done, output_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the reader has gone; there is nobody left to tell
-    done += static_cast<std::size_t>(n);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      wait_until_ready(output_fd_, POLLOUT);
+    } else {
+      write_error_ = n < 0 ? errno : EIO;
+    }
   }
   output_.clear();
 }
@@ -32,11 +73,15 @@ int TranscriptBackend::next_byte() {
     if (input_done_) return -1;
     // Whoever feeds us may be waiting for the last prompt before typing on.
     flush();
-    input_.resize(1 << 16);
+    input_.resize(READ_SIZE);
     ssize_t n;
-    do {
+    for (;;) {
       n = ::read(input_fd_, input_.data(), input_.size());
-    } while (n < 0 && errno == EINTR);
+      if (n >= 0) break;
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN && errno != EWOULDBLOCK) break;  // a read error ends the input
+      wait_until_ready(input_fd_, POLLIN);
+    }
     if (n <= 0) {
       input_done_ = true;
       input_.clear();
@@ -67,26 +112,59 @@ double TranscriptBackend::now() {
 }
 
 void TranscriptBackend::write_row(const Screen& screen, int row) {
+  const Cell* cells = &screen.at(row, 1);
   int last = Screen::COLUMNS;
-  while (last > 0 && screen.at(row, last).ch == ' ') --last;
-  for (int column = 1; column <= last; ++column) append_cp437_as_utf8(output_, screen.at(row, column).ch);
-  output_ += '\n';
+  // Most of a dialogue's row is blank: skip spaces four cells at a time,
+  // looking at the characters and not the attributes between them.
+  static_assert(sizeof(Cell) == 2 && std::endian::native == std::endian::little);
+  constexpr std::uint64_t CHARACTERS = 0x00FF00FF00FF00FFULL;
+  constexpr std::uint64_t SPACES = 0x0020002000200020ULL;
+  while (last >= 4) {
+    std::uint64_t four;
+    std::memcpy(&four, cells + last - 4, sizeof four);
+    if ((four & CHARACTERS) != SPACES) break;
+    last -= 4;
+  }
+  while (last > 0 && is_blank(cells[last - 1].ch)) --last;
+  // The row is built in place and appended once: every character copies
+  // its four table bytes, and the end moves on by its length.
+  const Utf8Table& table = utf8_table();
+  std::array<char, Screen::COLUMNS * 3 + 4> text;
+  char* end = text.data();
+  for (int column = 0; column < last; ++column) {
+    const std::uint8_t ch = cells[column].ch;
+    std::memcpy(end, table.bytes[ch].data(), 4);
+    end += table.length[ch];
+  }
+  *end++ = '\n';
+  output_.append(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 
 void TranscriptBackend::line_ended(const Screen& screen, int row) {
+  paint_is_last_ = false;
   write_row(screen, row);
   if (output_.size() >= FLUSH_AT) flush();
 }
 
 void TranscriptBackend::painted(const Screen& screen) {
   for (int row = 1; row <= Screen::ROWS; ++row) write_row(screen, row);
+  for (std::size_t i = 0; i < painted_.size(); ++i) painted_[i] = screen.cells[i].ch;
+  paint_is_last_ = true;
   if (output_.size() >= FLUSH_AT) flush();
 }
 
 void TranscriptBackend::input_ended(const Screen& screen) {
-  int last = screen.cursor_column - 1;
+  // The row being typed on has not been written yet, unless the paint just
+  // written showed it as it stands (the main menu waiting for its key).
   const int row = screen.cursor_row;
-  if (last > 0 || screen.at(row, 1).ch != ' ') write_row(screen, row);
+  bool unchanged = paint_is_last_;
+  bool empty = true;
+  for (int column = 1; column <= Screen::COLUMNS; ++column) {
+    const std::uint8_t ch = screen.at(row, column).ch;
+    if (!is_blank(ch)) empty = false;
+    if (ch != painted_[(row - 1) * Screen::COLUMNS + (column - 1)]) unchanged = false;
+  }
+  if (!empty && !unchanged) write_row(screen, row);
   flush();
 }
 

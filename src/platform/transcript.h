@@ -3,11 +3,16 @@
 // painted screen, is written to standard output as UTF-8 text.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/backend.h"
 
 namespace tarnwick {
+
+// The transcript could not be written (a full disk, a closed output).
+inline constexpr int EXIT_OUTPUT_FAILED = 4;
 
 class TranscriptBackend : public Backend {
  public:
@@ -16,6 +21,8 @@ class TranscriptBackend : public Backend {
   TranscriptBackend(const TranscriptBackend&) = delete;
   TranscriptBackend& operator=(const TranscriptBackend&) = delete;
 
+  // Every byte of standard input counts as typed ahead: a key is there until
+  // the input ends.
   std::optional<Key> poll() override { return await(); }
   std::optional<Key> await() override;
   bool take_break() override { return false; }
@@ -27,8 +34,12 @@ class TranscriptBackend : public Backend {
   void input_ended(const Screen& screen) override;
   bool pauses() const override { return false; }
 
-  // Writes out what is buffered.
+  // Writes out what is buffered. Output is held back until the program is
+  // about to read more input, or a good deal has gathered, or it ends.
   void flush();
+  // The errno of the write that failed, or 0 while every write succeeded.
+  // After a failure the rest of the transcript is dropped.
+  int write_error() const { return write_error_; }
 
  private:
   void write_row(const Screen& screen, int row);
@@ -41,6 +52,11 @@ class TranscriptBackend : public Backend {
   std::size_t input_next_ = 0;
   bool input_done_ = false;
   bool last_was_cr_ = false;
+  int write_error_ = 0;
+  // The characters of the last painted screen, while nothing has been
+  // written after it: the rows the transcript has already shown.
+  std::array<std::uint8_t, Screen::ROWS * Screen::COLUMNS> painted_{};
+  bool paint_is_last_ = false;
 };
 
 }  // namespace tarnwick

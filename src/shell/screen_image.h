@@ -26,11 +26,13 @@ struct DecodedImage {
 };
 
 // Decodes an image; nothing when the block is malformed (truncated, a stream
-// that does not give exactly width x height values, too many cells).
+// that does not give exactly width x height values, too many cells, or an
+// image that does not fit on the 25x80 screen from its stored position).
 std::optional<DecodedImage> decode_screen_image(ScreenImage image);
 
 // Paints an image with its top-left cell at (row, column); 0 means the stored
-// row or column. The cursor and the current colours are left alone.
+// row or column. The cursor and the current colours are left alone. A
+// malformed image, or one that would run off the screen there, paints nothing.
 void paint_screen(Console& console, ScreenImage image, int row, int column);
 
 extern const ScreenImage TITLE_SCREEN;

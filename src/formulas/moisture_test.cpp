@@ -1,0 +1,251 @@
+#include "formulas/moisture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "arith/fault.h"
+#include "formulas/units.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr Real SEA_LEVEL{1013.25F};
+
+// Air as the Air Properties calculator prepares it for the wet-bulb solver
+// from a temperature and a relative humidity.
+struct Air {
+  Real t;
+  Real t_d;
+  Real e;
+  Real p;
+};
+
+Air air_at(float celsius, float relative_humidity, Real p = SEA_LEVEL) {
+  Air air;
+  air.p = p;
+  air.t = Real{celsius} + KELVIN_OFFSET;
+  const Real w_s = mixing_ratio(saturation_vapor_pressure(air.t), p);
+  const Real w = (Real{relative_humidity} * w_s) / 100;
+  air.e = vapor_pressure_from_mixing_ratio(w, p);
+  air.t_d = dew_point_kelvin(air.e);
+  return air;
+}
+
+// How far, in kelvin, T_w is from satisfying the solver's equation
+// x - ((p - e) * (T - T_w)) / 1555 = e with x = exp(21.4 - 5351 / T_w),
+// worked out here at extended precision.
+long double equation_residual(const Air& air, Real t_w) {
+  const long double e = air.e.value();
+  const long double c = (static_cast<long double>(air.p.value()) - e) / 1555.0L;
+  const long double x = std::exp(static_cast<long double>(21.4F) - 5351.0L / t_w.value());
+  return static_cast<long double>(air.t.value()) - t_w.value() - (x - e) / c;
+}
+
+struct FormulaCase {
+  const char* name;
+  std::function<Real()> formula;
+  float expected;
+  float tolerance;
+};
+
+TEST(MoistureFormulas, ValuesToTheDigitsGiven) {
+  const FormulaCase cases[] = {
+      {"saturation vapour pressure at 273.15 K",
+       [] { return saturation_vapor_pressure(Real{273.15F}); }, 6.1106F, 5e-5F},
+      {"saturation vapour pressure at 293.15 K",
+       [] { return saturation_vapor_pressure(Real{293.15F}); }, 23.2556F, 5e-5F},
+      {"saturation vapour pressure at 373.15 K",
+       [] { return saturation_vapor_pressure(Real{373.15F}); }, 1164.354F, 5e-4F},
+      {"mixing ratio of 23.2556 mb", [] { return mixing_ratio(Real{23.2556F}, SEA_LEVEL); },
+       14.6112F, 5e-5F},
+      {"dew point of 11.762779 mb", [] { return dew_point_kelvin(Real{11.762779F}); }, 282.5975F,
+       5e-5F},
+      {"vapour pressure of 7.305583 g/kg",
+       [] { return vapor_pressure_from_mixing_ratio(Real{7.305583F}, SEA_LEVEL); }, 11.7628F,
+       5e-5F},
+      {"relative humidity of 7.305583 over 14.611168",
+       [] { return relative_humidity(Real{7.305583F}, Real{14.611168F}); }, 50.0F, 5e-5F},
+      {"vapour pressure from a wet bulb 5 K below 293.15 K",
+       [] { return vapor_pressure_from_wet_bulb(Real{293.15F}, Real{288.15F}, SEA_LEVEL); },
+       13.6842F, 5e-5F},
+  };
+  for (const FormulaCase& c : cases) {
+    EXPECT_NEAR(c.formula().value(), c.expected, c.tolerance) << c.name;
+  }
+}
+
+TEST(MoistureFormulas, DewPointInvertsTheSaturationVapourPressure) {
+  EXPECT_EQ(dew_point_kelvin(saturation_vapor_pressure(Real{293.15F})).value(), 293.149994F);
+  // The ratio is stored just below 50.
+  EXPECT_LT(relative_humidity(Real{7.305583F}, Real{14.611168F}).value(), 50.0F);
+}
+
+struct FaultCase {
+  const char* name;
+  std::function<Real()> formula;
+  std::string message;
+  std::string where;
+};
+
+TEST(MoistureFormulas, DomainFaultsNameTheirStep) {
+  const FaultCase cases[] = {
+      {"0 K", [] { return saturation_vapor_pressure(Real{0.0F}); }, "Division by zero",
+       "saturation vapour pressure"},
+      {"-50 K", [] { return saturation_vapor_pressure(Real{-50.0F}); }, "Overflow",
+       "saturation vapour pressure"},
+      {"e equal to p", [] { return mixing_ratio(Real{1013.25F}, SEA_LEVEL); }, "Division by zero",
+       "mixing ratio"},
+      {"e of 0", [] { return dew_point_kelvin(Real{0.0F}); }, "Illegal function call", "dew point"},
+      {"e below 0", [] { return dew_point_kelvin(Real{-1.0F}); }, "Illegal function call",
+       "dew point"},
+      {"no saturation mixing ratio", [] { return relative_humidity(Real{7.0F}, Real{0.0F}); },
+       "Division by zero", "relative humidity"},
+  };
+  for (const FaultCase& c : cases) {
+    try {
+      (void)c.formula();
+      ADD_FAILURE() << c.name << ": no fault";
+    } catch (const ArithmeticFault& fault) {
+      EXPECT_EQ(fault.message(), c.message) << c.name;
+      EXPECT_EQ(fault.where(), c.where) << c.name;
+    }
+  }
+  // Outside their domains by less, they give meaningless numbers without a fault.
+  EXPECT_LT(mixing_ratio(Real{1100.0F}, SEA_LEVEL).value(), 0.0F);
+  EXPECT_NO_THROW((void)saturation_vapor_pressure(Real{-100.0F}));
+}
+
+TEST(WetBulbSolver, PassByPass) {
+  WetBulbTrace trace;
+  const Real t_w =
+      solve_wet_bulb(Real{293.15F}, Real{282.59747F}, Real{11.762779F}, SEA_LEVEL, trace);
+  EXPECT_FALSE(trace.bracketed);
+  ASSERT_EQ(trace.passes.size(), 7U);
+  struct Expected {
+    float x;
+    float tolerance;
+  };
+  const Expected xs[] = {{286.115F, 5e-4F}, {1.0F, 0.0F},      {5.4723F, 5e-5F},  {13.1023F, 5e-5F},
+                         {15.6236F, 5e-5F}, {15.7245F, 5e-5F}, {15.72507F, 5e-6F}};
+  for (std::size_t pass = 0; pass < trace.passes.size(); ++pass) {
+    EXPECT_NEAR(trace.passes[pass].x.value(), xs[pass].x, xs[pass].tolerance)
+        << "pass " << pass + 1;
+  }
+  EXPECT_NEAR(trace.passes[0].x_new.value(), -4.0686F, 5e-5F) << "the first step lands below zero";
+  // The result is the T_w of the last x, not of the x the last step reached.
+  EXPECT_EQ(t_w.value(), trace.passes.back().t_w.value());
+  EXPECT_NE(trace.passes.back().x.value(), trace.passes.back().x_new.value());
+  EXPECT_NEAR(t_w.value(), 286.9978F, 5e-5F);
+  EXPECT_NEAR(t_w.value() - KELVIN_OFFSET.value(), 13.85F, 5e-3F);
+  EXPECT_NEAR(vapor_pressure_from_wet_bulb(Real{293.15F}, t_w, SEA_LEVEL).value(), 11.7163F, 5e-5F);
+  EXPECT_EQ(solve_wet_bulb(Real{293.15F}, Real{282.59747F}, Real{11.762779F}, SEA_LEVEL).value(),
+            t_w.value());
+}
+
+TEST(WetBulbSolver, SaturatedAndSupersaturatedAir) {
+  WetBulbTrace trace;
+  const Real t{293.15F};
+  const Real e_s = saturation_vapor_pressure(t);
+  EXPECT_EQ(solve_wet_bulb(t, dew_point_kelvin(e_s), e_s, SEA_LEVEL, trace).value(), 293.149994F);
+  EXPECT_EQ(trace.passes.size(), 6U);
+  EXPECT_FALSE(trace.bracketed);
+
+  const Air supersaturated = air_at(20.0F, 110.0F);
+  const Real t_w = solve_wet_bulb(supersaturated.t, supersaturated.t_d, supersaturated.e,
+                                  supersaturated.p, trace);
+  EXPECT_FALSE(trace.bracketed);
+  EXPECT_NEAR(t_w.value(), 294.2159F, 5e-5F);
+}
+
+TEST(WetBulbSolver, ColdAirEndsWithTheRootOfTheSameEquation) {
+  for (const float celsius : {-35.1F, -40.0F, -60.0F, -100.0F}) {
+    const Air air = air_at(celsius, 50.0F);
+    WetBulbTrace trace;
+    const Real t_w = solve_wet_bulb(air.t, air.t_d, air.e, air.p, trace);
+    EXPECT_TRUE(trace.bracketed) << celsius;
+    // The reset to 1 comes round again at once.
+    EXPECT_LE(trace.passes.size(), 3U) << celsius;
+    EXPECT_EQ(trace.passes.back().x.value(), 1.0F) << celsius;
+    EXPECT_LT(std::fabs(equation_residual(air, t_w)), 0.01L) << celsius;
+    EXPECT_LT(t_w.value(), air.t.value()) << celsius;
+    EXPECT_GT(t_w.value(), air.t_d.value()) << celsius;
+    EXPECT_EQ(solve_wet_bulb(air.t, air.t_d, air.e, air.p).value(), t_w.value()) << celsius;
+  }
+}
+
+TEST(WetBulbSolver, TheIterationKeepsEveryRunThatStops) {
+  // At 50 percent the iteration still stops at -35.0 C and no longer at -35.1 C.
+  WetBulbTrace trace;
+  const Air edge = air_at(-35.0F, 50.0F);
+  (void)solve_wet_bulb(edge.t, edge.t_d, edge.e, edge.p, trace);
+  EXPECT_FALSE(trace.bracketed);
+  EXPECT_GE(trace.passes.size(), 3U);
+
+  // Impossible air: the vapour pressure and the pressure near exp(21.4) mb
+  // make x creep one float at a time for a quarter of a million passes, and
+  // the run still ends by itself.
+  const Real t_w = solve_wet_bulb(Real{242.235672F}, Real{223770.891F}, Real{1.92095206e9F},
+                                  Real{1.92086592e9F}, trace);
+  EXPECT_FALSE(trace.bracketed);
+  EXPECT_GT(trace.passes.size(), 100000U);
+  const WetBulbPass& last = trace.passes.back();
+  EXPECT_EQ(t_w.value(), last.t_w.value());
+  const double step = static_cast<double>(last.x_new.value()) - last.x.value();
+  EXPECT_LT(step * step, 1e-8);
+}
+
+TEST(WetBulbSolver, BracketingAgreesWithTheIterationWhereItStops) {
+  for (const float celsius : {30.0F, 20.0F, 0.0F, -20.0F, -30.0F}) {
+    for (const float humidity : {1.0F, 50.0F, 100.0F, 150.0F}) {
+      const Air air = air_at(celsius, humidity);
+      WetBulbTrace trace;
+      const Real iterated = solve_wet_bulb(air.t, air.t_d, air.e, air.p, trace);
+      ASSERT_FALSE(trace.bracketed) << celsius << " C, " << humidity << " %";
+      const Real bracketed = bracket_wet_bulb(air.t, air.e, air.p);
+      EXPECT_NEAR(bracketed.value(), iterated.value(), 5e-3F)
+          << celsius << " C, " << humidity << " %";
+      EXPECT_LT(std::fabs(equation_residual(air, bracketed)), 1e-4L);
+    }
+  }
+}
+
+TEST(WetBulbSolver, AbsurdAirEndsWithoutANewFault) {
+  // Readings no one would give but the dialogues accept; the iteration comes
+  // back to an x it has tried, so it can never stop by itself.
+  const Air cases[] = {
+      {Real{8.23701422e10F}, Real{380.678558F}, Real{1546.14709F}, Real{1013.91626F}},
+      {Real{1.79695684e36F}, Real{383.251404F}, Real{1699.15283F}, SEA_LEVEL},
+      {Real{188.808777F}, Real{204.698517F}, Real{0.00873092748F}, Real{2.89762333e38F}},
+      {Real{324.554871F}, Real{4029.12061F}, Real{521342752.0F}, Real{105833152.0F}},
+      {Real{627.616333F}, Real{2512.50049F}, Real{233863664.0F}, Real{47325060.0F}},
+  };
+  for (const Air& air : cases) {
+    WetBulbTrace trace;
+    Real t_w;
+    EXPECT_NO_THROW(t_w = solve_wet_bulb(air.t, air.t_d, air.e, air.p, trace)) << air.t.value();
+    EXPECT_TRUE(trace.bracketed) << air.t.value();
+    EXPECT_GT(t_w.value(), 0.0F) << air.t.value();
+  }
+  // A cycle longer than the reset to 1 is caught as well.
+  WetBulbTrace trace;
+  (void)solve_wet_bulb(Real{324.554871F}, Real{4029.12061F}, Real{521342752.0F}, Real{105833152.0F},
+                       trace);
+  EXPECT_GT(trace.passes.size(), 100U);
+}
+
+TEST(WetBulbSolver, TheIterationsOwnFaultsStand) {
+  // A negative first x has no logarithm, as the formulas leave it.
+  try {
+    (void)solve_wet_bulb(Real{-500.0F}, Real{10.0F}, Real{1.0F}, SEA_LEVEL);
+    ADD_FAILURE() << "no fault";
+  } catch (const ArithmeticFault& fault) {
+    EXPECT_EQ(fault.message(), std::string("Illegal function call"));
+    EXPECT_EQ(fault.where(), std::string("wet-bulb temperature"));
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick

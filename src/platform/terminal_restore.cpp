@@ -1,0 +1,261 @@
+#include "platform/terminal_restore.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace tarnwick {
+namespace {
+
+// Everything a handler touches is fixed storage, written before the
+// handlers are installed or with the signals blocked.
+constexpr std::size_t SEQUENCE_CAPACITY = 512;
+
+struct Sequence {
+  std::array<char, SEQUENCE_CAPACITY> bytes{};
+  std::size_t length = 0;
+  void set(const std::string& text) {
+    length = text.size() < bytes.size() ? text.size() : bytes.size();
+    std::memcpy(bytes.data(), text.data(), length);
+  }
+};
+
+int g_input = -1;
+int g_output = -1;
+termios g_shell_modes{};
+termios g_program_modes{};
+volatile sig_atomic_t g_have_program_modes = 0;
+Sequence g_leave;
+Sequence g_enter;
+volatile sig_atomic_t g_owned = 0;  // the terminal is in the program's modes
+volatile sig_atomic_t g_resized = 0;
+volatile sig_atomic_t g_redraw = 0;
+int g_wake[2] = {-1, -1};
+
+constexpr int END_SIGNALS[] = {SIGTERM, SIGQUIT, SIGINT};
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS};
+constexpr int OTHER_SIGNALS[] = {SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+
+struct Saved {
+  int signo;
+  struct sigaction action;
+};
+std::array<Saved, 11> g_previous{};
+std::size_t g_previous_count = 0;
+
+// A stack of its own, so that a crash from running out of stack still
+// reaches its handler.
+alignas(16) std::array<char, 64 * 1024> g_crash_stack{};
+
+void write_all(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// Safe in a signal handler: plain write() and tcsetattr() only.
+void give_back() {
+  if (g_owned == 0) return;
+  g_owned = 0;
+  write_all(g_output, g_leave.bytes.data(), g_leave.length);
+  (void)::tcsetattr(g_input, TCSADRAIN, &g_shell_modes);
+}
+
+void take_again() {
+  if (g_owned != 0 || g_have_program_modes == 0) return;
+  (void)::tcsetattr(g_input, TCSADRAIN, &g_program_modes);
+  write_all(g_output, g_enter.bytes.data(), g_enter.length);
+  g_owned = 1;
+}
+
+void wake() {
+  const int saved_errno = errno;
+  const char byte = 1;
+  (void)::write(g_wake[1], &byte, 1);
+  errno = saved_errno;
+}
+
+void on_end(int signo) {
+  give_back();
+  ::_exit(128 + signo);
+}
+
+void on_hangup(int signo) { ::_exit(128 + signo); }
+
+void on_stop(int) {
+  const int saved_errno = errno;
+  give_back();
+  (void)::raise(SIGSTOP);
+  take_again();  // running again, in the foreground or about to be stopped by it
+  g_redraw = 1;
+  wake();
+  errno = saved_errno;
+}
+
+void on_continue(int) {
+  const int saved_errno = errno;
+  take_again();
+  g_redraw = 1;
+  wake();
+  errno = saved_errno;
+}
+
+void on_resize(int) {
+  g_resized = 1;
+  wake();
+}
+
+const struct sigaction* previous_action(int signo) {
+  for (std::size_t i = 0; i < g_previous_count; ++i) {
+    if (g_previous[i].signo == signo) return &g_previous[i].action;
+  }
+  return nullptr;
+}
+
+void on_crash(int signo, siginfo_t* info, void*) {
+  give_back();
+  // Whoever handled the signal before (a sanitizer, or the default core
+  // dump) gets it next: a fault happens again on return, a sent signal is
+  // sent again.
+  if (const struct sigaction* before = previous_action(signo)) {
+    (void)::sigaction(signo, before, nullptr);
+  } else {
+    (void)::signal(signo, SIG_DFL);
+  }
+  if (info == nullptr || info->si_code <= 0) (void)::raise(signo);
+}
+
+void install(int signo, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // One handler at a time: an end while stopping waits until the stop is over.
+  for (const int s : END_SIGNALS) sigaddset(&action.sa_mask, s);
+  for (const int s : OTHER_SIGNALS) {
+    if (s != SIGCONT) sigaddset(&action.sa_mask, s);
+  }
+  Saved& saved = g_previous[g_previous_count++];
+  saved.signo = signo;
+  (void)::sigaction(signo, &action, &saved.action);
+  // A hang-up, interrupt or quit that whoever started us chose to ignore
+  // stays ignored.
+  const bool may_stay_ignored = signo == SIGHUP || signo == SIGINT || signo == SIGQUIT;
+  if (may_stay_ignored && (saved.action.sa_flags & SA_SIGINFO) == 0 &&
+      saved.action.sa_handler == SIG_IGN) {
+    (void)::sigaction(signo, &saved.action, nullptr);
+  }
+}
+
+void install_crash(int signo) {
+  struct sigaction action {};
+  action.sa_sigaction = on_crash;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+  sigemptyset(&action.sa_mask);
+  g_previous[g_previous_count].signo = signo;
+  (void)::sigaction(signo, &action, &g_previous[g_previous_count].action);
+  ++g_previous_count;
+}
+
+sigset_t handled_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : END_SIGNALS) sigaddset(&set, s);
+  for (const int s : OTHER_SIGNALS) sigaddset(&set, s);
+  return set;
+}
+
+// Runs `f` with the handlers held off, so that they never see half-written state.
+template <typename F>
+void with_signals_blocked(F f) {
+  const sigset_t block = handled_signals();
+  sigset_t before;
+  (void)::sigprocmask(SIG_BLOCK, &block, &before);
+  f();
+  (void)::sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+}  // namespace
+
+int arm_terminal_restore(int input_fd, int output_fd, const termios& shell_modes) {
+  if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+  g_input = input_fd;
+  g_output = output_fd;
+  g_shell_modes = shell_modes;
+  g_have_program_modes = 0;
+  // From here on a signal gives back at least the modes; the sequences
+  // follow once the terminal's description is read.
+  g_leave.length = 0;
+  g_enter.length = 0;
+  g_owned = 1;
+  g_resized = 0;
+  g_redraw = 0;
+  g_previous_count = 0;
+
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+    stack_t crash_stack{};
+    crash_stack.ss_sp = g_crash_stack.data();
+    crash_stack.ss_size = g_crash_stack.size();
+    (void)::sigaltstack(&crash_stack, nullptr);
+  }
+  for (const int s : END_SIGNALS) install(s, on_end);
+  install(SIGHUP, on_hangup);
+  install(SIGTSTP, on_stop);
+  install(SIGCONT, on_continue);
+  install(SIGWINCH, on_resize);
+  for (const int s : CRASH_SIGNALS) install_crash(s);
+  return g_wake[0];
+}
+
+void set_terminal_sequences(const TerminalSequences& sequences) {
+  with_signals_blocked([&] {
+    g_leave.set(sequences.leave);
+    g_enter.set(sequences.enter);
+  });
+}
+
+void set_program_modes(const termios& program_modes) {
+  with_signals_blocked([&] {
+    g_program_modes = program_modes;
+    g_have_program_modes = 1;
+  });
+}
+
+void restore_terminal() { with_signals_blocked(give_back); }
+
+void disarm_terminal_restore() {
+  with_signals_blocked([] {
+    for (std::size_t i = g_previous_count; i-- > 0;) {
+      (void)::sigaction(g_previous[i].signo, &g_previous[i].action, nullptr);
+    }
+    g_previous_count = 0;
+    for (int& fd : g_wake) {
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+    }
+  });
+}
+
+SignalEvents take_signal_events() {
+  char drain[64];
+  while (::read(g_wake[0], drain, sizeof drain) > 0) {
+  }
+  SignalEvents events;
+  with_signals_blocked([&] {
+    events.resized = g_resized != 0;
+    events.redraw = g_redraw != 0;
+    g_resized = 0;
+    g_redraw = 0;
+  });
+  return events;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,47 @@
+// Giving the terminal back: the one place that knows the modes the shell had
+// and the sequences that undo the program's screen, kept where a signal
+// handler can reach them. Every way the program can end while it owns the
+// terminal comes through here:
+// - the normal end, a fatal error and a break, by restore_terminal();
+// - SIGTERM, SIGQUIT and SIGINT: restored, then exit status 128 + signal;
+// - SIGSEGV, SIGABRT, SIGFPE, SIGBUS: restored with plain write() and
+//   tcsetattr(), then the signal goes on to whoever handled it before (by
+//   default a core dump), so the crash is still reported;
+// - SIGHUP: the terminal is gone; exit at once, writing nothing to it.
+// SIGTSTP gives the terminal back before stopping and SIGCONT takes it
+// again; a resize or a continue wakes the program to draw the screen anew.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+namespace tarnwick {
+
+struct TerminalSequences {
+  std::string leave;  // attributes reset, cursor shown, alternate screen left
+  std::string enter;  // back into the program's screen after a stop
+};
+
+// Remembers the shell's modes and installs the handlers; call it before the
+// terminal is changed. Returns the descriptor that becomes readable when a
+// signal wants the screen drawn again, or -1 when it cannot be set up.
+int arm_terminal_restore(int input_fd, int output_fd, const termios& shell_modes);
+// What to write on leaving and on coming back, once the terminal is known.
+void set_terminal_sequences(const TerminalSequences& sequences);
+// The modes the program runs in, taken again after a stop.
+void set_program_modes(const termios& program_modes);
+
+// Gives the terminal back, once; nothing when it already has been.
+void restore_terminal();
+// Puts every handler back as it was and closes the wake-up descriptor.
+void disarm_terminal_restore();
+
+struct SignalEvents {
+  bool resized = false;  // the window changed size
+  bool redraw = false;   // the screen may have been drawn over (after a stop)
+};
+// What the signals asked for since the last call; empties the wake-up pipe.
+SignalEvents take_signal_events();
+
+}  // namespace tarnwick

@@ -1,0 +1,129 @@
+#include "platform/transcript.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "console/program_end.h"
+
+namespace tarnwick {
+namespace {
+
+// A transcript over two in-memory files: the keys typed, and what is written.
+struct MemoryFiles {
+  MemoryFiles() = default;
+  MemoryFiles(const MemoryFiles&) = delete;
+  MemoryFiles& operator=(const MemoryFiles&) = delete;
+  ~MemoryFiles() {
+    ::close(keys);
+    ::close(out);
+  }
+  int keys = ::memfd_create("keys", 0);
+  int out = ::memfd_create("out", 0);
+};
+
+struct TranscriptSession {
+  explicit TranscriptSession(const std::string& typed = "") {
+    EXPECT_EQ(::write(files.keys, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    ::lseek(files.keys, 0, SEEK_SET);
+  }
+  std::string written() const {
+    std::string text(65536, '\0');
+    const ssize_t n = ::pread(files.out, text.data(), text.size(), 0);
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return text;
+  }
+
+  MemoryFiles files;
+  TranscriptBackend transcript{files.keys, files.out};
+  Console console{transcript};
+};
+
+TEST(TranscriptBackendTest, RowsAreUtf8WithoutTheirTrailingBlanks) {
+  TranscriptSession s;
+  s.console.clear_screen();
+  s.console.write_line("A\xC9\xCD\xBB");  // frame characters
+  s.console.write_line("");
+  s.console.write_line(std::string("x \0 \xFF  ", 7));  // NUL and 255 show as blanks
+  s.transcript.flush();
+  EXPECT_EQ(s.written(), "A╔═╗\n\nx\n");
+}
+
+TEST(TranscriptBackendTest, APaintedScreenIsWrittenAsAllItsRows) {
+  TranscriptSession s;
+  s.console.clear_screen();
+  s.console.screen().at(1, 3) = Cell{'\x01', 0x70};
+  s.console.screen().at(25, 80) = Cell{'Z', 0x70};
+  s.console.screen_painted();
+  s.transcript.flush();
+  EXPECT_EQ(s.written(), "  ☺\n" + std::string(23, '\n') + std::string(79, ' ') + "Z\n");
+}
+
+TEST(TranscriptBackendTest, OutputWaitsUntilTheProgramReadsMoreKeys) {
+  TranscriptSession s("5");
+  s.console.clear_screen();
+  s.console.write_line("Question");
+  EXPECT_EQ(s.written(), "");
+  EXPECT_EQ(s.console.wait_key(), "5");
+  EXPECT_EQ(s.written(), "Question\n");
+}
+
+void paint_menu_like_row(Console& c) {
+  c.clear_screen();
+  c.screen().at(19, 17) = Cell{'E', 0x1F};
+  c.screen_painted();
+}
+
+TEST(TranscriptBackendTest, EndOfInputWritesTheRowBeingTypedOnce) {
+  const std::string painted = std::string(18, '\n') + "                E\n" + std::string(6, '\n');
+  struct Case {
+    const char* name;
+    const char* keys;
+    void (*dialogue)(Console&);
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"waiting on a row the paint has just written", "",
+       [](Console& c) {
+         paint_menu_like_row(c);
+         c.locate(19, 40);
+         (void)c.wait_key();
+       },
+       painted},
+      {"the painted row changed since", "",
+       [](Console& c) {
+         paint_menu_like_row(c);
+         c.locate(19, 18);
+         (void)c.prompt_number("");
+       },
+       painted + "                E?\n"},
+      {"inside an answer", "12", [](Console& c) { (void)c.prompt_number("Temperature Value"); },
+       "Temperature Value? 12\n"},
+      {"on an empty row after line output", "",
+       [](Console& c) {
+         c.write_line("Done");
+         (void)c.wait_key();
+       },
+       "Done\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TranscriptSession s(c.keys);
+    int status = -1;
+    try {
+      c.dialogue(s.console);
+    } catch (const ProgramEnd& end) {
+      status = end.status;
+    }
+    EXPECT_EQ(status, EXIT_END_OF_INPUT);
+    EXPECT_EQ(s.written(), c.expected);
+    // Asking again after the end never blocks.
+    EXPECT_EQ(s.transcript.await(), std::nullopt);
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,216 @@
+// The whole program on a real terminal: drawn, driven by keys and signals,
+// and the terminal given back as it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "menu_layout.h"
+#include "tmux_session.h"
+
+namespace tarnwick::testing_support {
+namespace {
+
+// The PC's colour numbers as the terminal numbers them: blue and red, cyan
+// and brown (yellow) trade places.
+constexpr int ANSI_OF_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Checks every cell's character and the colours it shows in. A blank shows
+// only its background; a bright foreground is a bright colour on a terminal
+// with 16 colours and bold on one with 8.
+void expect_screen(const TerminalScreen& shown, const ExpectedScreen& expected,
+                   bool sixteen_colours) {
+  int reported = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const ExpectedCell& want = expected[row - 1][column - 1];
+      const TerminalCell got = shown.at(row, column);
+      const int foreground = want.attr & 0x0F;
+      const int background = ANSI_OF_PC[(want.attr >> 4) & 0x07];
+      bool same = got.ch == want.ch && got.background == background && !got.reverse;
+      if (want.ch != U' ') {
+        const bool bright = (foreground & 0x08) != 0;
+        same =
+            same &&
+            got.foreground == ANSI_OF_PC[foreground & 0x07] + (bright && sixteen_colours ? 8 : 0) &&
+            got.bold == (bright && !sixteen_colours);
+      }
+      if (!same && reported++ < 10) {
+        ADD_FAILURE() << "row " << row << ", column " << column << ": character U+" << std::hex
+                      << static_cast<int>(got.ch) << " foreground " << std::dec << got.foreground
+                      << (got.bold ? " bold" : "") << " background " << got.background
+                      << "; wanted U+" << std::hex << static_cast<int>(want.ch) << " in attribute "
+                      << static_cast<int>(want.attr);
+      }
+    }
+  }
+}
+
+bool shows_menu(const TerminalScreen& s) {
+  return s.text(5).find("MAIN MENU") != std::string::npos && s.cursor == std::pair{19, 40};
+}
+
+class TerminalProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(tmux_available()) << "these tests drive the program in tmux";
+  }
+};
+
+TEST_F(TerminalProgram, MenuIsDrawnCellByCellAndChoiceSixGivesTheTerminalBack) {
+  struct Case {
+    const char* term;
+    bool sixteen_colours;
+  };
+  for (const Case c : {Case{"tmux-256color", true}, Case{"screen", false}}) {
+    SCOPED_TRACE(c.term);
+    TmuxSession tty(80, 25, c.term);
+    EXPECT_TRUE(tty.wait_for_text(7, "Tarnwick")) << tty.screen().all_text();
+    ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+    expect_screen(tty.screen(), expected_menu(), c.sixteen_colours);
+
+    tty.type("6");
+    EXPECT_EQ(tty.wait_for_exit(), 0);
+    EXPECT_EQ(tty.modes_after(), tty.modes_before());
+    // The shell's own screen is back, with nothing of the program's on it.
+    EXPECT_EQ(tty.screen().all_text().find("MAIN MENU"), std::string::npos);
+  }
+}
+
+TEST_F(TerminalProgram, DigitEchoAnswerAndCtrlCAtAPrompt) {
+  TmuxSession tty(80, 25);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  tty.type("4");
+  // The digit stands at row 19, column 40 in bright white on blue for a
+  // second, the cursor at the start of the next row.
+  TerminalScreen echoed("");
+  ASSERT_TRUE(tty.wait_for([&](const TerminalScreen& s) {
+    echoed = s;
+    return s.at(19, 40).ch == U'4';
+  }));
+  EXPECT_EQ(echoed.at(19, 40).foreground, 15);
+  EXPECT_EQ(echoed.at(19, 40).background, 4);
+  EXPECT_EQ(echoed.cursor, (std::pair{20, 1}));
+
+  ASSERT_TRUE(tty.wait_for_text(3, "Enter Temperature Scale Choice?")) << tty.screen().all_text();
+  tty.type("12");
+  ASSERT_TRUE(tty.wait_for([](const TerminalScreen& s) {
+    return s.text(3) == "Enter Temperature Scale Choice? 12" && s.cursor == std::pair{3, 35};
+  })) << tty.screen().all_text();
+
+  tty.send_keys({"C-c"});
+  ASSERT_TRUE(tty.wait_for_text(4, "Hit any key to return to system")) << tty.screen().all_text();
+  EXPECT_EQ(tty.screen().text(3), "Enter Temperature Scale Choice? 12*Break*");
+  EXPECT_EQ(tty.press_until_exit("x"), 130);
+  EXPECT_EQ(tty.modes_after(), tty.modes_before());
+  // The message is repeated where the shell keeps it.
+  EXPECT_TRUE(tty.wait_for([](const TerminalScreen& s) {
+    return s.all_text().find("tarnwick: *Break*") != std::string::npos;
+  })) << tty.screen().all_text();
+}
+
+TEST_F(TerminalProgram, ASmallTerminalShowsTheSizeNeededAndTheScreenComesBackWhole) {
+  TmuxSession tty(80, 25);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+
+  tty.resize(70, 20);
+  const std::string notice[] = {"The screen needs a terminal of 80 columns and 25 rows;",
+                                "this one has 70 columns and 20 rows.", "Make it larger to go on."};
+  ASSERT_TRUE(tty.wait_for_text(10, notice[1])) << tty.screen().all_text();
+  const TerminalScreen small = tty.screen();
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t left = (70 - notice[i].size()) / 2;
+    EXPECT_EQ(small.text(9 + i), std::string(left, ' ') + notice[i]);
+  }
+
+  tty.resize(80, 25);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  expect_screen(tty.screen(), expected_menu(), true);
+
+  // A larger terminal: the screen at the top left, the border colour around it.
+  tty.resize(100, 30);
+  ASSERT_TRUE(tty.wait_for([](const TerminalScreen& s) {
+    return s.at(30, 100).background == 4 && s.at(1, 81).background == 4;
+  })) << tty.screen().all_text();
+  expect_screen(tty.screen(), expected_menu(), true);
+  EXPECT_EQ(tty.screen().cursor, (std::pair{19, 40}));
+
+  tty.type("6");
+  EXPECT_EQ(tty.wait_for_exit(), 0);
+  EXPECT_EQ(tty.modes_after(), tty.modes_before());
+}
+
+// The state letter of a process in /proc ('S' sleeping, 'T' stopped, ...).
+char process_state(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t end = text.rfind(')');
+  return end == std::string::npos || end + 2 >= text.size() ? '?' : text[end + 2];
+}
+
+TEST_F(TerminalProgram, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
+  TmuxSession tty(80, 25);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  const pid_t pid = tty.pid();
+  ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+  for (int i = 0; i < 2000 && process_state(pid) != 'T'; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(process_state(pid), 'T');
+  EXPECT_EQ(tty.modes_now(), tty.modes_before());
+  EXPECT_EQ(tty.screen().all_text().find("MAIN MENU"), std::string::npos);
+
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  expect_screen(tty.screen(), expected_menu(), true);
+  tty.type("6");
+  EXPECT_EQ(tty.wait_for_exit(), 0);
+  EXPECT_EQ(tty.modes_after(), tty.modes_before());
+}
+
+struct SignalCase {
+  const char* name;
+  int signo;
+  int status;
+  bool restores;
+  friend void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class TerminalSignal : public TerminalProgram, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(TerminalSignal, AtTheMenu) {
+  const SignalCase& c = GetParam();
+  TmuxSession tty(80, 25);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  ASSERT_EQ(::kill(tty.pid(), c.signo), 0);
+  EXPECT_EQ(tty.wait_for_exit(), c.status);
+  if (c.restores) {
+    EXPECT_EQ(tty.modes_after(), tty.modes_before());
+    EXPECT_EQ(tty.screen().all_text().find("MAIN MENU"), std::string::npos);
+  }
+}
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr int SEGV_STATUS = 1;  // the sanitizer has the crash next, and reports it
+#else
+constexpr int SEGV_STATUS = 128 + SIGSEGV;
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
+                         ::testing::Values(SignalCase{"Term", SIGTERM, 128 + SIGTERM, true},
+                                           SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, true},
+                                           SignalCase{"Interrupt", SIGINT, 128 + SIGINT, true},
+                                           // A crash is restored from and still reported as one.
+                                           SignalCase{"Abort", SIGABRT, 128 + SIGABRT, true},
+                                           SignalCase{"Segfault", SIGSEGV, SEGV_STATUS, true},
+                                           // The terminal is gone: nothing is written to it.
+                                           SignalCase{"Hangup", SIGHUP, 128 + SIGHUP, false}),
+                         [](const ::testing::TestParamInfo<SignalCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+}  // namespace
+}  // namespace tarnwick::testing_support

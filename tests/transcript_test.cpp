@@ -1,0 +1,202 @@
+// The whole program in transcript mode, as a script drives it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menu_layout.h"
+#include "program_run.h"
+
+namespace tarnwick::testing_support {
+namespace {
+
+constexpr int SCREEN_ROWS = 25;
+const std::string END_OF_INPUT = "tarnwick: standard input ended while waiting for a key\n";
+
+std::vector<std::string> menu_rows() {
+  const ExpectedScreen menu = expected_menu();
+  std::vector<std::string> rows;
+  for (int row = 1; row <= SCREEN_ROWS; ++row) rows.push_back(row_text(menu, row));
+  return rows;
+}
+
+// A transcript row with one column replaced, as the screen shows it after a
+// character is written there.
+std::string with_column(const std::string& row, int column, char ch) {
+  std::u32string cells;
+  for (std::size_t i = 0; i < row.size();) {
+    const auto byte = static_cast<unsigned char>(row[i]);
+    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? byte : byte & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (row[i + k] & 0x3F);
+    cells += c;
+    i += length;
+  }
+  cells.resize(80, U' ');
+  cells[column - 1] = static_cast<char32_t>(ch);
+  std::string text;
+  for (const char32_t c : cells) append_utf8(text, c);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The lines from `first` on (0-based), or none.
+std::vector<std::string> from(const std::vector<std::string>& lines, std::size_t first) {
+  if (first >= lines.size()) return {};
+  return {lines.begin() + static_cast<std::ptrdiff_t>(first), lines.end()};
+}
+
+std::vector<std::string> tail(const std::vector<std::string>& lines, std::size_t count) {
+  return from(lines, lines.size() > count ? lines.size() - count : 0);
+}
+
+TEST(TranscriptProgram, TitleAndMenuArePaintedAsWholeScreens) {
+  const ProgramRun run = run_tarnwick("");
+  ASSERT_FALSE(run.hung);
+  const std::vector<std::string> lines = run.lines();
+  ASSERT_EQ(lines.size(), 2u * SCREEN_ROWS);
+  const std::vector<std::string> title(lines.begin(), lines.begin() + SCREEN_ROWS);
+  const std::string frame_top = std::string(24, ' ') + "╔" + [] {
+    std::string s;
+    for (int i = 0; i < 26; ++i) s += "═";
+    return s;
+  }() + "╗";
+  EXPECT_EQ(title[5], frame_top);
+  EXPECT_EQ(title[6].substr(0, 24), std::string(24, ' '));
+  EXPECT_EQ(title[6].substr(24 + 3 + 9, 8), "Tarnwick") << title[6];
+  EXPECT_NE(title[7].find("Program Package"), std::string::npos) << title[7];
+  EXPECT_NE(title[8].find("Version 2.01"), std::string::npos) << title[8];
+  EXPECT_EQ(title[0], "");
+  EXPECT_EQ(title[24], "");
+  EXPECT_EQ(from(lines, SCREEN_ROWS), menu_rows());
+}
+
+TEST(TranscriptProgram, ChoiceSixEchoesTheDigitAndEndsWithStatusZero) {
+  // Keys that mean nothing at the menu are taken and ignored.
+  for (const char* keys : {"6", "07a\r\n 6", "6 and keys never read"}) {
+    SCOPED_TRACE(keys);
+    const ProgramRun run = run_tarnwick(keys);
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    const std::vector<std::string> lines = run.lines();
+    ASSERT_EQ(lines.size(), 2u * SCREEN_ROWS + 1);
+    // The menu's row 19 as painted, with the digit at column 40.
+    EXPECT_EQ(lines.back(), with_column(lines[SCREEN_ROWS + 18], 40, '6'));
+  }
+}
+
+TEST(TranscriptProgram, EndOfInputWritesTheUnfinishedRowAndEndsWithStatusThree) {
+  struct Case {
+    const char* keys;
+    std::vector<std::string> last_lines;
+    std::size_t line_count = 0;  // 0: any
+  };
+  const Case cases[] = {
+      // At the menu the row with the cursor was just painted: not repeated.
+      {"", {}, 2 * SCREEN_ROWS},
+      {"79", {}, 2 * SCREEN_ROWS},
+      {"4",
+       {"1 - Dry Bulb Temperature (F)", "2 - Dry Bulb Temperature (C)",
+        "Enter Temperature Scale Choice?"}},
+      {"41\n6",
+       {"2 - Dry Bulb Temperature (C)", "Enter Temperature Scale Choice? 1",
+        "Temperature Value? 6"}},
+      // Nothing typed on the row after the end-of-run question: nothing added.
+      {"41\n68\n1\n10\n", {"", "Press 'Y' for another run or 'N' to exit to Main Menu"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    const ProgramRun run = run_tarnwick(c.keys);
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.errors, END_OF_INPUT);
+    EXPECT_EQ(tail(run.lines(), c.last_lines.size()), c.last_lines);
+    if (c.line_count != 0) {
+      EXPECT_EQ(run.lines().size(), c.line_count);
+    }
+  }
+}
+
+TEST(TranscriptProgram, CarriageReturnLineFeedAndEitherAloneEndOneAnswer) {
+  // If a CR LF counted twice, the second Enter would answer the temperature.
+  const std::string padding(65533, '7');  // ignored at the menu; puts the CR last in a read
+  for (const std::string& keys : {std::string("41\n68\n"), std::string("41\r68\r"),
+                                  std::string("41\r\n68\r\n"), padding + "41\r\n68\r\n"}) {
+    SCOPED_TRACE(keys.size());
+    RunOptions options;
+    options.keys_in_file = true;
+    const ProgramRun run = run_tarnwick_with(keys, options);
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 3);
+    const std::vector<std::string> expected = {"Enter Temperature Scale Choice? 1",
+                                               "Temperature Value? 68",
+                                               "",
+                                               "1 - Wind speed (Mph)",
+                                               "2 - Wind Speed (Km/h)",
+                                               "Enter Wind Speed Scale Choice?"};
+    EXPECT_EQ(tail(run.lines(), expected.size()), expected);
+  }
+}
+
+TEST(TranscriptProgram, BackspaceIsEitherCode) {
+  for (const char* keys : {"41\n6\x7f"
+                           "70\n",
+                           "41\n6\b70\n"}) {
+    const ProgramRun run = run_tarnwick(keys);
+    const std::vector<std::string> lines = run.lines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[lines.size() - 5], "Temperature Value? 70");
+  }
+}
+
+TEST(TranscriptProgram, ByteThreeIsCtrlBreak) {
+  const ProgramRun run = run_tarnwick(
+      "41\x03"
+      "0\n");
+  ASSERT_FALSE(run.hung);
+  EXPECT_EQ(run.status, 130);
+  EXPECT_EQ(run.errors, "tarnwick: *Break*\n");
+  const std::vector<std::string> expected = {"Enter Temperature Scale Choice? 1*Break*",
+                                             "Hit any key to return to system"};
+  EXPECT_EQ(tail(run.lines(), 2), expected);
+}
+
+TEST(TranscriptProgram, AFailedWriteIsReportedNotPassedOff) {
+  RunOptions options;
+  options.output_path = "/dev/full";
+  const ProgramRun run = run_tarnwick_with("6", options);
+  ASSERT_FALSE(run.hung);
+  EXPECT_EQ(run.status, 4);
+  EXPECT_EQ(run.errors, "tarnwick: cannot write the transcript: No space left on device\n");
+}
+
+TEST(TranscriptProgram, CommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out_starts, err_starts;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "usage: tarnwick [--help | --version]\n", ""},
+      {{"--version"}, 0, std::string("tarnwick ") + TARNWICK_VERSION + "\n", ""},
+      {{"--bogus"}, 2, "", "tarnwick: unknown argument '--bogus'\nusage: tarnwick"},
+      {{"--help", "--version"}, 2, "", "tarnwick: unknown argument '--help'\nusage: tarnwick"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const ProgramRun run = run_tarnwick("6", c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.output.substr(0, c.out_starts.size()), c.out_starts);
+    if (c.out_starts.empty()) {
+      EXPECT_EQ(run.output, "");
+    }
+    EXPECT_EQ(run.errors.substr(0, c.err_starts.size()), c.err_starts);
+    if (c.err_starts.empty()) {
+      EXPECT_EQ(run.errors, "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::testing_support
