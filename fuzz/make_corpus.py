@@ -4,6 +4,8 @@
 Seeds are the worked examples and edge cases of each input kind; the fuzzer
 grows its own corpus from them elsewhere (CI keeps that in a scratch folder).
 Run again after changing a seed; the file names say what each seed is.
+Two seeds are not written here: screen_image/title_screen and menu_screen
+hold the program's own stored screens (four zero bytes, then the block).
 """
 import pathlib
 import struct
