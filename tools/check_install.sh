@@ -67,14 +67,15 @@ done
 owner_of() {  # the package that installed a file, under either name of a merged /usr
   local file
   for file in "$1" "$(realpath "$1")" "${1#/usr}" "/usr${1#/usr}"; do
-    dpkg -S "$file" 2>/dev/null | head -1 | cut -d: -f1 && return 0
+    dpkg -S "$file" 2>/dev/null | sed -n '1s/:.*//p' | grep . && return 0
   done
   return 1
 }
 depends=$(dpkg-deb --field "$deb" Depends)
 depended=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g')
 for library in $(objdump -p "$build/tarnwick" | awk '$1 == "NEEDED" {print $2}'); do
-  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib {print $NF; exit}')
+  # awk reads to the end: leaving early would kill ldconfig with SIGPIPE.
+  path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && !found {print $NF; found = 1}')
   [ -n "$path" ] || fail "$library is not among the system's libraries"
   owner=$(owner_of "$path") || fail "no package owns $path"
   grep -qxF "$owner" <<<"$depended" || fail "$library comes from $owner, not in Depends: $depends"
