@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp437.h"
+
 namespace tarnwick::testing_support {
 
 struct ExpectedCell {
@@ -66,19 +68,6 @@ inline ExpectedScreen expected_menu() {
   for (int row = 5; row <= 21; ++row) set_attr(s, row, 65, 66, 0x08);
   set_attr(s, 22, 15, 66, 0x08);
   return s;
-}
-
-inline void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // One row as UTF-8 text without its trailing blanks.

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/cp437.h"
+
 namespace tarnwick::testing_support {
 
 // One cell as the terminal shows it. Colours are ANSI numbers (0 black,
@@ -81,19 +83,7 @@ class TerminalScreen {
   std::string text(int row) const {
     std::string out;
     if (row < 1 || row > rows()) return out;
-    for (const TerminalCell& cell : rows_[row - 1]) {
-      const char32_t c = cell.ch;
-      if (c < 0x80) {
-        out += static_cast<char>(c);
-      } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
+    for (const TerminalCell& cell : rows_[row - 1]) tarnwick::append_utf8(out, cell.ch);
     out.erase(out.find_last_not_of(' ') + 1);
     return out;
   }

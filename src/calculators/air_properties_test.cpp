@@ -7,13 +7,14 @@
 
 #include "calculator_session.h"
 #include "calculators/calculators.h"
+#include "worked_examples.h"
 
 namespace tarnwick {
 namespace {
 
 using Rows = std::vector<std::string>;
 
-constexpr const char* END_OF_RUN = "Press 'Y' for another run or 'N' to exit to Main Menu";
+using worked_examples::END_OF_RUN;
 
 // The answers of one run, step by step.
 struct Answers {
@@ -27,29 +28,7 @@ struct Answers {
 };
 
 // Relative-humidity branch at sea level: the answers above.
-const Rows RELATIVE_HUMIDITY_REPORT = {
-    "Prevailing Air Properties",
-    "",
-    "Temperature          68.00 F         20.00 C",
-    "Indoor Temp.         70.00 F         21.11 C",
-    "Dew Point            49.01 F          9.45 C",
-    "Wet-bulb temp.       56.93 F         13.85 C",
-    "Windchill            62.64 F         17.02 C",
-    "Wind speed           10.00 mph       16.09 km/h",
-    "Station pressure   1013.21 mb        29.92 in",
-    "Sea-level pressure 1013.21 mb        29.92 in",
-    "Vapor pressure       11.76 prev      23.26 sat",
-    "Mixing ratio(ppt)     7.31 prev      14.61 sat",
-    "Relative humidity    50.00 (percent)",
-    "T.H.I.               65.25",
-    "Humiture             69.76",
-    "Cond. level        4221.01 (ft)    1286.56 (m)",
-    "Air density           1.20(kg/cu m)",
-    "W.V. density          0.01(kg.cu m)",
-    "",
-    "",
-    END_OF_RUN,
-};
+const Rows& RELATIVE_HUMIDITY_REPORT = worked_examples::AIR_PROPERTIES_REPORT;
 
 const Answers WET_BULB_ANSWERS{"2\n300\n", "2\n20\n21\n", "2\n16.09\n", "2\n1000\n", "3\n15\n"};
 
@@ -110,36 +89,8 @@ TEST(AirPropertiesCalculator, DialogueFromTheTopOfAClearedScreen) {
   CalculatorSession session;
   session.console.write_line("left over from the menu");
   ASSERT_EQ(session.run(run_air_properties, Answers{}.keys() + "N"), -1);
-  const Rows dialogue = {
-      "1 - Elevation Above Mean Sea Level In Feet",
-      "2 - Elevation Above Mean Sea Level In Meters",
-      "Elevation Scale Choice? 1",
-      "Elevation Value? 0",
-      "",
-      "1 - Dry bulb Temperature (F)",
-      "2 - Dry Bulb Temperature (C)",
-      "Enter Temperature Scale Choice? 1",
-      "Outdoor Temperature Value? 68",
-      "Indoor Temperature Value? 70",
-      "",
-      "1 - Wind Speed (Mph)",
-      "2 - Wind Speed (Km/h)",
-      "Enter Wind Speed Scale Choice? 1",
-      "Wind Speed Value? 10",
-      "",
-      "1 - Station Pressure (in)",
-      "2 - Station Pressure (mb)",
-      "Enter Pressure Scale Choice? 1",
-      "Station Pressure Value? 29.92",
-      "",
-      "1 - Relative Humidity (%)",
-      "2 - Wet-Bulb Temperature (F)",
-      "3 - Wet-Bulb Temperature (C)",
-      "Enter Menu Choice? 1",
-      "Reading Value? 50",
-      // The report starts on a cleared screen.
-      "Prevailing Air Properties",
-  };
+  Rows dialogue = worked_examples::AIR_PROPERTIES_DIALOGUE;
+  dialogue.push_back("Prevailing Air Properties");  // the report starts on a cleared screen
   const Rows& ended = session.keys.lines();
   ASSERT_GT(ended.size(), dialogue.size() + 1);
   EXPECT_EQ(ended[0], "left over from the menu");

@@ -6,58 +6,19 @@
 
 #include "calculator_session.h"
 #include "calculators/calculators.h"
+#include "worked_examples.h"
 
 namespace tarnwick {
 namespace {
 
 using Rows = std::vector<std::string>;
 
-constexpr const char* END_OF_RUN = "Press 'Y' for another run or 'N' to exit to Main Menu";
+using worked_examples::END_OF_RUN;
 
 // Elevation 200 m; Fahrenheit 80, 60, 59, 50, 41, 28.4, 5; 1013.25 mb.
-constexpr const char* WORKED_EXAMPLE = "2\n200\n1\n80\n60\n59\n50\n41\n28.4\n5\n2\n1013.25\n";
-
-const Rows WORKED_EXAMPLE_DIALOGUE = {
-    "1 - Elevation Above Mean Sea Level In Feet",
-    "2 - Elevation Above Mean Sea Level In Meters",
-    "Elevation Scale Choice? 2",
-    "Elevation Value? 200",
-    "",
-    "1 - Fahrenheit",
-    "2 - Celcius",
-    "Enter Temperature Scale Choice? 1",
-    "Surface Temperature Value? 80",
-    "Surface Dew Point Value? 60",
-    "850 Mb Temperature Value? 59",
-    "850 Mb Dew Point Value? 50",
-    "700 Mb Temperature Value? 41",
-    "700 Mb Dep Point Value? 28.4",
-    "500 Mb Temperature Value? 5",
-    "1 - Inches Of Mercury",
-    "2 - Millibars of Mercury",
-    "Enter Pressure Scale Choice? 2",
-    "Mean Sea Level Pressure Value? 1013.25",
-};
-
-const Rows WORKED_EXAMPLE_REPORT = {
-    "",
-    "                  ATMOSPHERIC STABILITY",
-    "",
-    "",
-    "Temperature            26.67 C    80.00 F",
-    "Dew Point              15.56 C    60.00 F",
-    "Sea Level Pressure   1013.25 mb   29.92 in",
-    "Station Pressure      990.06 mb   29.24 in",
-    "Mixing Ratio(ppt)      11.30 g/kg",
-    "Lcl Temperature        13.04 C    55.48 F",
-    "Lcl Pressure          841.34 mb   24.84 in",
-    "Parcel Temperature    -10.03 C    13.95 F",
-    "Lifted Index           -4.97",
-    "K-Index                33.00",
-    "",
-    "",
-    END_OF_RUN,
-};
+constexpr const char* WORKED_EXAMPLE = worked_examples::AIR_STABILITY_KEYS;
+const Rows& WORKED_EXAMPLE_DIALOGUE = worked_examples::AIR_STABILITY_DIALOGUE;
+const Rows& WORKED_EXAMPLE_REPORT = worked_examples::AIR_STABILITY_REPORT;
 
 Rows joined(Rows first, const Rows& second) {
   first.insert(first.end(), second.begin(), second.end());

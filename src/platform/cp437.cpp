@@ -47,7 +47,10 @@ std::uint8_t unicode_to_cp437(char32_t c) {
 }
 
 void append_cp437_as_utf8(std::string& out, std::uint8_t ch) {
-  const char32_t c = cp437_to_unicode(ch);
+  append_utf8(out, cp437_to_unicode(ch));
+}
+
+void append_utf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
