@@ -18,8 +18,10 @@ import datetime
 import os
 import platform
 import resource
+import statistics
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -35,39 +37,84 @@ CALCULATORS = [
     ("Temperature Humidity", "5", "1\n80\n50\n", "73.95", 200000),
 ]
 END_OF_RUN = b"Press 'Y' for another run"
+MENU = b"ENTER NUMBER OF CHOICE"
 IDLE_SECONDS = 10.0
 
 
+def peak_resident_kb(pid):
+    # VmHWM of the process itself: the rusage of a child forked from this
+    # script would count the script's own memory as well.
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
 def transcript_throughput(binary, digit, answers, marker, runs, core):
-    keys = (digit + (answers + "y") * (runs - 1) + answers + "n6").encode()
-    path = f"/tmp/tarnwick-measure-{os.getpid()}.keys"
-    with open(path, "wb") as f:
-        f.write(keys)
+    # Everything but the final 6: the process waits at the menu after its last
+    # run, so that its memory can be read before it ends.
+    keys = (digit + (answers + "y") * (runs - 1) + answers + "n").encode()
     output = bytearray()
-    with open(path, "rb") as stdin:
-        start = time.monotonic()
-        process = subprocess.Popen(["taskset", "-c", str(core), binary], stdin=stdin,
-                                   stdout=subprocess.PIPE)
+    menu_after_last_run = threading.Event()
+    start = time.monotonic()
+    process = subprocess.Popen(["taskset", "-c", str(core), binary], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE)
 
-        def read():
-            while True:
-                chunk = process.stdout.read1(1 << 20)
-                if not chunk:
-                    return
-                output.extend(chunk)
+    def write():
+        process.stdin.write(keys)
+        process.stdin.flush()
 
-        reader = threading.Thread(target=read)
-        reader.start()
-        _, status, rusage = os.wait4(process.pid, 0)
-        wall = time.monotonic() - start
-        reader.join()
-    os.unlink(path)
+    def read():
+        seen_runs = 0
+        while True:
+            chunk = process.stdout.read1(1 << 20)
+            if not chunk:
+                menu_after_last_run.set()
+                return
+            tail = bytes(output[-64:]) + chunk
+            seen_runs += tail.count(END_OF_RUN) - bytes(output[-64:]).count(END_OF_RUN)
+            output.extend(chunk)
+            if seen_runs == runs and MENU in output[output.rfind(END_OF_RUN):]:
+                menu_after_last_run.set()
+
+    writer = threading.Thread(target=write)
+    reader = threading.Thread(target=read)
+    writer.start()
+    reader.start()
+    menu_after_last_run.wait()
+    wall = time.monotonic() - start
+    peak_kb = peak_resident_kb(process.pid) if process.poll() is None else 0
+    writer.join()
+    process.stdin.write(b"6")
+    process.stdin.close()
+    _, status, rusage = os.wait4(process.pid, 0)
+    reader.join()
     ok = (os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0
           and output.count(END_OF_RUN) == runs and output.count(marker.encode()) >= runs)
     return {
         "ok": ok, "runs": runs, "wall": wall, "cpu": rusage.ru_utime + rusage.ru_stime,
-        "bytes_per_run": len(output) / runs, "peak_kb": rusage.ru_maxrss,
+        "bytes_per_run": len(output) / runs, "peak_kb": peak_kb,
     }
+
+
+def scheduled_ns(pid):
+    try:
+        with open(f"/proc/{pid}/schedstat") as f:
+            return int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return 0
+
+
+def title_time(binary):
+    """(drawn, milliseconds from the start to the title's last byte, bytes)."""
+    s = pty_session.Session(binary)
+    # The title: the first burst of output, ended by the three-second pause.
+    last = s.drain_until_quiet(quiet=0.3, limit=2.5)
+    result = (last is not None and b"Tarnwick" in s.output,
+              (last - s.started) * 1000 if last else float("nan"), len(s.output))
+    s.close()
+    return result
 
 
 def terminal_session(binary):
@@ -88,17 +135,19 @@ def terminal_session(binary):
     r["menu_first_bytes"] = len(s.output) - r["title_bytes"]
 
     def idle_cpu():
-        before = s.cpu_seconds()
+        # (seconds by the tick accounting, seconds on the CPU by the scheduler's
+        # nanosecond count, which catches even a short wake-up)
+        before, before_ns = s.cpu_seconds(), scheduled_ns(s.pid)
         end = time.monotonic() + IDLE_SECONDS
         while time.monotonic() < end:
             s.pump(0.1)
-        return s.cpu_seconds() - before
+        return s.cpu_seconds() - before, (scheduled_ns(s.pid) - before_ns) / 1e9
 
     r["idle_menu_s"] = idle_cpu()
     s.send(b"4")
     ok = s.wait_for(b"Enter Temperature Scale Choice", 3) is not None
     s.drain_until_quiet(quiet=0.3, limit=2)
-    r["idle_prompt_s"] = idle_cpu() if ok else float("nan")
+    r["idle_prompt_s"] = idle_cpu() if ok else (float("nan"), float("nan"))
     for answer in (b"1", b"0", b"1", b"20"):
         s.send(answer + pty_session.ENTER)
         s.drain_until_quiet(quiet=0.1, limit=1)
@@ -109,10 +158,10 @@ def terminal_session(binary):
     s.drain_until_quiet(quiet=0.3, limit=3)
     r["repaint_ok"] = ok
     r["repaint_bytes"] = len(s.output) - before
+    r["peak_kb"] = peak_resident_kb(s.pid)
     s.send(b"6")
     s.wait_exit(5)
     r["ending"] = s.ending()
-    r["peak_kb"] = s.rusage.ru_maxrss if s.rusage else 0
     r["modes_kept"] = s.modes_now() == s.modes_before
     s.close()
     return r
@@ -123,6 +172,8 @@ def main():
     parser.add_argument("--binary", default="build/default/tarnwick")
     parser.add_argument("--scale", type=float, default=1.0, help="multiplies the number of runs")
     parser.add_argument("--core", type=int, default=2, help="the core the transcript runs are pinned to")
+    parser.add_argument("--repeat", type=int, default=5,
+                        help="times each throughput and start-up measure is taken; the median is shown")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     # Keep this script off the measured core.
@@ -132,32 +183,41 @@ def main():
 
     rows = []
     peak = 0
+    repeat = max(1, args.repeat)
+    # Start-up first, while this script is small and quick to fork.
+    titles = [title_time(binary) for _ in range(repeat)]
     for name, digit, answers, marker, runs in CALCULATORS:
         runs = max(100, int(runs * args.scale))
-        t = transcript_throughput(binary, digit, answers, marker, runs, args.core)
-        peak = max(peak, t["peak_kb"])
-        if t["ok"]:
+        takes = [transcript_throughput(binary, digit, answers, marker, runs, args.core) for _ in range(repeat)]
+        peak = max([peak] + [t["peak_kb"] for t in takes])
+        if all(t["ok"] for t in takes):
+            rates = sorted(runs / t["wall"] for t in takes)
+            t = takes[0]
             rows.append((f"{name}: runs per second, transcript, one core",
-                         f"{runs / t['wall']:,.0f}",
-                         f"{runs:,} runs in {t['wall']:.2f} s wall, {t['cpu']:.2f} s CPU; "
+                         f"{statistics.median(rates):,.0f}",
+                         f"median of {repeat} pipes of {runs:,} runs (range {rates[0]:,.0f} to {rates[-1]:,.0f}); "
                          f"{t['bytes_per_run']:.0f} output bytes a run"))
         else:
             rows.append((f"{name}: runs per second, transcript, one core", "n/a",
                          "the worked example did not give its report every run"))
     rows.append(("Peak resident memory, transcript runs", f"{peak:,} KB", "largest of the runs above"))
 
-    t = terminal_session(binary)
-    if t["title_ok"]:
-        rows.append(("Start-up to title drawn, pty", f"{t['title_ms']:.1f} ms",
-                     f"{t['title_bytes']:,} bytes written for it"))
+    if all(ok for ok, _, _ in titles):
+        times = sorted(ms for _, ms, _ in titles)
+        rows.append(("Start-up to title drawn, pty", f"{statistics.median(times):.1f} ms",
+                     f"median of {repeat} starts (range {times[0]:.1f} to {times[-1]:.1f} ms); "
+                     f"{titles[0][2]:,} bytes written for it"))
     else:
         rows.append(("Start-up to title drawn, pty", "n/a", "no title screen on the terminal"))
+
+    t = terminal_session(binary)
     if t.get("menu_ok"):
         rows.append(("First menu paint, pty", f"{t['menu_first_bytes']:,} bytes", "after the title"))
-        rows.append(("CPU time idle at the menu, 10 s", f"{t['idle_menu_s']:.2f} s",
-                     f"accounting resolution {1 / os.sysconf('SC_CLK_TCK'):.2f} s"))
-        rows.append(("CPU time idle inside a prompt, 10 s", f"{t['idle_prompt_s']:.2f} s",
-                     "at \"Enter Temperature Scale Choice?\""))
+        tick = 1 / os.sysconf("SC_CLK_TCK")
+        for label, (ticks, ns) in (("at the menu", t["idle_menu_s"]),
+                                   ("inside a prompt", t["idle_prompt_s"])):
+            rows.append((f"CPU time idle {label}, 10 s", f"{ticks:.2f} s",
+                         f"tick accounting (resolution {tick:.2f} s); {ns * 1e6:,.0f} µs by the scheduler's count"))
         if t["repaint_ok"]:
             rows.append(("Menu repaint after a calculator, pty", f"{t['repaint_bytes']:,} bytes",
                          f"{t['repaint_bytes'] / 4000:.2f} of the 4,000-byte screen"))
