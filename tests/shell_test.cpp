@@ -261,6 +261,9 @@ struct IgnoredKey {
   Key key;
 };
 
+// Printed by name, not as raw bytes: a key's padding is never set.
+void PrintTo(const IgnoredKey& k, std::ostream* os) { *os << k.name; }
+
 class IgnoredMenuKeys : public ShellTest, public testing::WithParamInterface<IgnoredKey> {};
 
 TEST_P(IgnoredMenuKeys, AreTakenAndChangeNothing) {
@@ -379,6 +382,9 @@ struct EndAnswer {
   char key;
   EndOfRun outcome;
 };
+
+// Printed by name, not as raw bytes: the padding after `key` is never set.
+void PrintTo(const EndAnswer& a, std::ostream* os) { *os << a.name; }
 
 class EndOfRunAnswers : public testing::TestWithParam<EndAnswer> {};
 

@@ -42,7 +42,9 @@ MAX_KEYS_PER_RUN = 3000
 
 MARKERS = [  # the last one in the output tells where the program stands
     (re.compile(rb"ENTER NUMBER OF CHOICE"), "menu"),
-    (re.compile(rb"\?(?:\x1b\[K)? "), "prompt"),  # the terminal may clear the row's end first
+    # "? ", where the terminal may clear the row's end first, or draw the
+    # space as part of an erased run of cells
+    (re.compile(rb"\?(?:\x1b\[K)?(?: |\x1b\[\d*X)"), "prompt"),
     (re.compile(rb"another run or 'N'"), "end of run"),
     (re.compile(rb"Hit any key to return to system"), "failed"),
 ]
@@ -110,6 +112,8 @@ class Run:
 
     def stall(self, what, waited):
         self.stats["stalls"].append((what, round(waited, 3)))
+        if os.environ.get("SOAK_DEBUG"):
+            sys.stderr.write(f"stall: {what}; output ends {bytes(self.s.output[-400:])!r}\n")
 
     def effect(self, limit):
         """Reads until the output has been quiet a while. Returns the delay

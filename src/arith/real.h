@@ -91,8 +91,14 @@ inline bool operator<=(Ext a, Ext b) { return a.value() <= b.value(); }
 inline bool operator>(Ext a, Ext b) { return a.value() > b.value(); }
 inline bool operator>=(Ext a, Ext b) { return a.value() >= b.value(); }
 
-// Natural exponential; too large is an Overflow, too small gives 0.
-inline Ext exp(Ext x) { return detail::checked(std::exp(x.value())); }
+// Natural exponential; too large is an Overflow, too small gives 0. Past
+// ln(largest extended value) the result is infinite: said outright rather than
+// left to the library, whose result there an emulated x87 (valgrind's) gets wrong.
+inline Ext exp(Ext x) {
+  constexpr long double LARGEST_EXPONENT = 11356.523406294143949491931077970765L;
+  if (x.value() > LARGEST_EXPONENT) raise_fault(OVERFLOW_MESSAGE);
+  return detail::checked(std::exp(x.value()));
+}
 
 // Natural logarithm; zero or a negative number has none.
 inline Ext log(Ext x) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace tarnwick {
@@ -13,6 +14,9 @@ struct FieldCase {
   const char* field;
   const char* expected;
 };
+
+// Printed by value, not as raw bytes: the padding after `value` is never set.
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.value << " in " << c.field; }
 
 class FieldFormatting : public testing::TestWithParam<FieldCase> {};
 
