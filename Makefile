@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: run build check check-sanitize package clean
+.PHONY: run build check check-sanitize memcheck package clean
 
 build:
 	cmake --preset $(PRESET) >/dev/null
@@ -16,6 +16,10 @@ check: build
 
 check-sanitize:
 	$(MAKE) check PRESET=sanitize
+
+# The tests under valgrind memcheck.
+memcheck: build
+	tools/memcheck.sh build/$(PRESET)
 
 # The Debian package, build/$(PRESET)/tarnwick_<version>_<arch>.deb.
 package: build

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs the test suite under valgrind memcheck: the test program, with the
+# tarnwick runs it starts, and each fuzz target over its saved corpus. Any
+# memory error or leak fails it.
+#   tools/memcheck.sh [BUILD_DIR]   (default build/default, built already)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/default}
+memcheck=(valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect
+          --quiet --trace-children=yes "--trace-children-skip=/usr/*,/bin/*,*/sh,*tmux*")
+"${memcheck[@]}" "$build/tarnwick_tests" --gtest_brief=1
+for target in answer report_line screen_image dialogue; do
+  "${memcheck[@]}" "$build/fuzz/${target}_replay" "fuzz/corpus/$target"
+done
+echo "memcheck: no errors"
