@@ -2,6 +2,8 @@
 // read back row by row afterwards.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,8 +12,14 @@
 #include "console/program_end.h"
 #include "platform/memory_backend.h"
 #include "shell/shell.h"
+#include "worked_examples.h"
 
 namespace tarnwick {
+
+// The last `n` rows (all of them if there are fewer), to compare a run's ending whole.
+inline Rows last_rows(const Rows& rows, std::size_t n) {
+  return Rows(rows.end() - static_cast<std::ptrdiff_t>(std::min(n, rows.size())), rows.end());
+}
 
 struct CalculatorSession {
   CalculatorSession() {
@@ -42,8 +50,8 @@ struct CalculatorSession {
   std::string row(int r) const { return trimmed_row(console.screen(), r); }
 
   // Rows 1 to 24, trailing empty rows dropped.
-  std::vector<std::string> text_rows() const {
-    std::vector<std::string> rows;
+  Rows text_rows() const {
+    Rows rows;
     for (int r = 1; r <= Screen::TEXT_ROWS; ++r) rows.push_back(row(r));
     while (!rows.empty() && rows.back().empty()) rows.pop_back();
     return rows;

@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
-namespace tarnwick::worked_examples {
+namespace tarnwick {
 
 using Rows = std::vector<std::string>;
 
 inline constexpr const char* END_OF_RUN = "Press 'Y' for another run or 'N' to exit to Main Menu";
+
+}  // namespace tarnwick
+
+namespace tarnwick::worked_examples {
 
 // Air Properties, relative-humidity branch: sea level, 68 F outdoors and 70 F
 // indoors, 10 mph, 29.92 in, 50 percent.

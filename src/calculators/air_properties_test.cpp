@@ -12,9 +12,6 @@
 namespace tarnwick {
 namespace {
 
-using Rows = std::vector<std::string>;
-
-using worked_examples::END_OF_RUN;
 
 // The answers of one run, step by step.
 struct Answers {

@@ -11,9 +11,6 @@
 namespace tarnwick {
 namespace {
 
-using Rows = std::vector<std::string>;
-
-using worked_examples::END_OF_RUN;
 
 // Elevation 200 m; Fahrenheit 80, 60, 59, 50, 41, 28.4, 5; 1013.25 mb.
 constexpr const char* WORKED_EXAMPLE = worked_examples::AIR_STABILITY_KEYS;

@@ -9,9 +9,6 @@
 namespace tarnwick {
 namespace {
 
-using Rows = std::vector<std::string>;
-
-constexpr const char* END_OF_RUN = "Press 'Y' for another run or 'N' to exit to Main Menu";
 constexpr const char* FAHRENHEIT_LINE = "1 - Fahrenheit";
 
 TEST(RelativeHumidityCalculator, OneRunFromTheTopOfAClearedScreen) {
@@ -49,11 +46,7 @@ TEST_P(RelativeHumidityAnswers, ReportAndReasks) {
   CalculatorSession session;
   ASSERT_EQ(session.run(run_relative_humidity, std::string(c.typed) + "N"), -1);
   const Rows rows = session.text_rows();
-  ASSERT_GE(rows.size(), 4U);
-  EXPECT_EQ(rows[rows.size() - 4], "");
-  EXPECT_EQ(rows[rows.size() - 3], c.report);
-  EXPECT_EQ(rows[rows.size() - 2], "");
-  EXPECT_EQ(rows.back(), END_OF_RUN);
+  EXPECT_EQ(last_rows(rows, 4), (Rows{"", c.report, "", END_OF_RUN}));
   EXPECT_EQ(std::count(rows.begin(), rows.end(), FAHRENHEIT_LINE), c.menus);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "2 - Celcius"), c.menus);
   // Only the scale choice is asked again; the temperature is asked once.
@@ -156,12 +149,8 @@ TEST(RelativeHumidityCalculator, FailuresEndTheProgramWithTheirMessage) {
     EXPECT_EQ(end.status, EXIT_ARITHMETIC_FAILURE) << c.temperature;
     EXPECT_EQ(end.message, c.message);
     const Rows rows = session.text_rows();
-    ASSERT_GE(rows.size(), 5U);
-    EXPECT_EQ(rows[rows.size() - 5], "Temperature Value? " + std::string(c.temperature));
-    EXPECT_EQ(rows[rows.size() - 4], "");
-    EXPECT_EQ(rows[rows.size() - 3], c.message);
-    EXPECT_EQ(rows[rows.size() - 2], "");
-    EXPECT_EQ(rows.back(), "Hit any key to return to system");
+    EXPECT_EQ(last_rows(rows, 5), (Rows{"Temperature Value? " + std::string(c.temperature), "",
+                                        c.message, "", "Hit any key to return to system"}));
   }
 }
 

@@ -8,10 +8,6 @@
 namespace tarnwick {
 namespace {
 
-using Rows = std::vector<std::string>;
-
-constexpr const char* END_OF_RUN = "Press 'Y' for another run or 'N' to exit to Main Menu";
-
 TEST(WindchillCalculator, OneRunFromTheTopOfAClearedScreen) {
   CalculatorSession session;
   session.console.write_line("left over from the menu");
@@ -50,11 +46,7 @@ TEST_P(WindchillAnswers, ReportAndReasks) {
   CalculatorSession session;
   ASSERT_EQ(session.run(run_windchill, std::string(c.typed) + "N"), -1);
   const Rows rows = session.text_rows();
-  ASSERT_GE(rows.size(), 4U);
-  EXPECT_EQ(rows[rows.size() - 4], "");
-  EXPECT_EQ(rows[rows.size() - 3], c.report);
-  EXPECT_EQ(rows[rows.size() - 2], "");
-  EXPECT_EQ(rows.back(), END_OF_RUN);
+  EXPECT_EQ(last_rows(rows, 4), (Rows{"", c.report, "", END_OF_RUN}));
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "1 - Dry Bulb Temperature (F)"),
             c.temperature_menus);
   EXPECT_EQ(std::count(rows.begin(), rows.end(), "1 - Wind speed (Mph)"), c.wind_menus);
