@@ -81,9 +81,12 @@ Expected expected_answer(std::string_view text) {
 
 const char* status_name(AnswerStatus status) {
   switch (status) {
-    case AnswerStatus::NUMBER: return "number";
-    case AnswerStatus::NOT_A_NUMBER: return "not a number";
-    case AnswerStatus::OVERFLOW: return "overflow";
+    case AnswerStatus::NUMBER:
+      return "number";
+    case AnswerStatus::NOT_A_NUMBER:
+      return "not a number";
+    case AnswerStatus::OVERFLOW:
+      return "overflow";
   }
   return "?";
 }
@@ -94,8 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   const tarnwick::ParsedAnswer parsed = tarnwick::parse_answer(text);
   const Expected expected = expected_answer(text);
-  require(parsed.status == expected.status, quoted(text) + " parsed as " + status_name(parsed.status) +
-                                                ", expected " + status_name(expected.status));
+  require(parsed.status == expected.status, quoted(text) + " parsed as " +
+                                                status_name(parsed.status) + ", expected " +
+                                                status_name(expected.status));
   if (expected.status == AnswerStatus::NUMBER) {
     require(std::bit_cast<std::uint32_t>(parsed.value.value()) ==
                 std::bit_cast<std::uint32_t>(expected.value),

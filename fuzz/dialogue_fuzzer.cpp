@@ -108,8 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tarnwick::ProgramEnd end = tarnwick::run_program(console);
   switch (end.status) {
     case tarnwick::EXIT_END_OF_INPUT:
-      require(backend->keys_left() == 0, "ended for want of keys with " +
-                                             std::to_string(backend->keys_left()) + " still to come");
+      require(
+          backend->keys_left() == 0,
+          "ended for want of keys with " + std::to_string(backend->keys_left()) + " still to come");
       break;
     case tarnwick::EXIT_NORMAL:
     case tarnwick::EXIT_ARITHMETIC_FAILURE:

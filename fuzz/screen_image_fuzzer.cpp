@@ -95,7 +95,8 @@ std::optional<tarnwick::DecodedImage> plain_decode(const std::vector<std::uint8_
     at += 20;
   }
   const auto cells = static_cast<std::size_t>(image.width * image.height);
-  if (cells > MAX_CELLS || !fits(image.row, image.column, image.width, image.height)) return std::nullopt;
+  if (cells > MAX_CELLS || !fits(image.row, image.column, image.width, image.height))
+    return std::nullopt;
   const auto characters = stream_values(block, at);
   if (!characters || characters->size() != cells) return std::nullopt;
   const auto attributes = stream_values(block, at);
@@ -113,7 +114,8 @@ std::optional<tarnwick::DecodedImage> plain_decode(const std::vector<std::uint8_
 void fill_pattern(Screen& screen) {
   for (int row = 1; row <= Screen::ROWS; ++row) {
     for (int column = 1; column <= Screen::COLUMNS; ++column) {
-      screen.at(row, column) = Cell{static_cast<std::uint8_t>(row * 7 + column), static_cast<std::uint8_t>(row + column * 3)};
+      screen.at(row, column) = Cell{static_cast<std::uint8_t>(row * 7 + column),
+                                    static_cast<std::uint8_t>(row + column * 3)};
     }
   }
   screen.cursor_row = 13;

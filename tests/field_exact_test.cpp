@@ -52,11 +52,13 @@ TEST(ExactModel, LaysOutFieldsByTheRules) {
     int integers;
     const char* expected;
   } cases[] = {
-      {0.004F, 3, "  0.00"},   {-0.004F, 3, " -0.00"},      {0.006F, 3, "  0.01"},
-      {0.125F, 3, "  0.13"},   {-0.125F, 3, " -0.13"},      {999.996F, 3, "%1000.00"},
-      {-100.0F, 3, "%-100.00"}, {12345678.0F, 3, "% 12.35E+06"}, {-5.0F, 2, "-5.00"},
-      {100.0F, 2, "%100.00"},  {-0.5F, 1, "-.50"},          {99999000.0F, 3, "% 10.00E+07"},
-      {0.0F, 5, "    0.00"},   {-0.0F, 2, " 0.00"},
+      {0.004F, 3, "  0.00"},    {-0.004F, 3, " -0.00"},
+      {0.006F, 3, "  0.01"},    {0.125F, 3, "  0.13"},
+      {-0.125F, 3, " -0.13"},   {999.996F, 3, "%1000.00"},
+      {-100.0F, 3, "%-100.00"}, {12345678.0F, 3, "% 12.35E+06"},
+      {-5.0F, 2, "-5.00"},      {100.0F, 2, "%100.00"},
+      {-0.5F, 1, "-.50"},       {99999000.0F, 3, "% 10.00E+07"},
+      {0.0F, 5, "    0.00"},    {-0.0F, 2, " 0.00"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(reference::field(c.value, c.integers, 2), c.expected) << c.value;
@@ -89,7 +91,8 @@ TEST_P(FieldSlice, EveryTieAndItsNeighboursRoundAsTheExactValueSays) {
     const double edge = std::pow(10.0, power);
     if (edge * 8 >= (1 << 24)) continue;
     const int centre = static_cast<int>(edge) * 8 + 1;
-    for (int k = std::max(centre - 256, 1); k <= centre + 256; k += 2) expect_tie_and_neighbours(k, integers);
+    for (int k = std::max(centre - 256, 1); k <= centre + 256; k += 2)
+      expect_tie_and_neighbours(k, integers);
   }
 }
 
@@ -97,10 +100,12 @@ TEST_P(FieldSlice, RandomFloatsUpToPastTheExponentialEdge) {
   const int integers = GetParam();
   std::mt19937 random(20240611U + static_cast<unsigned>(integers));
   // Half drawn by bit pattern (most then lie below 1), half by magnitude.
-  std::uniform_int_distribution<std::uint32_t> bits(0, std::bit_cast<std::uint32_t>(range_end(integers)));
+  std::uniform_int_distribution<std::uint32_t> bits(
+      0, std::bit_cast<std::uint32_t>(range_end(integers)));
   std::uniform_real_distribution<double> magnitude(0.0, range_end(integers));
   for (int i = 0; i < 20000; ++i) {
-    const float v = i % 2 == 0 ? std::bit_cast<float>(bits(random)) : static_cast<float>(magnitude(random));
+    const float v =
+        i % 2 == 0 ? std::bit_cast<float>(bits(random)) : static_cast<float>(magnitude(random));
     const reference::ExactDecimal exact = reference::exact_decimal(v);
     ASSERT_EQ(real_field(v, integers), reference::field(exact, false, integers, 2)) << v;
     ASSERT_EQ(real_field(-v, integers), reference::field(exact, v != 0.0F, integers, 2)) << -v;

@@ -62,7 +62,8 @@ inline ExactDecimal exact_decimal(float value) {
   }
   const std::size_t decimals = exponent < 0 ? static_cast<std::size_t>(-exponent) : 0;
   if (digits.size() <= decimals) digits.insert(0, decimals + 1 - digits.size(), '0');
-  ExactDecimal exact{digits.substr(0, digits.size() - decimals), digits.substr(digits.size() - decimals)};
+  ExactDecimal exact{digits.substr(0, digits.size() - decimals),
+                     digits.substr(digits.size() - decimals)};
   exact.integer.erase(0, std::min(exact.integer.find_first_not_of('0'), exact.integer.size() - 1));
   while (!exact.fraction.empty() && exact.fraction.back() == '0') exact.fraction.pop_back();
   return exact;
@@ -97,8 +98,11 @@ inline std::string field(const ExactDecimal& exact, bool negative, int integers,
   const int needed = integer_digits + (negative ? 1 : 0);
   const std::string sign = negative ? "-" : "";
   if (needed <= integers) {
-    std::string body = sign + (integer_digits > 0 ? integer : needed < integers ? "0" : "") + "." +
-                       decimal_digits;
+    std::string body = sign +
+                       (integer_digits > 0  ? integer
+                        : needed < integers ? "0"
+                                            : "") +
+                       "." + decimal_digits;
     return std::string(static_cast<std::size_t>(integers + 1 + decimals) - body.size(), ' ') + body;
   }
   if (needed - integers <= 4) return "%" + sign + integer + "." + decimal_digits;
@@ -117,9 +121,11 @@ inline std::string field(const ExactDecimal& exact, bool negative, int integers,
     ++power;
   }
   char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "E%c%02d", power < 0 ? '-' : '+', power < 0 ? -power : power);
-  return "%" + std::string(negative ? "-" : " ") + mantissa.substr(0, static_cast<std::size_t>(mantissa_integers)) +
-         "." + mantissa.substr(static_cast<std::size_t>(mantissa_integers)) + exponent;
+  std::snprintf(exponent, sizeof exponent, "E%c%02d", power < 0 ? '-' : '+',
+                power < 0 ? -power : power);
+  return "%" + std::string(negative ? "-" : " ") +
+         mantissa.substr(0, static_cast<std::size_t>(mantissa_integers)) + "." +
+         mantissa.substr(static_cast<std::size_t>(mantissa_integers)) + exponent;
 }
 
 inline std::string field(float value, int integers, int decimals) {

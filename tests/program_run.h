@@ -21,7 +21,7 @@
 namespace tarnwick::testing_support {
 
 struct ProgramRun {
-  int status = -1;  // the exit status, or -1 when it did not exit normally
+  int status = -1;    // the exit status, or -1 when it did not exit normally
   bool hung = false;  // killed after the time allowed
   std::string output;
   std::string errors;

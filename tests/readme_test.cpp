@@ -47,9 +47,14 @@ std::optional<std::string> printf_bytes(const std::string& format) {
     }
     if (++i == format.size()) return std::nullopt;
     switch (format[i]) {
-      case 'n': bytes += '\n'; break;
-      case '\\': bytes += '\\'; break;
-      default: return std::nullopt;
+      case 'n':
+        bytes += '\n';
+        break;
+      case '\\':
+        bytes += '\\';
+        break;
+      default:
+        return std::nullopt;
     }
   }
   return bytes;
@@ -83,13 +88,14 @@ std::vector<CheckedBlock> checked_blocks(const std::vector<std::string>& lines) 
     }
     CheckedBlock block;
     block.kind = marker.substr(OPEN.size(), keys_at - OPEN.size());
-    block.keys = marker.substr(keys_at + KEYS.size(),
-                               marker.size() - CLOSE.size() - keys_at - KEYS.size());
+    block.keys =
+        marker.substr(keys_at + KEYS.size(), marker.size() - CLOSE.size() - keys_at - KEYS.size());
     block.line = i + 1;
     std::size_t j = i + 1;
     while (j < lines.size() && lines[j].empty()) ++j;
     if (j < lines.size() && lines[j].rfind("```", 0) == 0) {
-      for (++j; j < lines.size() && lines[j].rfind("```", 0) != 0; ++j) block.text.push_back(lines[j]);
+      for (++j; j < lines.size() && lines[j].rfind("```", 0) != 0; ++j)
+        block.text.push_back(lines[j]);
     }
     blocks.push_back(block);
     i = j;

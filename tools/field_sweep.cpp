@@ -80,20 +80,23 @@ int main(int argc, char** argv) {
       const std::uint64_t begin = next_chunk.fetch_add(CHUNK);
       if (begin > last) return publish();
       if (begin / CHUNK % 128 == 0) {
-        std::fprintf(stderr, "%.0f%% ", 100.0 * static_cast<double>(begin) / static_cast<double>(last));
+        std::fprintf(stderr, "%.0f%% ",
+                     100.0 * static_cast<double>(begin) / static_cast<double>(last));
       }
       const std::uint64_t end = std::min<std::uint64_t>(begin + CHUNK - 1, last);
       for (std::uint64_t b = begin; b <= end; ++b) {
         const auto bits = static_cast<std::uint32_t>(b);
         const float magnitude = std::bit_cast<float>(bits);
         // One exact expansion serves every field and both signs.
-        const tarnwick::reference::ExactDecimal exact = tarnwick::reference::exact_decimal(magnitude);
+        const tarnwick::reference::ExactDecimal exact =
+            tarnwick::reference::exact_decimal(magnitude);
         for (std::size_t k = 0; k < sweeps.size(); ++k) {
           const Sweep& sweep = sweeps[k];
           if (bits > sweep.last_bits) continue;
           for (const bool negative : {false, true}) {
             const float value = negative ? -magnitude : magnitude;
-            const std::string got = tarnwick::format_field(tarnwick::Real{value}, sweep.integers, DECIMALS);
+            const std::string got =
+                tarnwick::format_field(tarnwick::Real{value}, sweep.integers, DECIMALS);
             const std::string want =
                 tarnwick::reference::field(exact, value < 0.0F, sweep.integers, DECIMALS);
             if (got != want) {
@@ -117,7 +120,8 @@ int main(int argc, char** argv) {
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
   for (auto& thread : pool) thread.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::fprintf(stderr, "\n");
 
   std::printf("%-8s %-16s %15s %11s\n", "field", "floats up to", "values checked", "mismatches");
@@ -133,7 +137,7 @@ int main(int argc, char** argv) {
     wrong += sweep.mismatches.load();
   }
   std::printf("total: %llu values (both signs), %llu mismatches, %.1f s on %u threads\n",
-              static_cast<unsigned long long>(total), static_cast<unsigned long long>(wrong), seconds,
-              threads);
+              static_cast<unsigned long long>(total), static_cast<unsigned long long>(wrong),
+              seconds, threads);
   return wrong == 0 ? 0 : 1;
 }

@@ -45,8 +45,16 @@ TEST(Real, FaultsCarryTheSystemMessages) {
   EXPECT_EQ(fault_message([] { (void)pow(Ext{-8}, Real{0.5F}); }), "Illegal function call");
   EXPECT_EQ(fault_message([] { (void)pow(Ext{0}, Ext{-1}); }), "Illegal function call");
   EXPECT_EQ(fault_message([] { (void)exp(Ext{100000}); }), "Overflow");
-  EXPECT_EQ(fault_message([] { Real r = Ext{Real{1e30F}} * Real{1e9F}; (void)r; }), "Overflow");
-  EXPECT_EQ(fault_message([] { Real r = pow(Ext{10}, Ext{39}); (void)r; }), "Overflow");
+  EXPECT_EQ(fault_message([] {
+              Real r = Ext{Real{1e30F}} * Real{1e9F};
+              (void)r;
+            }),
+            "Overflow");
+  EXPECT_EQ(fault_message([] {
+              Real r = pow(Ext{10}, Ext{39});
+              (void)r;
+            }),
+            "Overflow");
 }
 
 TEST(Real, ExtendedRangeHoldsWhatARealCannotUntilStored) {

@@ -12,7 +12,6 @@
 namespace tarnwick {
 namespace {
 
-
 // The answers of one run, step by step.
 struct Answers {
   std::string elevation = "1\n0\n";

@@ -11,7 +11,6 @@
 namespace tarnwick {
 namespace {
 
-
 // Elevation 200 m; Fahrenheit 80, 60, 59, 50, 41, 28.4, 5; 1013.25 mb.
 constexpr const char* WORKED_EXAMPLE = worked_examples::AIR_STABILITY_KEYS;
 const Rows& WORKED_EXAMPLE_DIALOGUE = worked_examples::AIR_STABILITY_DIALOGUE;

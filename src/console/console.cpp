@@ -48,7 +48,8 @@ void Console::write_line(std::string_view text) {
 void Console::write_formatted(std::string_view report_template,
                               std::initializer_list<Real> values) {
   check_break();
-  write_text(format_report_line(report_template, std::span<const Real>(values.begin(), values.size())));
+  write_text(
+      format_report_line(report_template, std::span<const Real>(values.begin(), values.size())));
   end_line();
 }
 
@@ -70,7 +71,8 @@ void Console::scroll_text_area() {
     }
   }
   const Cell blank{' ', screen_.current_attribute()};
-  for (int column = 1; column <= Screen::COLUMNS; ++column) screen_.at(Screen::TEXT_ROWS, column) = blank;
+  for (int column = 1; column <= Screen::COLUMNS; ++column)
+    screen_.at(Screen::TEXT_ROWS, column) = blank;
 }
 
 void Console::end_line() {
@@ -140,7 +142,9 @@ std::string Console::read_answer() {
                                         Screen::COLUMNS);
   };
   const auto offset_column = [&](std::size_t offset) {
-    return static_cast<int>((static_cast<std::size_t>(start_column - 1) + offset) % Screen::COLUMNS) + 1;
+    return static_cast<int>((static_cast<std::size_t>(start_column - 1) + offset) %
+                            Screen::COLUMNS) +
+           1;
   };
   const auto redraw = [&]() {
     // The cursor may stand just after the last character: keep that cell on
@@ -165,15 +169,26 @@ std::string Console::read_answer() {
     const Key key = read_key();
     if (key.is_extended()) {
       switch (key.scan) {
-        case SCAN_LEFT: point = point > 0 ? point - 1 : 0; break;
-        case SCAN_RIGHT: point = std::min(point + 1, answer.size()); break;
-        case SCAN_HOME: point = 0; break;
-        case SCAN_END: point = answer.size(); break;
+        case SCAN_LEFT:
+          point = point > 0 ? point - 1 : 0;
+          break;
+        case SCAN_RIGHT:
+          point = std::min(point + 1, answer.size());
+          break;
+        case SCAN_HOME:
+          point = 0;
+          break;
+        case SCAN_END:
+          point = answer.size();
+          break;
         case SCAN_DELETE:
           if (point < answer.size()) answer.erase(point, 1);
           break;
-        case SCAN_INSERT: overwrite = !overwrite; break;
-        default: continue;  // other keys without a character mean nothing here
+        case SCAN_INSERT:
+          overwrite = !overwrite;
+          break;
+        default:
+          continue;  // other keys without a character mean nothing here
       }
       redraw();
       continue;

@@ -100,7 +100,7 @@ TEST_F(ConsoleTest, LineEditingKeys) {
   keys.type_key(Key::extended(SCAN_LEFT));
   keys.type_key(Key::extended(SCAN_DELETE));  // deletes the "3"
   keys.type_key(Key::extended(SCAN_RIGHT));
-  keys.type_key(Key::extended(SCAN_F1));      // means nothing here
+  keys.type_key(Key::extended(SCAN_F1));  // means nothing here
   keys.type("5\n");
   EXPECT_EQ(console.prompt_number("Value").value(), 2145.0F);
   EXPECT_EQ(row(1), "Value? 2145");

@@ -28,27 +28,24 @@ TEST_P(FieldFormatting, RoundsHalfAwayAndWidensOnOverflow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, FieldFormatting,
-    testing::Values(FieldCase{0.004F, "###.##", "  0.00"}, FieldCase{-0.004F, "###.##", " -0.00"},
-                    FieldCase{0.006F, "###.##", "  0.01"}, FieldCase{0.125F, "###.##", "  0.13"},
-                    FieldCase{-0.125F, "###.##", " -0.13"}, FieldCase{0.5F, "###.##", "  0.50"},
-                    FieldCase{-0.5F, "###.##", " -0.50"}, FieldCase{-0.5F, "##.##", "-0.50"},
-                    FieldCase{999.996F, "###.##", "%1000.00"},
-                    FieldCase{-100.0F, "###.##", "%-100.00"},
-                    FieldCase{1234.5F, "###.##", "%1234.50"},
-                    FieldCase{-999.5F, "###.##", "%-999.50"},
-                    FieldCase{12345678.0F, "###.##", "% 12.35E+06"},
-                    FieldCase{-12345678.0F, "###.##", "%-12.35E+06"},
-                    FieldCase{-5.0F, "##.##", "-5.00"}, FieldCase{100.0F, "##.##", "%100.00"},
-                    FieldCase{-99.5F, "##.##", "%-99.50"}, FieldCase{0.0F, "##.##", " 0.00"},
-                    FieldCase{2898.4492F, "###.##", "%2898.45"},
-                    FieldCase{9999999.0F, "###.##", "%9999999.00"},  // four missing: still digits
-                    FieldCase{10000000.0F, "###.##", "% 10.00E+06"},
-                    FieldCase{99960000.0F, "###.##", "% 99.96E+06"},
-                    FieldCase{99999000.0F, "###.##", "% 10.00E+07"},  // the mantissa carries
-                    FieldCase{3.4028235e38F, "#####.##", "% 3402.82E+35"},
-                    FieldCase{1.0e6F, "#.##", "% .10E+07"}, FieldCase{-0.5F, "#.##", "-.50"},
-                    FieldCase{4221.0137F, "#####.##", " 4221.01"},
-                    FieldCase{1.0e-45F, "###.##", "  0.00"}));
+    testing::Values(
+        FieldCase{0.004F, "###.##", "  0.00"}, FieldCase{-0.004F, "###.##", " -0.00"},
+        FieldCase{0.006F, "###.##", "  0.01"}, FieldCase{0.125F, "###.##", "  0.13"},
+        FieldCase{-0.125F, "###.##", " -0.13"}, FieldCase{0.5F, "###.##", "  0.50"},
+        FieldCase{-0.5F, "###.##", " -0.50"}, FieldCase{-0.5F, "##.##", "-0.50"},
+        FieldCase{999.996F, "###.##", "%1000.00"}, FieldCase{-100.0F, "###.##", "%-100.00"},
+        FieldCase{1234.5F, "###.##", "%1234.50"}, FieldCase{-999.5F, "###.##", "%-999.50"},
+        FieldCase{12345678.0F, "###.##", "% 12.35E+06"},
+        FieldCase{-12345678.0F, "###.##", "%-12.35E+06"}, FieldCase{-5.0F, "##.##", "-5.00"},
+        FieldCase{100.0F, "##.##", "%100.00"}, FieldCase{-99.5F, "##.##", "%-99.50"},
+        FieldCase{0.0F, "##.##", " 0.00"}, FieldCase{2898.4492F, "###.##", "%2898.45"},
+        FieldCase{9999999.0F, "###.##", "%9999999.00"},  // four missing: still digits
+        FieldCase{10000000.0F, "###.##", "% 10.00E+06"},
+        FieldCase{99960000.0F, "###.##", "% 99.96E+06"},
+        FieldCase{99999000.0F, "###.##", "% 10.00E+07"},  // the mantissa carries
+        FieldCase{3.4028235e38F, "#####.##", "% 3402.82E+35"},
+        FieldCase{1.0e6F, "#.##", "% .10E+07"}, FieldCase{-0.5F, "#.##", "-.50"},
+        FieldCase{4221.0137F, "#####.##", " 4221.01"}, FieldCase{1.0e-45F, "###.##", "  0.00"}));
 
 TEST(FieldFormatting, EveryTieAtTwoDecimalsRoundsAwayFromZero) {
   // Every float that is exactly a half-cent: k/8 for odd k, up to a large range.

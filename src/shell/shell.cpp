@@ -29,11 +29,21 @@ void main_menu(Console& console) {
     console.write_line(key);
     console.wait_seconds(ECHO_SECONDS);
     switch (choice) {
-      case 1: run_air_properties(console); break;
-      case 2: run_air_stability(console); break;
-      case 3: run_relative_humidity(console); break;
-      case 4: run_windchill(console); break;
-      case 5: run_temperature_humidity(console); break;
+      case 1:
+        run_air_properties(console);
+        break;
+      case 2:
+        run_air_stability(console);
+        break;
+      case 3:
+        run_relative_humidity(console);
+        break;
+      case 4:
+        run_windchill(console);
+        break;
+      case 5:
+        run_temperature_humidity(console);
+        break;
       default:
         console.clear_screen();
         return;
