@@ -6,9 +6,9 @@ include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/platform_check.cmake)  # TARNWICK_DEB_ARCHITECTURE
 
 install(TARGETS tarnwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Installed stripped, as Debian strips a packaged binary: without the debug
-# information of the RelWithDebInfo build, the compilers' notes (.comment) and
-# the bare .note section.
+# Installed stripped, as Debian's dh_strip strips a packaged binary: no
+# symbols or debug information (the build tree keeps them), and no .comment
+# or .note section.
 if(NOT CMAKE_STRIP)
   message(FATAL_ERROR "no strip program found; the installed binary is stripped with it")
 endif()
@@ -51,9 +51,14 @@ endif()
 set(TARNWICK_MAINTAINER "${tarnwick_maintainer_name} <${tarnwick_maintainer_email}>")
 
 # The package's date: SOURCE_DATE_EPOCH when it is set, otherwise the time of
-# the last commit, so that the same sources give the same package.
+# the last commit, so that the same sources give the same package. The
+# changelog's date is formatted from it (string(TIMESTAMP) reads it).
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(TARNWICK_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+  if(NOT TARNWICK_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is '${TARNWICK_SOURCE_DATE_EPOCH}', not a count of seconds")
+  endif()
+  string(TIMESTAMP tarnwick_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 else()
   execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                   OUTPUT_VARIABLE TARNWICK_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -61,12 +66,8 @@ else()
   if(NOT status EQUAL 0 OR NOT TARNWICK_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
     string(TIMESTAMP TARNWICK_SOURCE_DATE_EPOCH "%s" UTC)  # not from a clone: now
   endif()
-endif()
-set(tarnwick_outer_epoch "$ENV{SOURCE_DATE_EPOCH}")
-set(ENV{SOURCE_DATE_EPOCH} "${TARNWICK_SOURCE_DATE_EPOCH}")  # string(TIMESTAMP) formats this time
-string(TIMESTAMP tarnwick_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-set(ENV{SOURCE_DATE_EPOCH} "${tarnwick_outer_epoch}")
-if(tarnwick_outer_epoch STREQUAL "")
+  set(ENV{SOURCE_DATE_EPOCH} "${TARNWICK_SOURCE_DATE_EPOCH}")
+  string(TIMESTAMP tarnwick_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
   unset(ENV{SOURCE_DATE_EPOCH})
 endif()
 
@@ -74,12 +75,14 @@ endif()
 # the machine-readable copyright file with the licence from LICENSE.
 set(tarnwick_doc ${PROJECT_BINARY_DIR}/doc)
 file(MAKE_DIRECTORY ${tarnwick_doc})
-file(CONFIGURE OUTPUT ${tarnwick_doc}/changelog CONTENT
-"tarnwick (${PROJECT_VERSION}) unstable; urgency=medium
+# Written from templates with @ONLY: a name or a licence text is taken as it
+# stands, never expanded again.
+file(CONFIGURE OUTPUT ${tarnwick_doc}/changelog @ONLY CONTENT
+"tarnwick (@PROJECT_VERSION@) unstable; urgency=medium
 
-  * Release ${PROJECT_VERSION}.
+  * Release @PROJECT_VERSION@.
 
- -- ${TARNWICK_MAINTAINER}  ${tarnwick_changelog_date}
+ -- @TARNWICK_MAINTAINER@  @tarnwick_changelog_date@
 ")
 execute_process(COMMAND gzip -9n -c ${tarnwick_doc}/changelog OUTPUT_FILE ${tarnwick_doc}/changelog.gz
                 RESULT_VARIABLE status)
@@ -96,20 +99,23 @@ string(SUBSTRING "${tarnwick_licence}" ${start} -1 tarnwick_licence)
 string(STRIP "${tarnwick_licence}" tarnwick_licence)
 string(REPLACE "\n\n" "\n.\n" tarnwick_licence "${tarnwick_licence}")
 string(REPLACE "\n" "\n " tarnwick_licence "${tarnwick_licence}")
-file(CONFIGURE OUTPUT ${tarnwick_doc}/copyright CONTENT
+file(CONFIGURE OUTPUT ${tarnwick_doc}/copyright @ONLY CONTENT
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: tarnwick
 
 Files: *
-Copyright: ${tarnwick_copyright}
+Copyright: @tarnwick_copyright@
 License: Expat
 
 License: Expat
- ${tarnwick_licence}
+ @tarnwick_licence@
 Comment: The MIT licence, under the name Debian gives this text.
 ")
 install(FILES ${tarnwick_doc}/copyright ${tarnwick_doc}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# The values reach cpack exactly as set here: a maintainer's name is not
+# read as CMake code.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarnwick)
 set(CPACK_PACKAGE_VENDOR "tarnwick")
@@ -127,8 +133,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The archive's time stamps, read by CPack at packaging time.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackEpoch.cmake)
-file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT
-     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${TARNWICK_SOURCE_DATE_EPOCH})\nendif()\n")
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT
+     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} @TARNWICK_SOURCE_DATE_EPOCH@)\nendif()\n")
 
 # The run-time dependencies (the wide ncurses library, the C and C++ run-time
 # libraries) are read off the binary by dpkg-shlibdeps where it is installed;
