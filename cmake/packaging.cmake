@@ -1,26 +1,140 @@
 # Installation and the Debian package.
-#   cmake --install build/default --prefix /some/where   (bin/tarnwick, share/man/man1/tarnwick.1)
+#   cmake --install build/default --prefix /some/where   (bin/tarnwick, share/man/man1/tarnwick.1,
+#                                                          share/doc/tarnwick/{copyright,changelog.gz})
 #   make package                                          (build/default/tarnwick_<version>_<arch>.deb)
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/platform_check.cmake)  # TARNWICK_DEB_ARCHITECTURE
 
 install(TARGETS tarnwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Installed stripped, as Debian's dh_strip strips a packaged binary: no
+# symbols or debug information (the build tree keeps them), and no .comment
+# or .note section.
+if(NOT CMAKE_STRIP)
+  message(FATAL_ERROR "no strip program found; the installed binary is stripped with it")
+endif()
+install(CODE "
+  set(tarnwick_installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:tarnwick>\")
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                          \"\${tarnwick_installed}\" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR \"could not strip \${tarnwick_installed}\")
+  endif()")
 install(FILES ${PROJECT_SOURCE_DIR}/man/tarnwick.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The maintainer, as Debian's own tools name the one who builds: DEBFULLNAME
+# and DEBEMAIL (which may hold "Name <address>" by itself), otherwise the
+# builder's login at this host's mail name.
+execute_process(COMMAND id -un OUTPUT_VARIABLE tarnwick_login OUTPUT_STRIP_TRAILING_WHITESPACE
+                ERROR_QUIET)
+if(tarnwick_login STREQUAL "")
+  set(tarnwick_login "$ENV{LOGNAME}")
+endif()
+set(tarnwick_maintainer_name "$ENV{DEBFULLNAME}")
+set(tarnwick_maintainer_email "$ENV{DEBEMAIL}")
+if(tarnwick_maintainer_email MATCHES "^(.*[^ ]) *<([^<>]+)>$")
+  if(tarnwick_maintainer_name STREQUAL "")
+    set(tarnwick_maintainer_name "${CMAKE_MATCH_1}")
+  endif()
+  set(tarnwick_maintainer_email "${CMAKE_MATCH_2}")
+endif()
+if(tarnwick_maintainer_name STREQUAL "")
+  set(tarnwick_maintainer_name "${tarnwick_login}")
+endif()
+if(tarnwick_maintainer_email STREQUAL "")
+  if(EXISTS /etc/mailname)
+    file(STRINGS /etc/mailname tarnwick_host LIMIT_COUNT 1)
+  else()
+    cmake_host_system_information(RESULT tarnwick_host QUERY FQDN)
+  endif()
+  set(tarnwick_maintainer_email "${tarnwick_login}@${tarnwick_host}")
+endif()
+set(TARNWICK_MAINTAINER "${tarnwick_maintainer_name} <${tarnwick_maintainer_email}>")
+
+# The package's date: SOURCE_DATE_EPOCH when it is set, otherwise the time of
+# the last commit, so that the same sources give the same package. The
+# changelog's date is formatted from it (string(TIMESTAMP) reads it).
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(TARNWICK_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+  if(NOT TARNWICK_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "SOURCE_DATE_EPOCH is '${TARNWICK_SOURCE_DATE_EPOCH}', not a count of seconds")
+  endif()
+  string(TIMESTAMP tarnwick_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+else()
+  execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE TARNWICK_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE status ERROR_QUIET)
+  if(NOT status EQUAL 0 OR NOT TARNWICK_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    string(TIMESTAMP TARNWICK_SOURCE_DATE_EPOCH "%s" UTC)  # not from a clone: now
+  endif()
+  set(ENV{SOURCE_DATE_EPOCH} "${TARNWICK_SOURCE_DATE_EPOCH}")
+  string(TIMESTAMP tarnwick_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+  unset(ENV{SOURCE_DATE_EPOCH})
+endif()
+
+# The changelog of a native package, usr/share/doc/tarnwick/changelog.gz, and
+# the machine-readable copyright file with the licence from LICENSE.
+set(tarnwick_doc ${PROJECT_BINARY_DIR}/doc)
+file(MAKE_DIRECTORY ${tarnwick_doc})
+# Written from templates with @ONLY: a name or a licence text is taken as it
+# stands, never expanded again.
+file(CONFIGURE OUTPUT ${tarnwick_doc}/changelog @ONLY CONTENT
+"tarnwick (@PROJECT_VERSION@) unstable; urgency=medium
+
+  * Release @PROJECT_VERSION@.
+
+ -- @TARNWICK_MAINTAINER@  @tarnwick_changelog_date@
+")
+execute_process(COMMAND gzip -9n -c ${tarnwick_doc}/changelog OUTPUT_FILE ${tarnwick_doc}/changelog.gz
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "could not compress ${tarnwick_doc}/changelog")
+endif()
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE tarnwick_licence)
+if(NOT tarnwick_licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n")
+  message(FATAL_ERROR "LICENSE has no line 'Copyright (c) <years> <holders>'")
+endif()
+set(tarnwick_copyright "${CMAKE_MATCH_1}")
+string(FIND "${tarnwick_licence}" "Permission is hereby granted" start)
+string(SUBSTRING "${tarnwick_licence}" ${start} -1 tarnwick_licence)
+string(STRIP "${tarnwick_licence}" tarnwick_licence)
+string(REPLACE "\n\n" "\n.\n" tarnwick_licence "${tarnwick_licence}")
+string(REPLACE "\n" "\n " tarnwick_licence "${tarnwick_licence}")
+file(CONFIGURE OUTPUT ${tarnwick_doc}/copyright @ONLY CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: tarnwick
+
+Files: *
+Copyright: @tarnwick_copyright@
+License: Expat
+
+License: Expat
+ @tarnwick_licence@
+Comment: The MIT licence, under the name Debian gives this text.
+")
+install(FILES ${tarnwick_doc}/copyright ${tarnwick_doc}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The values reach cpack exactly as set here: a maintainer's name is not
+# read as CMake code.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarnwick)
 set(CPACK_PACKAGE_VENDOR "tarnwick")
-set(CPACK_PACKAGE_CONTACT "tarnwick maintainers <tarnwick@invalid>")
+set(CPACK_PACKAGE_CONTACT "${TARNWICK_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "meteorological calculators for an 80x25 colour text console")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "A menu-driven set of five calculators: air properties, air stability, relative\n"
        "humidity, windchill and temperature-humidity index. Each asks its readings one\n"
        "by one and answers with a fixed-format report. It runs full screen on a\n"
        "terminal and as a plain transcript when its output is not a terminal.")
-set(CPACK_STRIP_FILES ON)  # the RelWithDebInfo build's debug info stays out of the package
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TARNWICK_DEB_ARCHITECTURE})
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The archive's time stamps, read by CPack at packaging time.
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackEpoch.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT
+     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} @TARNWICK_SOURCE_DATE_EPOCH@)\nendif()\n")
 
 # The run-time dependencies (the wide ncurses library, the C and C++ run-time
 # libraries) are read off the binary by dpkg-shlibdeps where it is installed;

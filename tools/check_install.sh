@@ -22,6 +22,15 @@ program="$prefix/bin/tarnwick"
 page="$prefix/share/man/man1/tarnwick.1"
 [ -x "$program" ] || fail "no bin/tarnwick under the prefix"
 [ -f "$page" ] || fail "no share/man/man1/tarnwick.1 under the prefix"
+for doc in copyright changelog.gz; do
+  [ -f "$prefix/share/doc/tarnwick/$doc" ] || fail "no share/doc/tarnwick/$doc under the prefix"
+done
+# Installed stripped, as packaged: no symbols, debug information or compiler notes.
+sections=$(readelf -S --wide "$program" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\).*/\1/p')
+for section in .symtab .debug_info .comment; do
+  ! grep -qxF "$section" <<<"$sections" || fail "the installed program keeps its $section section"
+done
+echo "installed: $(du -sb "$prefix" | cut -f1) bytes, the program $(stat -c %s "$program") bytes"
 
 echo "== the installed program"
 version=$("$program" --version)
@@ -53,6 +62,13 @@ usage=$("$program" --help | sed -n '1s/^usage: //p')
 echo "synopsis: $synopsis"
 
 echo "== the Debian package"
+# lintian judges the maintainer, whom DEBFULLNAME and DEBEMAIL name (the
+# fallback, root at a bare host name, is an error to it): a stand-in where the
+# builder has named none, taken by configuring again.
+export DEBFULLNAME=${DEBFULLNAME:-tarnwick install check}
+export DEBEMAIL=${DEBEMAIL:-tarnwick-check@example.org}
+cmake "$build" >"$prefix/configure.log" 2>&1 ||
+  fail "could not configure $build again:"$'\n'"$(cat "$prefix/configure.log")"
 cmake --build "$build" --target package >"$prefix/package.log" 2>&1 ||
   fail "could not build the package:"$'\n'"$(cat "$prefix/package.log")"
 version_number=${version#tarnwick }
@@ -60,7 +76,8 @@ deb=$(ls "$build"/tarnwick_"$version_number"_*.deb)
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
-for path in ./usr/bin/tarnwick ./usr/share/man/man1/tarnwick.1.gz; do
+for path in ./usr/bin/tarnwick ./usr/share/man/man1/tarnwick.1.gz \
+            ./usr/share/doc/tarnwick/copyright ./usr/share/doc/tarnwick/changelog.gz; do
   grep -qx "$path" <<<"$contents" || fail "the package lacks $path"
 done
 # Every shared library the program loads must come from a package it depends on.
@@ -80,4 +97,14 @@ for library in $(objdump -p "$build/tarnwick" | awk '$1 == "NEEDED" {print $2}')
   owner=$(owner_of "$path") || fail "no package owns $path"
   grep -qxF "$owner" <<<"$depended" || fail "$library comes from $owner, not in Depends: $depends"
 done
+architecture=$(dpkg-deb --field "$deb" Architecture)
+[[ $architecture =~ ^(amd64|i386)$ ]] || fail "the package is for '$architecture', not amd64 or i386"
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes; Depends: $depends"
+
+echo "== lintian"
+command -v lintian >/dev/null || fail "lintian is not installed (apt-get install lintian)"
+# Every tag is shown, down to the pedantic ones; an error or a warning fails.
+lintian -I --pedantic --fail-on error,warning "$deb" 2>&1 |
+  grep -vxF 'running with root privileges is not recommended!' ||
+  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian finds errors or warnings in $(basename "$deb")"
+echo "lintian: no error, no warning"

@@ -71,7 +71,8 @@ class Pty {
 
   void type(const std::string& keys) {
     for (const char c : keys) {
-      (void)::write(master_, &c, 1);
+      // A key lost here shows as a missing screen in what is measured.
+      [[maybe_unused]] const ssize_t written = ::write(master_, &c, 1);
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   }

@@ -79,7 +79,8 @@ void take_again() {
 void wake() {
   const int saved_errno = errno;
   const char byte = 1;
-  (void)::write(g_wake[1], &byte, 1);
+  // A write that fails finds the pipe full: a wake-up is waiting already.
+  [[maybe_unused]] const ssize_t written = ::write(g_wake[1], &byte, 1);
   errno = saved_errno;
 }
 
