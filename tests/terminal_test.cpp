@@ -199,18 +199,28 @@ constexpr int SEGV_STATUS = 1;  // the sanitizer has the crash next, and reports
 constexpr int SEGV_STATUS = 128 + SIGSEGV;
 #endif
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminalSignal,
-                         ::testing::Values(SignalCase{"Term", SIGTERM, 128 + SIGTERM, true},
-                                           SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, true},
-                                           SignalCase{"Interrupt", SIGINT, 128 + SIGINT, true},
-                                           // A crash is restored from and still reported as one.
-                                           SignalCase{"Abort", SIGABRT, 128 + SIGABRT, true},
-                                           SignalCase{"Segfault", SIGSEGV, SEGV_STATUS, true},
-                                           // The terminal is gone: nothing is written to it.
-                                           SignalCase{"Hangup", SIGHUP, 128 + SIGHUP, false}),
-                         [](const ::testing::TestParamInfo<SignalCase>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, TerminalSignal,
+    ::testing::Values(SignalCase{"Term", SIGTERM, 128 + SIGTERM, true},
+                      SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, true},
+                      SignalCase{"Interrupt", SIGINT, 128 + SIGINT, true},
+                      // Every other signal that ends a process by default.
+                      SignalCase{"User1", SIGUSR1, 128 + SIGUSR1, true},
+                      SignalCase{"User2", SIGUSR2, 128 + SIGUSR2, true},
+                      SignalCase{"Pipe", SIGPIPE, 128 + SIGPIPE, true},
+                      SignalCase{"Alarm", SIGALRM, 128 + SIGALRM, true},
+                      SignalCase{"VirtualAlarm", SIGVTALRM, 128 + SIGVTALRM, true},
+                      SignalCase{"CpuTime", SIGXCPU, 128 + SIGXCPU, true},
+                      SignalCase{"FileSize", SIGXFSZ, 128 + SIGXFSZ, true},
+                      SignalCase{"RealTime", SIGRTMIN + 1, 128 + SIGRTMIN + 1, true},
+                      // A hang-up sent while the terminal is still there.
+                      SignalCase{"Hangup", SIGHUP, 128 + SIGHUP, true},
+                      // A crash is restored from and still reported as one.
+                      SignalCase{"Abort", SIGABRT, 128 + SIGABRT, true},
+                      SignalCase{"Segfault", SIGSEGV, SEGV_STATUS, true}),
+    [](const ::testing::TestParamInfo<SignalCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 }  // namespace
 }  // namespace tarnwick::testing_support
