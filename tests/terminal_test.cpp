@@ -143,6 +143,49 @@ TEST_F(TerminalProgram, ASmallTerminalShowsTheSizeNeededAndTheScreenComesBackWho
   EXPECT_EQ(tty.modes_after(), tty.modes_before());
 }
 
+// Waits until the program has read `count` more bytes than `start`.
+bool wait_until_read(TmuxSession& tty, long start, long count) {
+  for (int i = 0; i < 6000; ++i) {
+    const long read = tty.bytes_read();
+    if (read < 0) return false;
+    if (read - start >= count) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(TerminalProgram, AHugePasteIsBoundedAndTheKeysAfterItAreRead) {
+  constexpr long PASTE_BYTES = 16L << 20;
+  TmuxSession tty(80, 25);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  tty.type("4");
+  ASSERT_TRUE(tty.wait_for_text(3, "Enter Temperature Scale Choice?")) << tty.screen().all_text();
+  const long memory_before = tty.peak_memory_kb();
+  long read_before = tty.bytes_read();
+  tty.paste(std::string(PASTE_BYTES, '7'));
+  ASSERT_TRUE(wait_until_read(tty, read_before, PASTE_BYTES));
+  // Kept: the answer's 255 characters; the rest of the type-ahead was read
+  // and dropped, and costs no memory.
+  EXPECT_LT(tty.peak_memory_kb() - memory_before, 2048);
+  // 255 sevens are too large a number: the question is asked again.
+  tty.send_keys({"Enter"});
+  ASSERT_TRUE(tty.wait_for_text(10, "Enter Temperature Scale Choice?")) << tty.screen().all_text();
+  EXPECT_EQ(tty.screen().text(8), "Overflow") << tty.screen().all_text();
+  tty.type("1\r");
+  ASSERT_TRUE(tty.wait_for_text(11, "Temperature Value?")) << tty.screen().all_text();
+
+  // A Ctrl-C behind a paste that fills the type-ahead is never dropped.
+  read_before = tty.bytes_read();
+  tty.paste(std::string(PASTE_BYTES, '7'));
+  tty.send_keys({"C-c"});
+  ASSERT_TRUE(wait_until_read(tty, read_before, PASTE_BYTES + 1));
+  ASSERT_TRUE(tty.wait_for([](const TerminalScreen& s) {
+    return s.all_text().find("Hit any key to return to system") != std::string::npos;
+  })) << tty.screen().all_text();
+  EXPECT_EQ(tty.press_until_exit("x"), 130);
+  EXPECT_EQ(tty.modes_after(), tty.modes_before());
+}
+
 // The state letter of a process in /proc ('S' sleeping, 'T' stopped, ...).
 char process_state(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

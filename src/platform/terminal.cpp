@@ -16,7 +16,6 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
-#include <deque>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -52,6 +51,40 @@ int escape_delay_ms() {
   }
   return DEFAULT_ESCAPE_DELAY_MS;
 }
+
+// The keyboard's type-ahead: keys typed and not yet read, in order, up to a
+// bound, as the keyboard buffer it stands for was bounded. Keys beyond it are
+// dropped, so that a paste of any size costs no more memory than this, and
+// is read and dropped as fast as it comes. Room for a whole answer of 255
+// characters and its Enter, many times over.
+class TypeAhead {
+ public:
+  static constexpr std::size_t CAPACITY = 4096;
+
+  bool empty() const { return count_ == 0; }
+  // False when the key was dropped.
+  bool push(Key key) {
+    if (count_ == CAPACITY) return false;
+    keys_[(first_ + count_++) % CAPACITY] = key;
+    return true;
+  }
+  Key pop() {
+    const Key key = keys_[first_];
+    first_ = (first_ + 1) % CAPACITY;
+    --count_;
+    return key;
+  }
+  void clear() { first_ = count_ = 0; }
+
+ private:
+  std::array<Key, CAPACITY> keys_{};
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;
+};
+
+// How many reads one look at the input may make while more keeps coming: a
+// paste is taken in large gulps, and a flood still lets the program go on.
+constexpr int READS_PER_LOOK = 64;
 
 double monotonic_seconds() {
   timespec t{};
@@ -227,18 +260,12 @@ class TerminalBackend final : public Backend {
   std::optional<Key> poll() override {
     take_what_arrived();
     if (queue_.empty()) return std::nullopt;
-    const Key key = queue_.front();
-    queue_.pop_front();
-    return key;
+    return queue_.pop();
   }
 
   std::optional<Key> await() override {
     for (;;) {
-      if (!queue_.empty()) {
-        const Key key = queue_.front();
-        queue_.pop_front();
-        return key;
-      }
+      if (!queue_.empty()) return queue_.pop();
       if (break_pending_) {
         break_pending_ = false;
         return Key::character(KEY_CTRL_C);
@@ -304,26 +331,34 @@ class TerminalBackend final : public Backend {
     }
   }
 
+  // Reads what the terminal has sent, while more keeps coming (up to
+  // READS_PER_LOOK reads).
   void read_input() {
-    char bytes[4096];
-    const ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
-    if (n > 0) {
-      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), decoded_);
-      if (decoder_.pending()) escape_deadline_ = monotonic_seconds() + escape_delay_;
-      accept_decoded();
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-      input_ended_ = true;  // the terminal has gone
+    for (int reads = 0; reads < READS_PER_LOOK; ++reads) {
+      char bytes[4096];
+      const ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
+      if (n > 0) {
+        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), decoded_);
+        if (decoder_.pending()) escape_deadline_ = monotonic_seconds() + escape_delay_;
+        accept_decoded();
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        input_ended_ = true;  // the terminal has gone
+        return;
+      }
+      pollfd more{input_fd_, POLLIN, 0};
+      if (::poll(&more, 1, 0) != 1 || (more.revents & POLLIN) == 0) return;
     }
   }
 
-  // Ctrl-Break empties the keyboard queue and is reported on its own.
+  // Ctrl-Break empties the keyboard queue and is reported on its own: it is
+  // never dropped, however full the queue.
   void accept_decoded() {
     for (const Key key : decoded_) {
       if (key == Key::character(KEY_CTRL_C)) {
         queue_.clear();
         break_pending_ = true;
       } else {
-        queue_.push_back(key);
+        (void)queue_.push(key);
       }
     }
     decoded_.clear();
@@ -474,8 +509,8 @@ class TerminalBackend final : public Backend {
   KeyDecoder decoder_;
   double escape_delay_;
   double escape_deadline_ = 0.0;
-  std::deque<Key> decoded_;
-  std::deque<Key> queue_;
+  std::vector<Key> decoded_;  // keys of the bytes just read
+  TypeAhead queue_;
   bool break_pending_ = false;
   bool input_ended_ = false;
 
