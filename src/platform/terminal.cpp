@@ -86,6 +86,12 @@ class TypeAhead {
 // paste is taken in large gulps, and a flood still lets the program go on.
 constexpr int READS_PER_LOOK = 64;
 
+// NO_COLOR set and not empty: the user wants no colour from any program.
+bool colour_refused() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
+}
+
 double monotonic_seconds() {
   timespec t{};
   ::clock_gettime(CLOCK_MONOTONIC, &t);
@@ -239,7 +245,9 @@ class TerminalBackend final : public Backend {
         escape_delay_(escape_delay_ms() / 1000.0) {
     // Pairs are made as colour combinations first appear (pair_for), so a
     // terminal with only 64 pairs still has room for every one in use.
-    colors_ = has_colors() ? (COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0) : 0;
+    // Without colour the screen keeps its layout, drawn as a terminal without
+    // colours draws it: bright as bold, dark on a coloured ground reversed.
+    colors_ = has_colors() && !colour_refused() ? (COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0) : 0;
     set_up_glyphs(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
     int rows = LINES;
     int columns = COLS;
@@ -257,20 +265,22 @@ class TerminalBackend final : public Backend {
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
+  // While the size notice is up no key is taken: typed keys wait in order
+  // and are read once the screen fits again. Ctrl-C is seen at once.
   std::optional<Key> poll() override {
     take_what_arrived();
-    if (queue_.empty()) return std::nullopt;
+    if (queue_.empty() || !fits()) return std::nullopt;
     return queue_.pop();
   }
 
   std::optional<Key> await() override {
     for (;;) {
-      if (!queue_.empty()) return queue_.pop();
+      if (!queue_.empty() && fits()) return queue_.pop();
       if (break_pending_) {
         break_pending_ = false;
         return Key::character(KEY_CTRL_C);
       }
-      if (input_ended_) return std::nullopt;
+      if (input_ended_ && queue_.empty()) return std::nullopt;
       wait_for_events(-1.0);
     }
   }
@@ -425,23 +435,38 @@ class TerminalBackend final : public Backend {
     return out;
   }
 
+  // Whether the screen can be shown: 80 columns, and the 24 rows that hold
+  // every text. Row 25 never holds any, only its colour, which a terminal of
+  // 24 rows does not show.
+  static bool fits() { return LINES >= Screen::TEXT_ROWS && COLS >= Screen::COLUMNS; }
+  // The rows of the screen shown, and where it stands: centred, the offsets
+  // rounded down.
+  static int rows_shown() { return std::min(LINES, Screen::ROWS); }
+  static int top() { return (LINES - rows_shown()) / 2; }
+  static int left() { return (COLS - Screen::COLUMNS) / 2; }
+
   void draw(const Screen& screen, bool everything) {
     if (!have_shown_ || &screen != &shown_) {
       shown_ = screen;
       have_shown_ = true;
     }
-    if (LINES < Screen::ROWS || COLS < Screen::COLUMNS) {
+    if (!fits()) {
       draw_size_notice();
       return;
     }
-    if (notice_shown_ || shown_border_ != screen.border) everything = true;
+    const int top_row = top();
+    const int left_column = left();
+    if (notice_shown_ || shown_border_ != screen.border || drawn_lines_ != LINES ||
+        drawn_columns_ != COLS) {
+      everything = true;
+    }
     notice_shown_ = false;
     if (everything) {
       draw_surround(screen.border);
       drawn_valid_ = false;
     }
     std::array<cchar_t, Screen::COLUMNS> row_cells{};
-    for (int row = 1; row <= Screen::ROWS; ++row) {
+    for (int row = 1; row <= rows_shown(); ++row) {
       const std::size_t start = static_cast<std::size_t>(row - 1) * Screen::COLUMNS;
       const auto first = screen.cells.begin() + static_cast<std::ptrdiff_t>(start);
       const auto last = first + Screen::COLUMNS;
@@ -451,28 +476,36 @@ class TerminalBackend final : public Backend {
       }
       for (int column = 0; column < Screen::COLUMNS; ++column)
         row_cells[column] = cell_of(first[column]);
-      mvwadd_wchnstr(stdscr, row - 1, 0, row_cells.data(), Screen::COLUMNS);
+      mvwadd_wchnstr(stdscr, top_row + row - 1, left_column, row_cells.data(), Screen::COLUMNS);
       std::copy(first, last, drawn_.begin() + static_cast<std::ptrdiff_t>(start));
     }
     drawn_valid_ = true;
-    wmove(stdscr, std::clamp(screen.cursor_row, 1, Screen::ROWS) - 1,
-          std::clamp(screen.cursor_column, 1, Screen::COLUMNS) - 1);
+    wmove(stdscr, top_row + std::clamp(screen.cursor_row, 1, rows_shown()) - 1,
+          left_column + std::clamp(screen.cursor_column, 1, Screen::COLUMNS) - 1);
     wnoutrefresh(stdscr);
     doupdate();
   }
 
-  // Beyond the 80x25 screen, a larger terminal shows the border colour.
+  // Around the screen, a larger terminal shows the border colour.
   void draw_surround(int border) {
     shown_border_ = border;
+    drawn_lines_ = LINES;
+    drawn_columns_ = COLS;
     attr_t attributes = A_NORMAL;
     short pair = 0;
     style_of(static_cast<std::uint8_t>((border & 0x07) << 4), attributes, pair);
     const wchar_t blank[2] = {L' ', L'\0'};
     cchar_t cell{};
     setcchar(&cell, blank, attributes, pair, nullptr);
+    const int first_row = top();
+    const int last_row = first_row + rows_shown();
+    const int first_column = left();
+    const int last_column = first_column + Screen::COLUMNS;
     for (int row = 0; row < LINES; ++row) {
-      for (int column = row < Screen::ROWS ? Screen::COLUMNS : 0; column < COLS; ++column) {
-        mvwadd_wch(stdscr, row, column, &cell);
+      const bool beside = row >= first_row && row < last_row;
+      for (int column = 0; column < COLS; ++column) {
+        if (beside && column == first_column) column = last_column;
+        if (column < COLS) mvwadd_wch(stdscr, row, column, &cell);
       }
     }
   }
@@ -487,7 +520,7 @@ class TerminalBackend final : public Backend {
     attrset(A_NORMAL);
     werase(stdscr);
     const std::string lines[] = {
-        "The screen needs a terminal of 80 columns and 25 rows;",
+        "The screen needs a terminal of 80 columns and 24 rows;",
         "this one has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) + " rows.",
         "Make it larger to go on.",
     };
@@ -525,6 +558,8 @@ class TerminalBackend final : public Backend {
   std::array<Cell, Screen::ROWS * Screen::COLUMNS> drawn_{};  // what the window holds
   bool drawn_valid_ = false;
   int shown_border_ = -1;
+  int drawn_lines_ = 0;  // the terminal's size when the surround was drawn
+  int drawn_columns_ = 0;
   bool notice_shown_ = false;
   int notice_rows_ = 0;
   int notice_columns_ = 0;
@@ -602,7 +637,7 @@ std::unique_ptr<Backend> open_terminal_backend(std::string& why_not) {
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   curs_set(1);
-  if (has_colors()) start_color();
+  if (has_colors() && !colour_refused()) start_color();
 
   return std::make_unique<TerminalBackend>(screen, input, output, wake);
 }
