@@ -424,6 +424,18 @@ TEST_P(TerminalSignal, AtTheMenu) {
   }
 }
 
+TEST_F(TerminalProgram, ASignalIgnoredByWhoeverStartedItStaysIgnored) {
+  TmuxOptions options;
+  options.ignored_signals = {"USR1", "PIPE"};
+  TmuxSession tty(80, 25, options);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  ASSERT_EQ(::kill(tty.pid(), SIGUSR1), 0);
+  ASSERT_EQ(::kill(tty.pid(), SIGPIPE), 0);
+  tty.type("6");
+  EXPECT_EQ(tty.wait_for_exit(), 0);
+  EXPECT_EQ(tty.modes_after(), tty.modes_before());
+}
+
 #ifdef __SANITIZE_ADDRESS__
 constexpr int SEGV_STATUS = 1;  // the sanitizer has the crash next, and reports it
 #else

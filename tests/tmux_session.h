@@ -183,15 +183,16 @@ inline std::string shell_quoted(const std::string& word) {
 }
 
 struct TmuxOptions {
-  std::string term = "tmux-256color";    // the terminal type the program is told it runs on
-  std::vector<std::string> args;         // the program's arguments
-  std::vector<std::string> environment;  // NAME=VALUE settings added for the program
+  std::string term = "tmux-256color";        // the terminal type the program is told it runs on
+  std::vector<std::string> args;             // the program's arguments
+  std::vector<std::string> environment;      // NAME=VALUE settings added for the program
+  std::vector<std::string> ignored_signals;  // ignored by the shell that starts it ("USR1")
 };
 
 class TmuxSession {
  public:
   TmuxSession(int columns, int rows, const std::string& term = "tmux-256color")
-      : TmuxSession(columns, rows, TmuxOptions{term, {}, {}}) {}
+      : TmuxSession(columns, rows, TmuxOptions{term, {}, {}, {}}) {}
   TmuxSession(int columns, int rows, const TmuxOptions& options) {
     char pattern[] = "/tmp/tarnwick-tty-XXXXXX";
     dir_ = ::mkdtemp(pattern);
@@ -203,8 +204,9 @@ class TmuxSession {
       std::string args;
       for (const std::string& arg : options.args) args += " " + shell_quoted(arg);
       std::ofstream script(dir_ + "/run.sh");
-      script << "d=\"$1\"\n"
-                "ulimit -c 0\n"
+      script << "d=\"$1\"\n";
+      for (const std::string& name : options.ignored_signals) script << "trap '' " << name << "\n";
+      script << "ulimit -c 0\n"
                 "stty -g > \"$d/before\"\n"
                 "env -u LC_ALL -u LC_CTYPE -u NO_COLOR LANG=C.UTF-8 TERM="
              << options.term << " " << settings
