@@ -331,6 +331,17 @@ TEST_F(TerminalProgram, TheLogKeepsTheSessionLineByLine) {
   ::rmdir(dir.c_str());
 }
 
+TEST_F(TerminalProgram, ALogThatFailsEndsTheProgramAndGivesTheTerminalBack) {
+  TmuxOptions options;
+  options.args = {"--log", "/dev/full"};
+  TmuxSession tty(80, 25, options);
+  EXPECT_EQ(tty.wait_for_exit(), 4);
+  EXPECT_EQ(tty.modes_after(), tty.modes_before());
+  EXPECT_TRUE(tty.wait_for([](const TerminalScreen& s) {
+    return s.text(1) == "tarnwick: cannot write the log '/dev/full': No space left on device";
+  })) << tty.screen().all_text();
+}
+
 // Waits until the program has read `count` more bytes than `start`.
 bool wait_until_read(TmuxSession& tty, long start, long count) {
   for (int i = 0; i < 6000; ++i) {
@@ -434,6 +445,21 @@ TEST_F(TerminalProgram, ASignalIgnoredByWhoeverStartedItStaysIgnored) {
   tty.type("6");
   EXPECT_EQ(tty.wait_for_exit(), 0);
   EXPECT_EQ(tty.modes_after(), tty.modes_before());
+}
+
+TEST_F(TerminalProgram, AHangUpWithTheTerminalGoneEndsAtOnce) {
+  pid_t pid = -1;
+  {
+    TmuxSession tty(80, 25);
+    ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+    pid = tty.pid();
+  }  // the server and its terminals are gone: a hang-up for everyone on them
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    gone = ::kill(pid, 0) != 0 || process_state(pid) == 'Z';
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone) << "still there, in state " << process_state(pid);
 }
 
 #ifdef __SANITIZE_ADDRESS__
