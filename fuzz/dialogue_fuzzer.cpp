@@ -8,6 +8,8 @@
 // Every run must end in one of the program's own ways: still waiting for a key
 // when the keys run out, menu choice 6, an arithmetic failure, or a break. It
 // must never spin: each key may cost only a bounded number of console calls.
+// No screen it shows may put text on row 25: a terminal of 24 rows shows only
+// rows 1 to 24.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,20 +52,31 @@ class BudgetBackend : public tarnwick::MemoryBackend {
   }
   void line_ended(const tarnwick::Screen& screen, int row) override {
     spend("line_ended");
+    require_last_row_blank(screen, "a line ended");
     MemoryBackend::line_ended(screen, row);
   }
   void painted(const tarnwick::Screen& screen) override {
     spend("painted");
+    require_last_row_blank(screen, "a screen painted");
     MemoryBackend::painted(screen);
   }
   void show(const tarnwick::Screen& screen) override {
     spend("show");
+    require_last_row_blank(screen, "a screen shown");
     MemoryBackend::show(screen);
   }
 
   long keys_taken() const { return keys_taken_; }
 
  private:
+  static void require_last_row_blank(const tarnwick::Screen& screen, const char* when) {
+    for (int column = 1; column <= tarnwick::Screen::COLUMNS; ++column) {
+      if (screen.at(tarnwick::Screen::ROWS, column).ch != ' ') {
+        fail(std::string("text on row 25 when ") + when + ", column " + std::to_string(column));
+      }
+    }
+  }
+
   std::optional<Key> took(std::optional<Key> key) {
     if (key) {
       ++keys_taken_;

@@ -1,13 +1,17 @@
 // tarnwick: meteorological calculators for an 80x25 colour text console.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "cli/commands.h"
 #include "console/console.h"
 #include "console/program_end.h"
+#include "platform/session_log.h"
 #include "platform/terminal.h"
 #include "platform/transcript.h"
 #include "shell/shell.h"
@@ -15,27 +19,66 @@
 namespace {
 
 constexpr const char* USAGE =
-    "usage: tarnwick [--help | --version]\n"
+    "usage: tarnwick [--log FILE]\n"
+    "       tarnwick -h | --help [COMMAND]\n"
+    "       tarnwick -V | --version\n"
     "Meteorological calculators for an 80x25 colour text console.\n"
     "On a terminal it runs full screen; otherwise it reads keys from standard\n"
-    "input and writes the screen's lines to standard output as a transcript.\n";
+    "input and writes the screen's lines to standard output as a transcript.\n"
+    "  --log FILE  also write the session's text to FILE, line by line\n";
+
+int usage_error(const char* what, std::string_view argument) {
+  std::fprintf(stderr, "tarnwick: %s '%.*s'\n", what, static_cast<int>(argument.size()),
+               argument.data());
+  std::fputs(USAGE, stderr);
+  return tarnwick::EXIT_USAGE;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace tarnwick;
-  if (argc > 1) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-      std::fputs(USAGE, stdout);
-      return EXIT_NORMAL;
+  std::string log_path;
+  bool have_log = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-h" || arg == "--help") {
+      if (i + 1 == argc) {
+        std::fputs(USAGE, stdout);
+        return EXIT_NORMAL;
+      }
+      if (i + 2 == argc && is_command(argv[i + 1])) return print_command_help(argv[i + 1]);
+      return usage_error("unexpected argument", argv[i + (is_command(argv[i + 1]) ? 2 : 1)]);
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    if (arg == "-V" || arg == "--version") {
+      if (i + 1 < argc) return usage_error("unexpected argument", argv[i + 1]);
       std::printf("tarnwick %s\n", TARNWICK_VERSION);
       return EXIT_NORMAL;
     }
-    std::fprintf(stderr, "tarnwick: unknown argument '%s'\n", argv[1]);
-    std::fputs(USAGE, stderr);
-    return EXIT_USAGE;
+    if (arg == "--log" || arg.starts_with("--log=")) {
+      if (have_log) return usage_error("repeated option", "--log");
+      if (arg == "--log") {
+        if (i + 1 == argc) return usage_error("missing the FILE after", "--log");
+        log_path = argv[++i];
+      } else {
+        log_path = arg.substr(6);
+      }
+      have_log = true;
+      continue;
+    }
+    return usage_error("unknown argument", arg);
+  }
+
+  // The log is made before anything shows, so that a FILE that cannot be
+  // written is refused like any other bad command line.
+  int log_fd = -1;
+  if (have_log) {
+    log_fd = open_session_log(log_path);
+    if (log_fd < 0) {
+      std::fprintf(stderr, "tarnwick: cannot write the log '%s': %s\n", log_path.c_str(),
+                   std::strerror(errno));
+      return EXIT_USAGE;
+    }
   }
 
   std::unique_ptr<Backend> backend;
@@ -52,22 +95,26 @@ int main(int argc, char** argv) {
     transcript = plain.get();
     backend = std::move(plain);
   }
+  if (log_fd >= 0) backend = std::make_unique<LoggedBackend>(std::move(backend), log_fd, log_path);
 
   Console console(*backend);
-  const ProgramEnd end = run_program(console);
-  int status = end.status;
-  int write_error = 0;
-  if (transcript != nullptr) {
-    transcript->flush();
-    write_error = transcript->write_error();
+  ProgramEnd end{};
+  try {
+    end = run_program(console);
+    if (transcript != nullptr) transcript->flush();
+  } catch (const OutputFailure& failure) {
+    // Ends at the first failed write, wherever the program stood.
+    backend.reset();  // gives the terminal back
+    std::fprintf(stderr, "tarnwick: cannot write %s: %s\n", failure.what.c_str(),
+                 std::strerror(failure.error));
+    return EXIT_OUTPUT_FAILED;
+  }
+  if (end.status == EXIT_END_OF_INPUT && transcript != nullptr && transcript->read_error() != 0) {
+    end.message =
+        std::string("cannot read standard input: ") + std::strerror(transcript->read_error());
   }
   backend.reset();  // gives the terminal back
   // Repeated where the shell keeps it, now that the screen is gone.
   if (!end.message.empty()) std::fprintf(stderr, "tarnwick: %s\n", end.message.c_str());
-  if (write_error != 0) {
-    // A transcript with rows missing must not pass for a whole one.
-    std::fprintf(stderr, "tarnwick: cannot write the transcript: %s\n", std::strerror(write_error));
-    status = EXIT_OUTPUT_FAILED;
-  }
-  return status;
+  return end.status;
 }

@@ -45,6 +45,13 @@ struct RunOptions {
   // read in the program's own chunks.
   bool keys_in_file = false;
   const char* output_path = nullptr;  // standard output to this file instead
+  const char* input_path = nullptr;   // standard input from this file (or folder) instead
+  // The keys' pipe stays open once they are written: the program waits for
+  // more rather than meeting the end of its input.
+  bool hold_input_open = false;
+  // Standard output is a pipe whose reader has gone, with SIGPIPE ignored:
+  // each write fails with EPIPE.
+  bool reader_gone = false;
   double timeout_seconds = 30.0;
 };
 
@@ -57,20 +64,39 @@ inline ProgramRun run_tarnwick_with(const std::string& keys, const RunOptions& o
       return {};
     }
     lseek(in[0], 0, SEEK_SET);
+  } else if (options.input_path != nullptr) {
+    in[0] = open(options.input_path, O_RDONLY);
+    if (in[0] < 0) return {};
   } else if (pipe(in) != 0) {
     return {};
   }
   if (pipe(out) != 0 || pipe(err) != 0) return {};
+  // A program that ends before reading all its keys must not take the test
+  // with it: the write then fails with EPIPE instead.
+  struct sigaction ignore_pipe {
+  }, before_pipe{};
+  ignore_pipe.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore_pipe, &before_pipe);
   const pid_t pid = fork();
-  if (pid < 0) return {};
+  if (pid < 0) {
+    sigaction(SIGPIPE, &before_pipe, nullptr);
+    return {};
+  }
   if (pid == 0) {
     dup2(in[0], STDIN_FILENO);
     if (options.output_path != nullptr) {
       dup2(open(options.output_path, O_WRONLY), STDOUT_FILENO);
+    } else if (options.reader_gone) {
+      int gone[2];
+      if (pipe(gone) != 0) _exit(127);
+      close(gone[0]);
+      dup2(gone[1], STDOUT_FILENO);
+      close(gone[1]);
     } else {
       dup2(out[1], STDOUT_FILENO);
     }
     dup2(err[1], STDERR_FILENO);
+    signal(SIGPIPE, options.reader_gone ? SIG_IGN : SIG_DFL);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
       if (fd >= 0) close(fd);
     }
@@ -86,7 +112,7 @@ inline ProgramRun run_tarnwick_with(const std::string& keys, const RunOptions& o
   // Feed the keys while reading, so that neither side can fill a pipe and stall.
   ProgramRun run;
   std::size_t written = 0;
-  if (keys.empty() && in[1] >= 0) {
+  if (keys.empty() && in[1] >= 0 && !options.hold_input_open) {
     close(in[1]);
     in[1] = -1;
   }
@@ -105,7 +131,8 @@ inline ProgramRun run_tarnwick_with(const std::string& keys, const RunOptions& o
     }
     pollfd fds[3] = {{out_open ? out[0] : -1, POLLIN, 0},
                      {err_open ? err[0] : -1, POLLIN, 0},
-                     {in[1], POLLOUT, 0}};
+                     // Once all is written, a pipe held open is not watched.
+                     {written == keys.size() ? -1 : in[1], POLLOUT, 0}};
     const int ready = poll(fds, 3, static_cast<int>(left.count()));
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -114,7 +141,7 @@ inline ProgramRun run_tarnwick_with(const std::string& keys, const RunOptions& o
     if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) {
       const ssize_t n = write(in[1], keys.data() + written, keys.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
-      if (n < 0 || written == keys.size()) {
+      if (n < 0 || (written == keys.size() && !options.hold_input_open)) {
         close(in[1]);
         in[1] = -1;
       }
@@ -134,6 +161,7 @@ inline ProgramRun run_tarnwick_with(const std::string& keys, const RunOptions& o
   close(err[0]);
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);
+  sigaction(SIGPIPE, &before_pipe, nullptr);
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   return run;
 }

@@ -175,24 +175,46 @@ inline bool tmux_available() {
   return status == 0;
 }
 
+// A word for the shell, quoted.
+inline std::string shell_quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+struct TmuxOptions {
+  std::string term = "tmux-256color";        // the terminal type the program is told it runs on
+  std::vector<std::string> args;             // the program's arguments
+  std::vector<std::string> environment;      // NAME=VALUE settings added for the program
+  std::vector<std::string> ignored_signals;  // ignored by the shell that starts it ("USR1")
+};
+
 class TmuxSession {
  public:
-  // `term`: the terminal type the program is told it runs on.
-  TmuxSession(int columns, int rows, const std::string& term = "tmux-256color") {
+  TmuxSession(int columns, int rows, const std::string& term = "tmux-256color")
+      : TmuxSession(columns, rows, TmuxOptions{term, {}, {}, {}}) {}
+  TmuxSession(int columns, int rows, const TmuxOptions& options) {
     char pattern[] = "/tmp/tarnwick-tty-XXXXXX";
     dir_ = ::mkdtemp(pattern);
     socket_ = dir_ + "/tmux.socket";  // a server of its own, gone with the directory
     {
+      std::string settings;
+      for (const std::string& setting : options.environment)
+        settings += shell_quoted(setting) + " ";
+      std::string args;
+      for (const std::string& arg : options.args) args += " " + shell_quoted(arg);
       std::ofstream script(dir_ + "/run.sh");
-      script << "d=\"$1\"\n"
-                "ulimit -c 0\n"
+      script << "d=\"$1\"\n";
+      for (const std::string& name : options.ignored_signals) script << "trap '' " << name << "\n";
+      script << "ulimit -c 0\n"
                 "stty -g > \"$d/before\"\n"
-                "env -u LC_ALL -u LC_CTYPE LANG=C.UTF-8 TERM="
-             << term
-             << " \\\n"
-                "  sh -c 'echo $$ > \"$0/pid.tmp\"; mv \"$0/pid.tmp\" \"$0/pid\"; exec \"$1\"' "
-                "\"$d\" \"" TARNWICK_BINARY
-                "\"\n"
+                "env -u LC_ALL -u LC_CTYPE -u NO_COLOR LANG=C.UTF-8 TERM="
+             << options.term << " " << settings
+             << "\\\n"
+                "  sh -c 'echo $$ > \"$0/pid.tmp\"; mv \"$0/pid.tmp\" \"$0/pid\"; exec \"$@\"' "
+                "\"$d\" \"" TARNWICK_BINARY "\""
+             << args
+             << "\n"
                 "code=$?\n"
                 "stty -g > \"$d/after\"\n"
                 "echo $code > \"$d/status.tmp\"; mv \"$d/status.tmp\" \"$d/status\"\n"
@@ -205,7 +227,8 @@ class TmuxSession {
 
   ~TmuxSession() {
     tmux({"kill-server"});
-    for (const char* name : {"run.sh", "before", "after", "pid", "status", "tmux.socket"}) {
+    for (const char* name :
+         {"run.sh", "before", "after", "pid", "status", "paste", "tmux.socket"}) {
       ::unlink((dir_ + "/" + name).c_str());
     }
     ::rmdir(dir_.c_str());
@@ -221,6 +244,12 @@ class TmuxSession {
     tmux(args);
   }
   void type(const std::string& text) { tmux({"send-keys", "-t", "t", "-l", text}); }
+  // Pastes `text` into the pane at once, as a terminal pastes a selection.
+  void paste(const std::string& text) {
+    std::ofstream(dir_ + "/paste", std::ios::binary) << text;
+    tmux({"load-buffer", "-b", "p", dir_ + "/paste"});
+    tmux({"paste-buffer", "-b", "p", "-t", "t"});
+  }
   void resize(int columns, int rows) {
     tmux({"resize-window", "-t", "t", "-x", std::to_string(columns), "-y", std::to_string(rows)});
   }
@@ -266,6 +295,20 @@ class TmuxSession {
     }
     return -1;
   }
+
+  // A field of the program's /proc/PID/status or /proc/PID/io ("VmHWM",
+  // "rchar"), or -1 once it has gone.
+  long process_field(const std::string& file, const std::string& name) {
+    std::ifstream in("/proc/" + std::to_string(pid()) + "/" + file);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
+    }
+    return -1;
+  }
+  // Bytes the program has read so far, its terminal's input among them.
+  long bytes_read() { return process_field("io", "rchar"); }
+  // The program's peak resident memory, in kB.
+  long peak_memory_kb() { return process_field("status", "VmHWM"); }
 
   // The exit status once the program has ended, as the shell reports it
   // (128 + the signal for one that was killed).

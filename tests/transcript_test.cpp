@@ -1,6 +1,9 @@
 // The whole program in transcript mode, as a script drives it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -162,13 +165,100 @@ TEST(TranscriptProgram, ByteThreeIsCtrlBreak) {
   EXPECT_EQ(tail(run.lines(), 2), expected);
 }
 
-TEST(TranscriptProgram, AFailedWriteIsReportedNotPassedOff) {
+TEST(TranscriptProgram, AFailedWriteEndsTheProgramAtOnce) {
+  const std::string full_disk = "tarnwick: cannot write the transcript: No space left on device\n";
+  std::string endless;  // more keys than the program could answer in the time allowed
+  for (int i = 0; i < 200000; ++i) endless += "1\n";
+  struct Case {
+    const char* name;
+    std::string keys;
+    RunOptions options;
+    std::string errors;
+  };
+  RunOptions full;
+  full.output_path = "/dev/full";
+  RunOptions full_and_waiting = full;  // a feeder that types nothing more, and stays
+  full_and_waiting.hold_input_open = true;
+  RunOptions gone;  // a reader that has gone away, with SIGPIPE ignored
+  gone.reader_gone = true;
+  gone.hold_input_open = true;
+  RunOptions log_full;
+  log_full.args = {"--log", "/dev/full"};
+  log_full.hold_input_open = true;
+  const Case cases[] = {
+      {"full disk at the end", "6", full, full_disk},
+      {"full disk, input idle", "", full_and_waiting, full_disk},
+      {"full disk, endless input", endless, full_and_waiting, full_disk},
+      {"reader gone", "", gone, "tarnwick: cannot write the transcript: Broken pipe\n"},
+      {"log on a full disk", "", log_full,
+       "tarnwick: cannot write the log '/dev/full': No space left on device\n"},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    c.options.timeout_seconds = 10;
+    const ProgramRun run = run_tarnwick_with(c.keys, c.options);
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.errors, c.errors);
+  }
+}
+
+TEST(TranscriptProgram, AReadErrorIsSaidAsWhatItIs) {
   RunOptions options;
-  options.output_path = "/dev/full";
-  const ProgramRun run = run_tarnwick_with("6", options);
+  options.input_path = "/";
+  const ProgramRun run = run_tarnwick_with("", options);
   ASSERT_FALSE(run.hung);
-  EXPECT_EQ(run.status, 4);
-  EXPECT_EQ(run.errors, "tarnwick: cannot write the transcript: No space left on device\n");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.errors, "tarnwick: cannot read standard input: Is a directory\n");
+  EXPECT_EQ(run.lines().size(), 2u * SCREEN_ROWS);  // the title and the menu, as ever
+}
+
+// A file of its own in a temporary folder, removed with it.
+struct TemporaryFile {
+  TemporaryFile() {
+    char pattern[] = "/tmp/tarnwick-log-XXXXXX";
+    dir = ::mkdtemp(pattern);
+    path = dir + "/session.log";
+  }
+  ~TemporaryFile() {
+    ::unlink(path.c_str());
+    ::rmdir(dir.c_str());
+  }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  std::string read() const {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::string dir;
+  std::string path;
+};
+
+TEST(TranscriptProgram, TheLogHoldsTheTranscriptsTextAndIsEmptiedFirst) {
+  for (const char* keys : {"31\n68\n50\nn6", "41\x03", "41\n6"}) {
+    SCOPED_TRACE(keys);
+    TemporaryFile log;
+    std::ofstream(log.path) << std::string(100000, 'x');  // an old log, longer than the new
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--log", log.path}, {"--log=" + log.path}}) {
+      const ProgramRun run = run_tarnwick(keys, args);
+      ASSERT_FALSE(run.hung);
+      EXPECT_GT(run.output.size(), 0u);
+      EXPECT_TRUE(log.read() == run.output) << "the log differs from the transcript";
+    }
+  }
+}
+
+TEST(TranscriptProgram, ALogThatCannotBeWrittenIsRefusedBeforeTheTitle) {
+  TemporaryFile log;
+  for (const std::string& path : {log.dir + "/missing/session.log", log.dir}) {
+    SCOPED_TRACE(path);
+    const ProgramRun run = run_tarnwick("6", {"--log", path});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors.rfind("tarnwick: cannot write the log '" + path + "': ", 0), 0u)
+        << run.errors;
+  }
 }
 
 TEST(TranscriptProgram, CommandLine) {
@@ -177,14 +267,32 @@ TEST(TranscriptProgram, CommandLine) {
     int status;
     std::string out_starts, err_starts;
   };
+  const std::string version = std::string("tarnwick ") + TARNWICK_VERSION + "\n";
   const Case cases[] = {
-      {{"--help"}, 0, "usage: tarnwick [--help | --version]\n", ""},
-      {{"--version"}, 0, std::string("tarnwick ") + TARNWICK_VERSION + "\n", ""},
+      {{"--help"}, 0, "usage: tarnwick [--log FILE]\n", ""},
+      {{"-h"}, 0, "usage: tarnwick [--log FILE]\n", ""},
+      {{"--version"}, 0, version, ""},
+      {{"-V"}, 0, version, ""},
+      // Help on a command, by its name or its short form.
+      {{"--help", "relative-humidity"}, 0, "usage: tarnwick relative-humidity", ""},
+      {{"-h", "wc"}, 0, "usage: tarnwick windchill", ""},
       {{"--bogus"}, 2, "", "tarnwick: unknown argument '--bogus'\nusage: tarnwick"},
-      {{"--help", "--version"}, 2, "", "tarnwick: unknown argument '--help'\nusage: tarnwick"},
+      {{"-x"}, 2, "", "tarnwick: unknown argument '-x'\nusage: tarnwick"},
+      {{"--help", "extra"}, 2, "", "tarnwick: unexpected argument 'extra'\nusage: tarnwick"},
+      {{"--help", "--version"},
+       2,
+       "",
+       "tarnwick: unexpected argument '--version'\nusage: tarnwick"},
+      {{"--help", "rh", "extra"}, 2, "", "tarnwick: unexpected argument 'extra'\nusage: tarnwick"},
+      {{"-V", "extra"}, 2, "", "tarnwick: unexpected argument 'extra'\nusage: tarnwick"},
+      {{"--log"}, 2, "", "tarnwick: missing the FILE after '--log'\nusage: tarnwick"},
+      {{"--log", "/dev/null", "--log=/dev/null"},
+       2,
+       "",
+       "tarnwick: repeated option '--log'\nusage: tarnwick"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.front());
+    SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
     const ProgramRun run = run_tarnwick("6", c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.output.substr(0, c.out_starts.size()), c.out_starts);

@@ -150,8 +150,9 @@ class Run:
 
     def resize(self, rng):
         """A new window size: the screen is drawn again at once. A window too
-        small for it shows a notice instead, and keys typed then may show
-        nothing; it goes back to a size that fits after a few of them."""
+        small for it (below 80x24) shows a notice instead, and keys typed then
+        wait, showing nothing; it goes back to a size that fits after a few of
+        them."""
         s = self.s
         rows, columns = rng.choice([(25, 80), (30, 100), (50, 132), (24, 80), (20, 60)])
         started = time.monotonic()
@@ -159,7 +160,7 @@ class Run:
         self.stats["resizes"] += 1
         if self.effect(ANSWER_LIMIT) is None and s.status is None:
             self.stall(f"redraw at {columns}x{rows}", time.monotonic() - started)
-        if rows >= 25 and columns >= 80:
+        if rows >= 24 and columns >= 80:
             return
         for _ in range(rng.randrange(4)):
             s.send(key_bytes(rng.choice(["5", "enter", "f1", "y"])))

@@ -188,7 +188,7 @@ std::optional<Named> tilde_key(int n) {
   }
 }
 
-void csi_key(std::string_view params, char final_byte, std::deque<Key>& keys) {
+void csi_key(std::string_view params, char final_byte, std::vector<Key>& keys) {
   // Private parameters belong to reports the program never asked for.
   if (!params.empty() && (params[0] < '0' || params[0] > ';')) return;
   const std::array<int, 2> p = parameters(params);
@@ -227,7 +227,7 @@ void csi_key(std::string_view params, char final_byte, std::deque<Key>& keys) {
   if (const auto named = tilde_key(p[0])) keys.push_back(named_key(*named, modifier));
 }
 
-void ss3_key(std::string_view params, char final_byte, std::deque<Key>& keys) {
+void ss3_key(std::string_view params, char final_byte, std::vector<Key>& keys) {
   const std::array<int, 2> p = parameters(params);
   const int modifier = p[1] != 0 ? p[1] : p[0];
   // The numeric keypad in application mode still types its characters.
@@ -259,16 +259,16 @@ KeyDecoder::KeyDecoder(std::vector<std::pair<std::string, Key>> terminal_keys, b
   });
 }
 
-void KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
+void KeyDecoder::feed(std::string_view bytes, std::vector<Key>& keys) {
   // A CR LF pair is one Enter only when the terminal sends both at once.
   after_cr_ = false;
   pending_.append(bytes);
   decode(false, keys);
 }
 
-void KeyDecoder::flush(std::deque<Key>& keys) { decode(true, keys); }
+void KeyDecoder::flush(std::vector<Key>& keys) { decode(true, keys); }
 
-void KeyDecoder::decode(bool complete, std::deque<Key>& keys) {
+void KeyDecoder::decode(bool complete, std::vector<Key>& keys) {
   std::size_t start = 0;
   while (start < pending_.size()) {
     const std::size_t used = decode_one(std::string_view(pending_).substr(start), complete, keys);
@@ -278,7 +278,7 @@ void KeyDecoder::decode(bool complete, std::deque<Key>& keys) {
   pending_.erase(0, start);
 }
 
-std::size_t KeyDecoder::decode_one(std::string_view bytes, bool complete, std::deque<Key>& keys) {
+std::size_t KeyDecoder::decode_one(std::string_view bytes, bool complete, std::vector<Key>& keys) {
   const auto byte = static_cast<std::uint8_t>(bytes[0]);
   const bool after_cr = after_cr_;
   after_cr_ = byte == '\r';
@@ -296,7 +296,7 @@ std::size_t KeyDecoder::decode_one(std::string_view bytes, bool complete, std::d
 }
 
 std::size_t KeyDecoder::decode_escape(std::string_view bytes, bool complete,
-                                      std::deque<Key>& keys) {
+                                      std::vector<Key>& keys) {
   // The terminal's own key sequences first, the longest that matches.
   const std::pair<std::string, Key>* best = nullptr;
   for (const auto& entry : terminal_keys_) {
@@ -377,7 +377,7 @@ std::size_t KeyDecoder::decode_escape(std::string_view bytes, bool complete,
 }
 
 std::size_t KeyDecoder::decode_multibyte(std::string_view bytes, bool complete,
-                                         std::deque<Key>& keys) {
+                                         std::vector<Key>& keys) {
   const auto lead = static_cast<std::uint8_t>(bytes[0]);
   if (!utf8_) {
     if (const std::uint8_t ch = unicode_to_cp437(lead)) keys.push_back(Key::character(ch));

@@ -4,7 +4,6 @@
 // into a longer key wait until more come or the escape delay runs out.
 #pragma once
 
-#include <deque>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,20 +22,20 @@ class KeyDecoder {
                       bool utf8 = true);
 
   // Adds the bytes the terminal sent; the keys they complete join `keys`.
-  void feed(std::string_view bytes, std::deque<Key>& keys);
+  void feed(std::string_view bytes, std::vector<Key>& keys);
   // Whether bytes wait that may be the start of a longer sequence.
   bool pending() const { return !pending_.empty(); }
   // No more bytes came in time: what waits is taken as it stands (a lone
   // ESC is the Escape key).
-  void flush(std::deque<Key>& keys);
+  void flush(std::vector<Key>& keys);
 
  private:
   // Decodes one key at the front of `bytes`. Returns the bytes it took; 0
   // when they may be an unfinished sequence and `complete` is false.
-  std::size_t decode_one(std::string_view bytes, bool complete, std::deque<Key>& keys);
-  std::size_t decode_escape(std::string_view bytes, bool complete, std::deque<Key>& keys);
-  std::size_t decode_multibyte(std::string_view bytes, bool complete, std::deque<Key>& keys);
-  void decode(bool complete, std::deque<Key>& keys);
+  std::size_t decode_one(std::string_view bytes, bool complete, std::vector<Key>& keys);
+  std::size_t decode_escape(std::string_view bytes, bool complete, std::vector<Key>& keys);
+  std::size_t decode_multibyte(std::string_view bytes, bool complete, std::vector<Key>& keys);
+  void decode(bool complete, std::vector<Key>& keys);
 
   std::vector<std::pair<std::string, Key>> terminal_keys_;
   bool utf8_;

@@ -8,7 +8,7 @@ namespace tarnwick {
 namespace {
 
 std::vector<Key> decode_all(KeyDecoder& decoder, std::string_view bytes) {
-  std::deque<Key> keys;
+  std::vector<Key> keys;
   decoder.feed(bytes, keys);
   decoder.flush(keys);
   return {keys.begin(), keys.end()};
@@ -91,14 +91,14 @@ TEST(KeyDecoderTest, AnUnfinishedSequenceWaitsForTheRest) {
   for (const std::string_view bytes : {"\x1b", "\x1b[", "\x1b[1;", "\x1bO", "\x1b[[", "\xe2\x95"}) {
     SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
     KeyDecoder decoder;
-    std::deque<Key> keys;
+    std::vector<Key> keys;
     decoder.feed(bytes, keys);
     EXPECT_TRUE(keys.empty());
     EXPECT_TRUE(decoder.pending());
   }
   // The rest arrives in a later read.
   KeyDecoder decoder;
-  std::deque<Key> keys;
+  std::vector<Key> keys;
   decoder.feed("7\x1b[1", keys);
   decoder.feed("5~\xe2", keys);
   decoder.feed("\x95\x90", keys);
@@ -111,7 +111,7 @@ TEST(KeyDecoderTest, TheTerminalsOwnSequencesComeFirst) {
   // A terminal whose F1 is ESC [ M, and whose Home is ESC [ 1 ~ and F5 ESC [ 1 5 ~.
   KeyDecoder decoder({{"\x1b[M", ext(59)}, {"\x1b[1~", ext(71)}, {"\x7f", ext(1)}});
   EXPECT_EQ(decode_all(decoder, "\x1b[M\x1b[15~\x7f"), (std::vector<Key>{ext(59), ext(63), ch(8)}));
-  std::deque<Key> keys;
+  std::vector<Key> keys;
   decoder.feed("\x1b[", keys);
   EXPECT_TRUE(decoder.pending());
 }

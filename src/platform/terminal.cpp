@@ -16,7 +16,6 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
-#include <deque>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -51,6 +50,46 @@ int escape_delay_ms() {
     if (end != text && *end == '\0' && value >= 0 && value <= 10000) return static_cast<int>(value);
   }
   return DEFAULT_ESCAPE_DELAY_MS;
+}
+
+// The keyboard's type-ahead: keys typed and not yet read, in order, up to a
+// bound, as the keyboard buffer it stands for was bounded. Keys beyond it are
+// dropped, so that a paste of any size costs no more memory than this, and
+// is read and dropped as fast as it comes. Room for a whole answer of 255
+// characters and its Enter, many times over.
+class TypeAhead {
+ public:
+  static constexpr std::size_t CAPACITY = 4096;
+
+  bool empty() const { return count_ == 0; }
+  // False when the key was dropped.
+  bool push(Key key) {
+    if (count_ == CAPACITY) return false;
+    keys_[(first_ + count_++) % CAPACITY] = key;
+    return true;
+  }
+  Key pop() {
+    const Key key = keys_[first_];
+    first_ = (first_ + 1) % CAPACITY;
+    --count_;
+    return key;
+  }
+  void clear() { first_ = count_ = 0; }
+
+ private:
+  std::array<Key, CAPACITY> keys_{};
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;
+};
+
+// How many reads one look at the input may make while more keeps coming: a
+// paste is taken in large gulps, and a flood still lets the program go on.
+constexpr int READS_PER_LOOK = 64;
+
+// NO_COLOR set and not empty: the user wants no colour from any program.
+bool colour_refused() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && *value != '\0';
 }
 
 double monotonic_seconds() {
@@ -206,7 +245,9 @@ class TerminalBackend final : public Backend {
         escape_delay_(escape_delay_ms() / 1000.0) {
     // Pairs are made as colour combinations first appear (pair_for), so a
     // terminal with only 64 pairs still has room for every one in use.
-    colors_ = has_colors() ? (COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0) : 0;
+    // Without colour the screen keeps its layout, drawn as a terminal without
+    // colours draws it: bright as bold, dark on a coloured ground reversed.
+    colors_ = has_colors() && !colour_refused() ? (COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0) : 0;
     set_up_glyphs(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
     int rows = LINES;
     int columns = COLS;
@@ -224,26 +265,22 @@ class TerminalBackend final : public Backend {
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
 
+  // While the size notice is up no key is taken: typed keys wait in order
+  // and are read once the screen fits again. Ctrl-C is seen at once.
   std::optional<Key> poll() override {
     take_what_arrived();
-    if (queue_.empty()) return std::nullopt;
-    const Key key = queue_.front();
-    queue_.pop_front();
-    return key;
+    if (queue_.empty() || !fits()) return std::nullopt;
+    return queue_.pop();
   }
 
   std::optional<Key> await() override {
     for (;;) {
-      if (!queue_.empty()) {
-        const Key key = queue_.front();
-        queue_.pop_front();
-        return key;
-      }
+      if (!queue_.empty() && fits()) return queue_.pop();
       if (break_pending_) {
         break_pending_ = false;
         return Key::character(KEY_CTRL_C);
       }
-      if (input_ended_) return std::nullopt;
+      if (input_ended_ && queue_.empty()) return std::nullopt;
       wait_for_events(-1.0);
     }
   }
@@ -304,26 +341,34 @@ class TerminalBackend final : public Backend {
     }
   }
 
+  // Reads what the terminal has sent, while more keeps coming (up to
+  // READS_PER_LOOK reads).
   void read_input() {
-    char bytes[4096];
-    const ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
-    if (n > 0) {
-      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), decoded_);
-      if (decoder_.pending()) escape_deadline_ = monotonic_seconds() + escape_delay_;
-      accept_decoded();
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-      input_ended_ = true;  // the terminal has gone
+    for (int reads = 0; reads < READS_PER_LOOK; ++reads) {
+      char bytes[4096];
+      const ssize_t n = ::read(input_fd_, bytes, sizeof bytes);
+      if (n > 0) {
+        decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), decoded_);
+        if (decoder_.pending()) escape_deadline_ = monotonic_seconds() + escape_delay_;
+        accept_decoded();
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        input_ended_ = true;  // the terminal has gone
+        return;
+      }
+      pollfd more{input_fd_, POLLIN, 0};
+      if (::poll(&more, 1, 0) != 1 || (more.revents & POLLIN) == 0) return;
     }
   }
 
-  // Ctrl-Break empties the keyboard queue and is reported on its own.
+  // Ctrl-Break empties the keyboard queue and is reported on its own: it is
+  // never dropped, however full the queue.
   void accept_decoded() {
     for (const Key key : decoded_) {
       if (key == Key::character(KEY_CTRL_C)) {
         queue_.clear();
         break_pending_ = true;
       } else {
-        queue_.push_back(key);
+        (void)queue_.push(key);
       }
     }
     decoded_.clear();
@@ -390,23 +435,38 @@ class TerminalBackend final : public Backend {
     return out;
   }
 
+  // Whether the screen can be shown: 80 columns, and the 24 rows that hold
+  // every text. Row 25 never holds any, only its colour, which a terminal of
+  // 24 rows does not show.
+  static bool fits() { return LINES >= Screen::TEXT_ROWS && COLS >= Screen::COLUMNS; }
+  // The rows of the screen shown, and where it stands: centred, the offsets
+  // rounded down.
+  static int rows_shown() { return std::min(LINES, Screen::ROWS); }
+  static int top() { return (LINES - rows_shown()) / 2; }
+  static int left() { return (COLS - Screen::COLUMNS) / 2; }
+
   void draw(const Screen& screen, bool everything) {
     if (!have_shown_ || &screen != &shown_) {
       shown_ = screen;
       have_shown_ = true;
     }
-    if (LINES < Screen::ROWS || COLS < Screen::COLUMNS) {
+    if (!fits()) {
       draw_size_notice();
       return;
     }
-    if (notice_shown_ || shown_border_ != screen.border) everything = true;
+    const int top_row = top();
+    const int left_column = left();
+    if (notice_shown_ || shown_border_ != screen.border || drawn_lines_ != LINES ||
+        drawn_columns_ != COLS) {
+      everything = true;
+    }
     notice_shown_ = false;
     if (everything) {
       draw_surround(screen.border);
       drawn_valid_ = false;
     }
     std::array<cchar_t, Screen::COLUMNS> row_cells{};
-    for (int row = 1; row <= Screen::ROWS; ++row) {
+    for (int row = 1; row <= rows_shown(); ++row) {
       const std::size_t start = static_cast<std::size_t>(row - 1) * Screen::COLUMNS;
       const auto first = screen.cells.begin() + static_cast<std::ptrdiff_t>(start);
       const auto last = first + Screen::COLUMNS;
@@ -416,28 +476,36 @@ class TerminalBackend final : public Backend {
       }
       for (int column = 0; column < Screen::COLUMNS; ++column)
         row_cells[column] = cell_of(first[column]);
-      mvwadd_wchnstr(stdscr, row - 1, 0, row_cells.data(), Screen::COLUMNS);
+      mvwadd_wchnstr(stdscr, top_row + row - 1, left_column, row_cells.data(), Screen::COLUMNS);
       std::copy(first, last, drawn_.begin() + static_cast<std::ptrdiff_t>(start));
     }
     drawn_valid_ = true;
-    wmove(stdscr, std::clamp(screen.cursor_row, 1, Screen::ROWS) - 1,
-          std::clamp(screen.cursor_column, 1, Screen::COLUMNS) - 1);
+    wmove(stdscr, top_row + std::clamp(screen.cursor_row, 1, rows_shown()) - 1,
+          left_column + std::clamp(screen.cursor_column, 1, Screen::COLUMNS) - 1);
     wnoutrefresh(stdscr);
     doupdate();
   }
 
-  // Beyond the 80x25 screen, a larger terminal shows the border colour.
+  // Around the screen, a larger terminal shows the border colour.
   void draw_surround(int border) {
     shown_border_ = border;
+    drawn_lines_ = LINES;
+    drawn_columns_ = COLS;
     attr_t attributes = A_NORMAL;
     short pair = 0;
     style_of(static_cast<std::uint8_t>((border & 0x07) << 4), attributes, pair);
     const wchar_t blank[2] = {L' ', L'\0'};
     cchar_t cell{};
     setcchar(&cell, blank, attributes, pair, nullptr);
+    const int first_row = top();
+    const int last_row = first_row + rows_shown();
+    const int first_column = left();
+    const int last_column = first_column + Screen::COLUMNS;
     for (int row = 0; row < LINES; ++row) {
-      for (int column = row < Screen::ROWS ? Screen::COLUMNS : 0; column < COLS; ++column) {
-        mvwadd_wch(stdscr, row, column, &cell);
+      const bool beside = row >= first_row && row < last_row;
+      for (int column = 0; column < COLS; ++column) {
+        if (beside && column == first_column) column = last_column;
+        if (column < COLS) mvwadd_wch(stdscr, row, column, &cell);
       }
     }
   }
@@ -452,7 +520,7 @@ class TerminalBackend final : public Backend {
     attrset(A_NORMAL);
     werase(stdscr);
     const std::string lines[] = {
-        "The screen needs a terminal of 80 columns and 25 rows;",
+        "The screen needs a terminal of 80 columns and 24 rows;",
         "this one has " + std::to_string(COLS) + " columns and " + std::to_string(LINES) + " rows.",
         "Make it larger to go on.",
     };
@@ -474,8 +542,8 @@ class TerminalBackend final : public Backend {
   KeyDecoder decoder_;
   double escape_delay_;
   double escape_deadline_ = 0.0;
-  std::deque<Key> decoded_;
-  std::deque<Key> queue_;
+  std::vector<Key> decoded_;  // keys of the bytes just read
+  TypeAhead queue_;
   bool break_pending_ = false;
   bool input_ended_ = false;
 
@@ -490,6 +558,8 @@ class TerminalBackend final : public Backend {
   std::array<Cell, Screen::ROWS * Screen::COLUMNS> drawn_{};  // what the window holds
   bool drawn_valid_ = false;
   int shown_border_ = -1;
+  int drawn_lines_ = 0;  // the terminal's size when the surround was drawn
+  int drawn_columns_ = 0;
   bool notice_shown_ = false;
   int notice_rows_ = 0;
   int notice_columns_ = 0;
@@ -567,7 +637,7 @@ std::unique_ptr<Backend> open_terminal_backend(std::string& why_not) {
   leaveok(stdscr, FALSE);
   scrollok(stdscr, FALSE);
   curs_set(1);
-  if (has_colors()) start_color();
+  if (has_colors() && !colour_refused()) start_color();
 
   return std::make_unique<TerminalBackend>(screen, input, output, wake);
 }

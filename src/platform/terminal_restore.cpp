@@ -36,16 +36,22 @@ volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_redraw = 0;
 int g_wake[2] = {-1, -1};
 
-constexpr int END_SIGNALS[] = {SIGTERM, SIGQUIT, SIGINT};
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS};
+// Every signal whose default action ends the process, beyond the crashes
+// below and SIGHUP; the real-time signals join them when handlers go in.
+constexpr int END_SIGNALS[] = {SIGTERM,   SIGQUIT, SIGINT,  SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+                               SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT};
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGTRAP, SIGSYS};
 constexpr int OTHER_SIGNALS[] = {SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
 
 struct Saved {
   int signo;
   struct sigaction action;
 };
-std::array<Saved, 11> g_previous{};
+std::array<Saved, 96> g_previous{};
 std::size_t g_previous_count = 0;
+// The signals whose handlers may touch the terminal's state: each handler
+// runs with the others held off, and so does the program's own restore.
+sigset_t g_handled{};
 
 // A stack of its own, so that a crash from running out of stack still
 // reaches its handler.
@@ -89,7 +95,25 @@ void on_end(int signo) {
   ::_exit(128 + signo);
 }
 
-void on_hangup(int signo) { ::_exit(128 + signo); }
+// The terminal may be gone, or still there (a hang-up sent by a script):
+// give back the modes and the screen with calls that cannot block, which
+// fail harmlessly when it has gone. A terminal that another job holds in the
+// foreground is left alone.
+void give_back_at_once() {
+  if (g_owned == 0) return;
+  g_owned = 0;
+  if (::tcgetpgrp(g_input) != ::getpgrp()) return;
+  (void)::tcsetattr(g_input, TCSANOW, &g_shell_modes);
+  const int flags = ::fcntl(g_output, F_GETFL);
+  if (flags < 0 || ::fcntl(g_output, F_SETFL, flags | O_NONBLOCK) != 0) return;
+  (void)::write(g_output, g_leave.bytes.data(), g_leave.length);  // once: what fits, or nothing
+  (void)::fcntl(g_output, F_SETFL, flags);
+}
+
+void on_hangup(int signo) {
+  give_back_at_once();
+  ::_exit(128 + signo);
+}
 
 void on_stop(int) {
   const int saved_errno = errno;
@@ -134,25 +158,23 @@ void on_crash(int signo, siginfo_t* info, void*) {
   if (info == nullptr || info->si_code <= 0) (void)::raise(signo);
 }
 
-void install(int signo, void (*handler)(int)) {
+// Takes `signo`. With `unless_chosen`, only when whoever started us left it
+// to its default: a signal they ignore stays ignored (nohup, a background
+// job), and a handler of theirs (a profiler's) stays in place.
+void install(int signo, void (*handler)(int), bool unless_chosen = true) {
+  struct sigaction before {};
+  if (::sigaction(signo, nullptr, &before) != 0) return;
+  const bool chosen = (before.sa_flags & SA_SIGINFO) != 0 || before.sa_handler != SIG_DFL;
+  if (unless_chosen && chosen) return;
+  if (g_previous_count == g_previous.size()) return;
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
   // One handler at a time: an end while stopping waits until the stop is over.
-  for (const int s : END_SIGNALS) sigaddset(&action.sa_mask, s);
-  for (const int s : OTHER_SIGNALS) {
-    if (s != SIGCONT) sigaddset(&action.sa_mask, s);
-  }
+  action.sa_mask = g_handled;
+  sigdelset(&action.sa_mask, SIGCONT);
   Saved& saved = g_previous[g_previous_count++];
   saved.signo = signo;
   (void)::sigaction(signo, &action, &saved.action);
-  // A hang-up, interrupt or quit that whoever started us chose to ignore
-  // stays ignored.
-  const bool may_stay_ignored = signo == SIGHUP || signo == SIGINT || signo == SIGQUIT;
-  if (may_stay_ignored && (saved.action.sa_flags & SA_SIGINFO) == 0 &&
-      saved.action.sa_handler == SIG_IGN) {
-    (void)::sigaction(signo, &saved.action, nullptr);
-  }
 }
 
 void install_crash(int signo) {
@@ -160,15 +182,18 @@ void install_crash(int signo) {
   action.sa_sigaction = on_crash;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;
   sigemptyset(&action.sa_mask);
+  if (g_previous_count == g_previous.size()) return;
   g_previous[g_previous_count].signo = signo;
   (void)::sigaction(signo, &action, &g_previous[g_previous_count].action);
   ++g_previous_count;
 }
 
+// The end signals, the real-time ones included, and the others handled.
 sigset_t handled_signals() {
   sigset_t set;
   sigemptyset(&set);
   for (const int s : END_SIGNALS) sigaddset(&set, s);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaddset(&set, s);
   for (const int s : OTHER_SIGNALS) sigaddset(&set, s);
   return set;
 }
@@ -176,9 +201,8 @@ sigset_t handled_signals() {
 // Runs `f` with the handlers held off, so that they never see half-written state.
 template <typename F>
 void with_signals_blocked(F f) {
-  const sigset_t block = handled_signals();
   sigset_t before;
-  (void)::sigprocmask(SIG_BLOCK, &block, &before);
+  (void)::sigprocmask(SIG_BLOCK, &g_handled, &before);
   f();
   (void)::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
@@ -207,11 +231,14 @@ int arm_terminal_restore(int input_fd, int output_fd, const termios& shell_modes
     crash_stack.ss_size = g_crash_stack.size();
     (void)::sigaltstack(&crash_stack, nullptr);
   }
+  g_handled = handled_signals();
   for (const int s : END_SIGNALS) install(s, on_end);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, on_end);
   install(SIGHUP, on_hangup);
-  install(SIGTSTP, on_stop);
-  install(SIGCONT, on_continue);
-  install(SIGWINCH, on_resize);
+  // Stops, continues and resizes are the program's to follow in any case.
+  install(SIGTSTP, on_stop, false);
+  install(SIGCONT, on_continue, false);
+  install(SIGWINCH, on_resize, false);
   for (const int s : CRASH_SIGNALS) install_crash(s);
   return g_wake[0];
 }

@@ -49,9 +49,9 @@ void wait_until_ready(int fd, short events) {
 
 }  // namespace
 
-TranscriptBackend::~TranscriptBackend() { flush(); }
+TranscriptWriter::~TranscriptWriter() { (void)write_out(); }
 
-void TranscriptBackend::flush() {
+bool TranscriptWriter::write_out() noexcept {
   std::size_t done = 0;
   while (write_error_ == 0 && done < output_.size()) {
     const ssize_t n = ::write(output_fd_, output_.data() + done, output_.size() - done);
@@ -66,6 +66,15 @@ void TranscriptBackend::flush() {
     }
   }
   output_.clear();
+  return write_error_ == 0;
+}
+
+void TranscriptWriter::flush() {
+  if (!write_out()) throw OutputFailure{what_, write_error_};
+}
+
+void TranscriptWriter::gathered() {
+  if (every_line_ || output_.size() >= FLUSH_AT) flush();
 }
 
 int TranscriptBackend::next_byte() {
@@ -79,7 +88,10 @@ int TranscriptBackend::next_byte() {
       n = ::read(input_fd_, input_.data(), input_.size());
       if (n >= 0) break;
       if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) break;  // a read error ends the input
+      if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        read_error_ = errno;  // a read error ends the input, and is said as what it is
+        break;
+      }
       wait_until_ready(input_fd_, POLLIN);
     }
     if (n <= 0) {
@@ -111,7 +123,7 @@ double TranscriptBackend::now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void TranscriptBackend::write_row(const Screen& screen, int row) {
+void TranscriptWriter::write_row(const Screen& screen, int row) {
   const Cell* cells = &screen.at(row, 1);
   int last = Screen::COLUMNS;
   // Most of a dialogue's row is blank: skip spaces four cells at a time,
@@ -140,20 +152,20 @@ void TranscriptBackend::write_row(const Screen& screen, int row) {
   output_.append(text.data(), static_cast<std::size_t>(end - text.data()));
 }
 
-void TranscriptBackend::line_ended(const Screen& screen, int row) {
+void TranscriptWriter::line_ended(const Screen& screen, int row) {
   paint_is_last_ = false;
   write_row(screen, row);
-  if (output_.size() >= FLUSH_AT) flush();
+  gathered();
 }
 
-void TranscriptBackend::painted(const Screen& screen) {
+void TranscriptWriter::painted(const Screen& screen) {
   for (int row = 1; row <= Screen::ROWS; ++row) write_row(screen, row);
   for (std::size_t i = 0; i < painted_.size(); ++i) painted_[i] = screen.cells[i].ch;
   paint_is_last_ = true;
-  if (output_.size() >= FLUSH_AT) flush();
+  gathered();
 }
 
-void TranscriptBackend::input_ended(const Screen& screen) {
+void TranscriptWriter::input_ended(const Screen& screen) {
   // The row being typed on has not been written yet, unless the paint just
   // written showed it as it stands (the main menu waiting for its key).
   const int row = screen.cursor_row;

@@ -6,18 +6,67 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/backend.h"
 
 namespace tarnwick {
 
-// The transcript could not be written (a full disk, a closed output).
+// The transcript, the log or another output could not be written (a full
+// disk, a closed output).
 inline constexpr int EXIT_OUTPUT_FAILED = 4;
+
+// Thrown at the first write that fails, wherever the program stands: text
+// with rows missing must not pass for a whole one, and nobody reads what
+// comes after. `what` names the output ("the transcript").
+struct OutputFailure {
+  std::string what;
+  int error;  // errno of the failed write
+};
+
+// The transcript's text: the rows that line output ends and the painted
+// screens, as UTF-8 lines, written to a descriptor.
+class TranscriptWriter {
+ public:
+  // `what` names the output in an OutputFailure. With `every_line`, each row
+  // is written as soon as it ends; otherwise output is held back until
+  // flush(), or until a good deal has gathered.
+  TranscriptWriter(int output_fd, std::string what, bool every_line = false)
+      : output_fd_(output_fd), what_(std::move(what)), every_line_(every_line) {}
+  // Writes what is left, without throwing: a failure here has no one to
+  // tell (flush first to hear of it).
+  ~TranscriptWriter();
+  TranscriptWriter(const TranscriptWriter&) = delete;
+  TranscriptWriter& operator=(const TranscriptWriter&) = delete;
+
+  void line_ended(const Screen& screen, int row);
+  void painted(const Screen& screen);
+  // Input has ended while the program waits for a key: writes the row being
+  // typed on, so that the last prompt is not lost, and flushes.
+  void input_ended(const Screen& screen);
+  // Writes out what is buffered; throws OutputFailure if a write fails.
+  void flush();
+
+ private:
+  void write_row(const Screen& screen, int row);
+  void gathered();
+  bool write_out() noexcept;  // false once a write has failed
+
+  int output_fd_;
+  std::string what_;
+  bool every_line_;
+  std::string output_;
+  int write_error_ = 0;
+  // The characters of the last painted screen, while nothing has been
+  // written after it: the rows the transcript has already shown.
+  std::array<std::uint8_t, Screen::ROWS * Screen::COLUMNS> painted_{};
+  bool paint_is_last_ = false;
+};
 
 class TranscriptBackend : public Backend {
  public:
-  TranscriptBackend(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {}
-  ~TranscriptBackend() override;
+  TranscriptBackend(int input_fd, int output_fd)
+      : input_fd_(input_fd), writer_(output_fd, "the transcript") {}
   TranscriptBackend(const TranscriptBackend&) = delete;
   TranscriptBackend& operator=(const TranscriptBackend&) = delete;
 
@@ -29,34 +78,29 @@ class TranscriptBackend : public Backend {
   void discard_keys() override {}
   double now() override;
   void sleep_until(double deadline) override { (void)deadline; }
-  void line_ended(const Screen& screen, int row) override;
-  void painted(const Screen& screen) override;
-  void input_ended(const Screen& screen) override;
+  void line_ended(const Screen& screen, int row) override { writer_.line_ended(screen, row); }
+  void painted(const Screen& screen) override { writer_.painted(screen); }
+  void input_ended(const Screen& screen) override { writer_.input_ended(screen); }
   bool pauses() const override { return false; }
 
-  // Writes out what is buffered. Output is held back until the program is
-  // about to read more input, or a good deal has gathered, or it ends.
-  void flush();
-  // The errno of the write that failed, or 0 while every write succeeded.
-  // After a failure the rest of the transcript is dropped.
-  int write_error() const { return write_error_; }
+  // Writes out what is buffered; throws OutputFailure if a write fails.
+  // Output is held back until the program is about to read more input, or a
+  // good deal has gathered, or it ends.
+  void flush() { writer_.flush(); }
+  // The errno of a failed read of standard input, or 0 when the input
+  // simply ended (or has not).
+  int read_error() const { return read_error_; }
 
  private:
-  void write_row(const Screen& screen, int row);
   int next_byte();  // -1 at end of input
 
   int input_fd_;
-  int output_fd_;
-  std::string output_;
+  TranscriptWriter writer_;
   std::string input_;
   std::size_t input_next_ = 0;
   bool input_done_ = false;
   bool last_was_cr_ = false;
-  int write_error_ = 0;
-  // The characters of the last painted screen, while nothing has been
-  // written after it: the rows the transcript has already shown.
-  std::array<std::uint8_t, Screen::ROWS * Screen::COLUMNS> painted_{};
-  bool paint_is_last_ = false;
+  int read_error_ = 0;
 };
 
 }  // namespace tarnwick
