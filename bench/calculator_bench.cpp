@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "calculators/calculators.h"
+#include "dialogues/dialogues.h"
 #include "console/console.h"
 #include "platform/memory_backend.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "arith/real.h"
-#include "console/screen.h"
+#include "platform/screen.h"
 #include "platform/backend.h"
 
 namespace tarnwick {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/program_end.h"
-#include "formulas/elevation.h"
+#include "dialogues/elevation.h"
 #include "platform/memory_backend.h"
 
 namespace tarnwick {

@@ -1,6 +1,6 @@
-#include "formulas/elevation.h"
+#include "dialogues/elevation.h"
 
-#include "formulas/scale_reading.h"
+#include "dialogues/scale_reading.h"
 #include "formulas/units.h"
 
 namespace tarnwick {

@@ -1,11 +1,11 @@
-#include "calculators/air_properties.h"
+#include "formulas/standard_atmosphere.h"
 
-#include "calculators/calculators.h"
+#include "dialogues/dialogues.h"
 #include "formulas/comfort.h"
-#include "formulas/elevation.h"
+#include "dialogues/elevation.h"
 #include "formulas/moisture.h"
 #include "formulas/units.h"
-#include "shell/end_prompt.h"
+#include "dialogues/end_prompt.h"
 
 namespace tarnwick {
 namespace {

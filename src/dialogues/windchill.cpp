@@ -1,8 +1,8 @@
-#include "calculators/calculators.h"
-#include "calculators/dry_bulb_temperature.h"
+#include "dialogues/dialogues.h"
+#include "dialogues/dry_bulb_temperature.h"
 #include "formulas/comfort.h"
 #include "formulas/units.h"
-#include "shell/end_prompt.h"
+#include "dialogues/end_prompt.h"
 
 namespace tarnwick {
 

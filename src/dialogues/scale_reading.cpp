@@ -1,4 +1,4 @@
-#include "formulas/scale_reading.h"
+#include "dialogues/scale_reading.h"
 
 namespace tarnwick {
 

@@ -1,6 +1,6 @@
-#include "calculators/dry_bulb_temperature.h"
+#include "dialogues/dry_bulb_temperature.h"
 
-#include "formulas/scale_reading.h"
+#include "dialogues/scale_reading.h"
 #include "formulas/units.h"
 
 namespace tarnwick {

@@ -1,4 +1,4 @@
-#include "calculators/air_properties.h"
+#include "formulas/standard_atmosphere.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <array>
 
 #include "calculator_session.h"
-#include "calculators/calculators.h"
+#include "dialogues/dialogues.h"
 #include "worked_examples.h"
 
 namespace tarnwick {

@@ -1,9 +1,9 @@
 #include "arith/fault.h"
-#include "calculators/calculators.h"
-#include "calculators/stability_thermodynamics.h"
-#include "formulas/elevation.h"
+#include "dialogues/dialogues.h"
+#include "formulas/stability_thermodynamics.h"
+#include "dialogues/elevation.h"
 #include "formulas/units.h"
-#include "shell/end_prompt.h"
+#include "dialogues/end_prompt.h"
 
 namespace tarnwick {
 namespace {

@@ -1,7 +1,7 @@
-#include "calculators/calculators.h"
+#include "dialogues/dialogues.h"
 #include "formulas/moisture.h"
 #include "formulas/units.h"
-#include "shell/end_prompt.h"
+#include "dialogues/end_prompt.h"
 
 namespace tarnwick {
 namespace {
