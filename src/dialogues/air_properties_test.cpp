@@ -1,5 +1,3 @@
-#include "formulas/standard_atmosphere.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 
 #include "calculator_session.h"
 #include "dialogues/dialogues.h"
+#include "formulas/standard_atmosphere.h"
 #include "worked_examples.h"
 
 namespace tarnwick {

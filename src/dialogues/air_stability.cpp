@@ -1,106 +1,49 @@
-#include "arith/fault.h"
+#include "calculations/air_stability.h"
+
 #include "dialogues/dialogues.h"
-#include "formulas/stability_thermodynamics.h"
 #include "dialogues/elevation.h"
-#include "formulas/units.h"
 #include "dialogues/end_prompt.h"
+#include "dialogues/report_writer.h"
 
 namespace tarnwick {
 namespace {
 
-constexpr int FAHRENHEIT = 1;
-constexpr int CELSIUS = 2;
-constexpr int INCHES = 1;
-constexpr int MILLIBARS = 2;
+using Step = AirStabilityStep;
 
-// Surface readings are kept in F and upper-air readings in C, whatever the
-// scale they were typed on.
-Real read_surface_temperature(Console& console, const char* prompt, Real scale) {
-  Real value = console.prompt_number(prompt);
-  if (scale == CELSIUS) {
-    FaultSite site{"surface reading"};
-    value = celsius_to_fahrenheit(value);
-  }
-  return value;
-}
-
-Real read_upper_air_temperature(Console& console, const char* prompt, Real scale) {
-  Real value = console.prompt_number(prompt);
-  if (scale == FAHRENHEIT) {
-    FaultSite site{"upper-air reading"};
-    value = fahrenheit_to_celsius(value);
-  }
-  return value;
-}
-
-StabilityInputs read_stability_inputs(Console& console) {
-  StabilityInputs in;
+// Every reading is converted as soon as it is typed, so one that cannot be
+// converted fails before the next question.
+void read_stability_inputs(Console& console, AirStabilityInputs& in, AirStabilityResults& results) {
   in.elevation = read_elevation(console);
+  step_taken(air_stability_step(in, results, Step::ELEVATION), results.fault);
 
   console.write_line("1 - Fahrenheit");
   console.write_line("2 - Celcius");
-  Real scale;
+  std::optional<TemperatureScale> scale;
   do {
-    scale = console.prompt_number("Enter Temperature Scale Choice");
-  } while (scale != FAHRENHEIT && scale != CELSIUS);
+    scale = exact_temperature_choice(console.prompt_number("Enter Temperature Scale Choice"));
+  } while (!scale);
 
-  in.surface_temperature = read_surface_temperature(console, "Surface Temperature Value", scale);
-  in.surface_dew_point = read_surface_temperature(console, "Surface Dew Point Value", scale);
-  in.temperature_850 = read_upper_air_temperature(console, "850 Mb Temperature Value", scale);
-  in.dew_point_850 = read_upper_air_temperature(console, "850 Mb Dew Point Value", scale);
-  in.temperature_700 = read_upper_air_temperature(console, "700 Mb Temperature Value", scale);
-  in.dew_point_700 = read_upper_air_temperature(console, "700 Mb Dep Point Value", scale);
-  in.temperature_500 = read_upper_air_temperature(console, "500 Mb Temperature Value", scale);
+  const auto read_temperature = [&](const char* prompt, TemperatureReading& reading, Step step) {
+    reading = {console.prompt_number(prompt), *scale};
+    step_taken(air_stability_step(in, results, step), results.fault);
+  };
+  read_temperature("Surface Temperature Value", in.surface_temperature, Step::SURFACE_TEMPERATURE);
+  read_temperature("Surface Dew Point Value", in.surface_dew_point, Step::SURFACE_DEW_POINT);
+  read_temperature("850 Mb Temperature Value", in.temperature_850, Step::TEMPERATURE_850);
+  read_temperature("850 Mb Dew Point Value", in.dew_point_850, Step::DEW_POINT_850);
+  read_temperature("700 Mb Temperature Value", in.temperature_700, Step::TEMPERATURE_700);
+  read_temperature("700 Mb Dep Point Value", in.dew_point_700, Step::DEW_POINT_700);
+  read_temperature("500 Mb Temperature Value", in.temperature_500, Step::TEMPERATURE_500);
 
-  Real pressure_scale;
+  std::optional<PressureScale> pressure_scale;
   do {
     console.write_line("1 - Inches Of Mercury");
     console.write_line("2 - Millibars of Mercury");
-    pressure_scale = console.prompt_number("Enter Pressure Scale Choice");
-  } while (pressure_scale != INCHES && pressure_scale != MILLIBARS);
+    pressure_scale = exact_pressure_choice(console.prompt_number("Enter Pressure Scale Choice"));
+  } while (!pressure_scale);
 
-  in.sea_level_pressure = console.prompt_number("Mean Sea Level Pressure Value");
-  if (pressure_scale != MILLIBARS) {
-    FaultSite site{"sea-level pressure"};
-    in.sea_level_pressure = inhg_to_mb(in.sea_level_pressure);
-  }
-  return in;
-}
-
-// Each value is stored as a Real just before its line is written.
-void write_stability_report(Console& console, const StabilityInputs& in,
-                            const StabilityResults& out) {
-  FaultSite site{"stability report"};
-  console.clear_screen();
-  console.write_line("");
-  console.write_line("                  ATMOSPHERIC STABILITY");
-  console.write_line("");
-  console.write_line("");
-  Real second = celsius_to_fahrenheit(out.surface_temperature);
-  console.write_formatted("Temperature           ###.## C   ###.## F",
-                          {out.surface_temperature, second});
-  second = celsius_to_fahrenheit(out.surface_dew_point);
-  console.write_formatted("Dew Point             ###.## C   ###.## F",
-                          {out.surface_dew_point, second});
-  second = mb_to_inhg(in.sea_level_pressure);
-  console.write_formatted("Sea Level Pressure   ####.## mb   ##.## in",
-                          {in.sea_level_pressure, second});
-  second = mb_to_inhg(out.station_pressure);
-  console.write_formatted("Station Pressure     ####.## mb   ##.## in",
-                          {out.station_pressure, second});
-  Real first = out.mixing_ratio * 1000;
-  console.write_formatted("Mixing Ratio(ppt)      ##.## g/kg", {first});
-  // Kelvin to Celsius to Fahrenheit in one expression, rounded once.
-  first = out.lcl_temperature - STABILITY_KELVIN_OFFSET;
-  second = celsius_to_fahrenheit(out.lcl_temperature - STABILITY_KELVIN_OFFSET);
-  console.write_formatted("Lcl Temperature       ###.## C   ###.## F", {first, second});
-  second = mb_to_inhg(out.lcl_pressure);
-  console.write_formatted("Lcl Pressure         ####.## mb   ##.## in", {out.lcl_pressure, second});
-  first = out.parcel_temperature - STABILITY_KELVIN_OFFSET;
-  second = celsius_to_fahrenheit(out.parcel_temperature - STABILITY_KELVIN_OFFSET);
-  console.write_formatted("Parcel Temperature    ###.## C   ###.## F", {first, second});
-  console.write_formatted("Lifted Index          ###.##", {out.lifted_index});
-  console.write_formatted("K-Index               ###.##", {out.k_index});
+  in.sea_level_pressure = {console.prompt_number("Mean Sea Level Pressure Value"), *pressure_scale};
+  step_taken(air_stability_step(in, results, Step::SEA_LEVEL_PRESSURE), results.fault);
 }
 
 }  // namespace
@@ -109,11 +52,13 @@ void run_air_stability(Console& console) {
   console.clear_screen();
   // Another run starts here, below the last report.
   for (;;) {
-    const StabilityInputs in = read_stability_inputs(console);
-    const StabilityResults out = compute_stability(in);
-    write_stability_report(console, in, out);
-    console.write_line("");
-    console.write_line("");
+    AirStabilityInputs in;
+    AirStabilityResults results;
+    read_stability_inputs(console, in, results);
+    finish_air_stability(in, results);
+    const Report report = air_stability_report(results);
+    if (!report.empty()) console.clear_screen();
+    write_report(console, report, results.fault);
     if (run_end_prompt(console) == EndOfRun::MAIN_MENU) return;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "arith/real.h"
@@ -8,13 +9,8 @@
 namespace tarnwick {
 
 // The two-line scale question and its value, asked together: the choice is
-// tested only after the value is in, and while it is below 1 or above 2 both
+// tested only after the value is in, and while it selects no scale both
 // lines and both answers are asked again (the value typed is dropped).
-struct ScaleReading {
-  Real choice;  // 1 or 2
-  Real value;   // as typed, in the chosen scale
-};
-
 struct ScaleQuestion {
   std::string_view first_line;
   std::string_view second_line;
@@ -22,6 +18,23 @@ struct ScaleQuestion {
   std::string_view value_prompt;
 };
 
-ScaleReading read_scale_and_value(Console& console, const ScaleQuestion& question);
+template <typename Scale>
+struct ScaleReading {
+  Scale scale;
+  Real value;  // as typed, on that scale
+};
+
+// `choose`: the scale a typed choice selects, or nothing to ask again.
+template <typename Scale>
+ScaleReading<Scale> read_scale_and_value(Console& console, const ScaleQuestion& question,
+                                         std::optional<Scale> (*choose)(Real)) {
+  for (;;) {
+    console.write_line(question.first_line);
+    console.write_line(question.second_line);
+    const Real choice = console.prompt_number(question.choice_prompt);
+    const Real value = console.prompt_number(question.value_prompt);
+    if (const std::optional<Scale> scale = choose(choice)) return {*scale, value};
+  }
+}
 
 }  // namespace tarnwick

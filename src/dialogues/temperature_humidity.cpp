@@ -1,26 +1,29 @@
+#include "calculations/temperature_humidity.h"
+
 #include "dialogues/dialogues.h"
 #include "dialogues/dry_bulb_temperature.h"
-#include "formulas/comfort.h"
-#include "formulas/units.h"
 #include "dialogues/end_prompt.h"
+#include "dialogues/report_writer.h"
 
 namespace tarnwick {
 
 void run_temperature_humidity(Console& console) {
+  using Step = TemperatureHumidityStep;
   for (;;) {
     console.clear_screen();
-    const Real temperature = read_dry_bulb_fahrenheit(console);  // F
-    Real relative_humidity;                                      // %
+    TemperatureHumidityInputs in;
+    TemperatureHumidityResults results;
+    in.temperature = read_dry_bulb_temperature(console);
+    step_taken(temperature_humidity_step(in, results, Step::TEMPERATURE), results.fault);
+    console.write_line("");
 
-    // Only this one question is asked again; 0 is accepted though the prompt says 1-100.
+    // Only this one question is asked again.
     do {
-      relative_humidity = console.prompt_number("Relative Humidy Percentage (1-100)");
-    } while (relative_humidity < 0 || relative_humidity > 100);
-    console.write_line("");
+      in.relative_humidity = console.prompt_number("Relative Humidy Percentage (1-100)");
+    } while (!step_taken(temperature_humidity_step(in, results, Step::HUMIDITY), results.fault));
 
-    const Real index = temperature_humidity_index(temperature, relative_humidity);
-    console.write_formatted("T.H.I.             ####.##", {index});
-    console.write_line("");
+    temperature_humidity_step(in, results, Step::INDEX);
+    write_report(console, temperature_humidity_report(results), results.fault);
 
     if (run_end_prompt(console) == EndOfRun::MAIN_MENU) return;
   }
