@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "arith/fault.h"
+#include "arith/root_finding.h"
 #include "formulas/units.h"
 
 namespace tarnwick {
@@ -44,7 +46,7 @@ constexpr Coefficients VAPOR_PRESSURE_SLOPE{
 // until the bracket cannot be split at extended precision.
 constexpr long double SEARCH_STEP = 0.5L;
 constexpr long double SEARCH_SPAN = 300.0L;
-constexpr int BISECTIONS = 128;
+constexpr int SEARCH_STEPS = 600;
 
 Real kappa() { return GAS_CONSTANT / SPECIFIC_HEAT; }
 // From the stored kappa: 3.4999998, not 3.5.
@@ -64,44 +66,23 @@ Ext extended_vapor_pressure(Ext t) {
 
 // The first sign change of `f` on the way from `start` towards the side where
 // the sign of f says the root lies (downwards when f(start) is positive, for
-// the increasing functions both solvers meet), narrowed by bisection. Raises
-// Illegal function call when there is none within reach.
+// the increasing functions both solvers meet), in half-kelvin steps, narrowed
+// by bisection. Raises Illegal function call when there is none within reach.
 template <typename Function>
-Real bracketed_root(Function f, Ext start) {
-  long double near = start.value();
-  const long double f_start = f(start).value();
-  if (f_start == 0.0L) return start;
-  const long double step = f_start > 0.0L ? -SEARCH_STEP : SEARCH_STEP;
-  const bool positive_near = f_start > 0.0L;
-  long double far = near;
-  bool found = false;
-  for (long double moved = SEARCH_STEP; moved <= SEARCH_SPAN; moved += SEARCH_STEP) {
-    far = start.value() + (step > 0.0L ? moved : -moved);
-    if (far <= 0.0L) break;  // absolute zero is beyond every root
-    const long double f_far = f(Ext::raw(far)).value();
-    if (f_far == 0.0L) return Ext::raw(far);
-    if ((f_far > 0.0L) != positive_near) {
-      found = true;
-      break;
-    }
-    near = far;
-  }
-  if (!found) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
-  for (int i = 0; i < BISECTIONS; ++i) {
-    const long double middle = near + (far - near) / 2.0L;
-    if (middle == near || middle == far) break;
-    const long double f_middle = f(Ext::raw(middle)).value();
-    if (f_middle == 0.0L) return Ext::raw(middle);
-    if ((f_middle > 0.0L) == positive_near) {
-      near = middle;
-    } else {
-      far = middle;
-    }
-  }
-  // The end of the bracket nearer to the root.
-  const long double f_near = f(Ext::raw(near)).value();
-  const long double f_far = f(Ext::raw(far)).value();
-  return Ext::raw(std::fabs(f_near) <= std::fabs(f_far) ? near : far);
+Real search_root(Function f, Ext start) {
+  const auto plain = [&f](long double kelvin) { return f(Ext::raw(kelvin)).value(); };
+  const long double from = start.value();
+  const bool downwards = plain(from) > 0.0L;
+  const auto next = [from, downwards](long double, int step) -> std::optional<long double> {
+    const long double moved = SEARCH_STEP * step;
+    if (moved > SEARCH_SPAN) return std::nullopt;
+    const long double x = downwards ? from - moved : from + moved;
+    if (x <= 0.0L) return std::nullopt;  // absolute zero is beyond every root
+    return x;
+  };
+  const BracketedRoot root = bracketed_root(plain, from, next, SEARCH_STEPS);
+  if (!root.found) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
+  return Ext::raw(root.x);
 }
 
 }  // namespace
@@ -138,7 +119,7 @@ Real solve_lcl_temperature(Real a, Real dew_point_k, SolverTrace* trace) {
     }
   }
   out.bracketed = true;
-  return bracketed_root(
+  return search_root(
       [a, inverse](Ext kelvin) {
         return extended_vapor_pressure(kelvin - STABILITY_KELVIN_OFFSET) - a * pow(kelvin, inverse);
       },
@@ -167,7 +148,7 @@ Real solve_parcel_temperature(Real lcl_temperature, Real lambda, Real b, Real c,
     }
   }
   out.bracketed = true;
-  return bracketed_root(
+  return search_root(
       [=](Ext kelvin) {
         const Ext e = exp((RECIPROCAL_273 - Ext(1) / kelvin) * lambda);
         return (c * kelvin) * exp((b / kelvin) * e) - theta_e;
