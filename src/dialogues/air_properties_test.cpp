@@ -352,7 +352,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Rows(RELATIVE_HUMIDITY_REPORT.begin(), RELATIVE_HUMIDITY_REPORT.begin() + 8),
                   true}));
 
-TEST(AirPropertiesCalculator, WetBulbNineteenBelowTheAirStillHasVapour) {
+TEST(AirPropertiesCalculator, WetBulbNineteenBelowTheAirStillHasVapor) {
   CalculatorSession session;
   const Answers answers{"1\n0\n", "2\n30\n30\n", "1\n0\n", "2\n1000\n", "3\n11\n"};
   ASSERT_EQ(session.run(run_air_properties, answers.keys() + "N"), -1);

@@ -89,7 +89,7 @@ TEST_P(Humiture, ShowsTheHandWorkedValue) {
   EXPECT_EQ(shown(humiture(Real{c.t}, Real{c.second})), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(VapourPressures, Humiture,
+INSTANTIATE_TEST_SUITE_P(VaporPressures, Humiture,
                          testing::Values(ComfortCase{90.0F, 30.0F, "  110.00"},
                                          ComfortCase{50.0F, 5.0F, "   50.00"},
                                          ComfortCase{50.0F, 10.0F, "   50.00"},

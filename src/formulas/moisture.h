@@ -11,7 +11,8 @@
 
 namespace tarnwick {
 
-// exp(21.4 - 5351 / T).
+// exp(21.4 - 5351 / T), checked and stored (the wet-bulb bracketing search
+// has an unchecked form of its own, so that it cannot fault).
 Real saturation_vapor_pressure(Real t);
 // (622 * e) / (p - e).
 Real mixing_ratio(Real e, Real p);

@@ -77,7 +77,7 @@ TEST(MoistureFormulas, ValuesToTheDigitsGiven) {
   }
 }
 
-TEST(MoistureFormulas, DewPointInvertsTheSaturationVapourPressure) {
+TEST(MoistureFormulas, DewPointInvertsTheSaturationVaporPressure) {
   EXPECT_EQ(dew_point_kelvin(saturation_vapor_pressure(Real{293.15F})).value(), 293.149994F);
   // The ratio is stored just below 50.
   EXPECT_LT(relative_humidity(Real{7.305583F}, Real{14.611168F}).value(), 50.0F);

@@ -19,12 +19,12 @@ constexpr Real LAPSE_RATE{0.0065F};  // K per m
 constexpr Real GRAVITY{-9.8F};       // negative: the pressure falls with height
 constexpr Real TARGET_PRESSURE{500.0F};
 constexpr Real THOUSAND_MB{1000.0F};
-constexpr Real LATENT_HEAT_AT_ZERO{597.3F};    // cal per g
-constexpr Real LATENT_HEAT_FALL{0.283F};       // cal per g per K
-constexpr Real VAPOUR_GAS_CONSTANT{0.11023F};  // cal per g per K
+constexpr Real LATENT_HEAT_AT_ZERO{597.3F};   // cal per g
+constexpr Real LATENT_HEAT_FALL{0.283F};      // cal per g per K
+constexpr Real VAPOR_GAS_CONSTANT{0.11023F};  // cal per g per K
 constexpr Real RECIPROCAL_273{0.0036630037F};
-constexpr Real VAPOUR_PRESSURE_AT_273{6.1078F};  // mb
-constexpr Real SPECIFIC_HEAT_CAL{0.24F};         // cal per g per K
+constexpr Real VAPOR_PRESSURE_AT_273{6.1078F};  // mb
+constexpr Real SPECIFIC_HEAT_CAL{0.24F};        // cal per g per K
 constexpr Real LCL_TOLERANCE{0.001F};
 constexpr Real PARCEL_TOLERANCE{0.01F};
 constexpr Real LCL_START{300.0F};
@@ -52,13 +52,16 @@ Real kappa() { return GAS_CONSTANT / SPECIFIC_HEAT; }
 // From the stored kappa: 3.4999998, not 3.5.
 Real inverse_kappa() { return Ext(1) / kappa(); }
 
-Real two_stage_horner(const Coefficients& c, Real t) {
+// Horner's rule in two stages, the partial sum of the upper four terms
+// stored as a Real between them; the Newton passes' digits depend on it.
+Real horner_with_stored_partial_sum(const Coefficients& c, Real t) {
   const Real u = ((c[6] * t + c[5]) * t + c[4]) * t + c[3];
   return ((t * u + c[2]) * t + c[1]) * t + c[0];
 }
 
-// The same polynomial with nothing rounded on the way.
-Ext extended_vapor_pressure(Ext t) {
+// The vapour pressure polynomial with nothing rounded on the way, for the
+// bracketing search at extended precision.
+Ext unrounded_poly_vapor_pressure(Ext t) {
   const Coefficients& c = VAPOR_PRESSURE;
   const Ext u = ((c[6] * t + c[5]) * t + c[4]) * t + c[3];
   return ((t * u + c[2]) * t + c[1]) * t + c[0];
@@ -89,12 +92,12 @@ Real search_root(Function f, Ext start) {
 
 Real poly_vapor_pressure(Real t) {
   FaultSite site{"saturation vapour pressure"};
-  return two_stage_horner(VAPOR_PRESSURE, t);
+  return horner_with_stored_partial_sum(VAPOR_PRESSURE, t);
 }
 
 Real poly_vapor_pressure_slope(Real t) {
   FaultSite site{"saturation vapour pressure slope"};
-  return two_stage_horner(VAPOR_PRESSURE_SLOPE, t);
+  return horner_with_stored_partial_sum(VAPOR_PRESSURE_SLOPE, t);
 }
 
 Real solve_lcl_temperature(Real a, Real dew_point_k, SolverTrace* trace) {
@@ -121,7 +124,8 @@ Real solve_lcl_temperature(Real a, Real dew_point_k, SolverTrace* trace) {
   out.bracketed = true;
   return search_root(
       [a, inverse](Ext kelvin) {
-        return extended_vapor_pressure(kelvin - STABILITY_KELVIN_OFFSET) - a * pow(kelvin, inverse);
+        return unrounded_poly_vapor_pressure(kelvin - STABILITY_KELVIN_OFFSET) -
+               a * pow(kelvin, inverse);
       },
       dew_point_k);
 }
@@ -216,12 +220,12 @@ StabilityResults compute_stability(const StabilityInputs& in, StabilityTrace* tr
     temperature_500_k = in.temperature_500 + STABILITY_KELVIN_OFFSET;
     const Real latent_heat =
         LATENT_HEAT_AT_ZERO - (out.lcl_temperature - STABILITY_KELVIN_OFFSET) * LATENT_HEAT_FALL;
-    lambda = latent_heat / VAPOUR_GAS_CONSTANT;
+    lambda = latent_heat / VAPOR_GAS_CONSTANT;
     b = (latent_heat * Ext::from_double(MIXING_FACTOR)) / target;
-    const Real lcl_vapour_pressure =
-        exp((RECIPROCAL_273 - Ext(1) / out.lcl_temperature) * lambda) * VAPOUR_PRESSURE_AT_273;
+    const Real lcl_vapor_pressure =
+        exp((RECIPROCAL_273 - Ext(1) / out.lcl_temperature) * lambda) * VAPOR_PRESSURE_AT_273;
     const Real lcl_mixing_ratio =
-        (EPSILON * lcl_vapour_pressure) / (out.lcl_pressure - lcl_vapour_pressure);
+        (EPSILON * lcl_vapor_pressure) / (out.lcl_pressure - lcl_vapor_pressure);
     theta_e =
         exp((latent_heat * lcl_mixing_ratio) / (SPECIFIC_HEAT_CAL * out.lcl_temperature)) * theta;
     c = pow(THOUSAND_MB / target, Ext::from_double(DRY_EXPONENT));
