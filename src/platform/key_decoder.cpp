@@ -262,7 +262,7 @@ KeyDecoder::KeyDecoder(std::vector<std::pair<std::string, Key>> terminal_keys, b
 
 void KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
   // A CR LF pair is one Enter only when the terminal sends both at once.
-  after_cr_ = false;
+  line_ends_.forget();
   pending_.append(bytes);
   decode(false, keys);
 }
@@ -281,11 +281,9 @@ void KeyDecoder::decode(bool complete, std::deque<Key>& keys) {
 
 std::size_t KeyDecoder::decode_one(std::string_view bytes, bool complete, std::deque<Key>& keys) {
   const auto byte = static_cast<std::uint8_t>(bytes[0]);
-  const bool after_cr = after_cr_;
-  after_cr_ = byte == '\r';
+  if (line_ends_.folds(byte)) return 1;
   if (byte == 0x1B) return decode_escape(bytes, complete, keys);
   if (byte >= 0x80) return decode_multibyte(bytes, complete, keys);
-  if (byte == '\n' && after_cr) return 1;
   if (byte == '\r' || byte == '\n') {
     keys.push_back(Key::character(CHAR_ENTER));
   } else if (byte == 0x7F || byte == 0x08) {
