@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/key.h"
+#include "platform/line_ends.h"
 
 namespace tarnwick {
 
@@ -40,7 +41,7 @@ class KeyDecoder {
   std::vector<std::pair<std::string, Key>> terminal_keys_;
   bool utf8_;
   std::string pending_;
-  bool after_cr_ = false;
+  CrLfFolding line_ends_;
 };
 
 }  // namespace tarnwick

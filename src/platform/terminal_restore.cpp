@@ -106,7 +106,8 @@ void give_back_at_once() {
   (void)::tcsetattr(g_input, TCSANOW, &g_shell_modes);
   const int flags = ::fcntl(g_output, F_GETFL);
   if (flags < 0 || ::fcntl(g_output, F_SETFL, flags | O_NONBLOCK) != 0) return;
-  (void)::write(g_output, g_leave.bytes.data(), g_leave.length);  // once: what fits, or nothing
+  // Once: what fits, or nothing.
+  [[maybe_unused]] const ssize_t written = ::write(g_output, g_leave.bytes.data(), g_leave.length);
   (void)::fcntl(g_output, F_SETFL, flags);
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/backend.h"
+#include "platform/line_ends.h"
 
 namespace tarnwick {
 
@@ -99,7 +100,7 @@ class TranscriptBackend : public Backend {
   std::string input_;
   std::size_t input_next_ = 0;
   bool input_done_ = false;
-  bool last_was_cr_ = false;
+  CrLfFolding line_ends_;
   int read_error_ = 0;
 };
 
