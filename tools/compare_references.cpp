@@ -507,10 +507,12 @@ Comparison condensation_level() {
 // ---------------------------------------------------------------------------
 // Output.
 
-// The manual page's escapes for the few characters outside ASCII used here.
+// The manual page's escapes for the few characters outside ASCII used here;
+// a unit stays on the line of its number.
 std::string roff(std::string text) {
   const std::pair<const char*, const char*> escapes[] = {
-      {"\u2212", "\\(mi"}, {"\u2013", "\\(en"}, {"\u00b0", "\\(de"}, {"-", "\\-"}};
+      {" \u00b0", "\\~\\(de"}, {" %", "\\~%"},  {"\u2212", "\\(mi"},
+      {"\u2013", "\\(en"},       {"\u00b0", "\\(de"}, {"-", "\\-"}};
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     bool replaced = false;
