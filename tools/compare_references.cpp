@@ -44,7 +44,7 @@ constexpr long double ZERO_CELSIUS_K = 273.15L;
 //   log10 e = 10.79574 (1 - T1/T) - 5.02800 log10(T/T1)
 //             + 1.50475e-4 (1 - 10^(-8.2969 (T/T1 - 1)))
 //             + 0.42873e-3 (10^(4.76955 (1 - T1/T)) - 1) + 0.78614.
-long double exp10(long double x) {
+long double power_of_ten(long double x) {
   constexpr long double LN_10 = 2.302585092994045684017991454684364208L;
   return std::exp(x * LN_10);
 }
@@ -53,9 +53,9 @@ long double goff_gratch(long double t) {
   constexpr long double TRIPLE_POINT_K = 273.16L;
   const long double ratio = t / TRIPLE_POINT_K;
   const long double log10_e = 10.79574L * (1 - 1 / ratio) - 5.02800L * std::log10(ratio) +
-                              1.50475e-4L * (1 - exp10(-8.2969L * (ratio - 1))) +
-                              0.42873e-3L * (exp10(4.76955L * (1 - 1 / ratio)) - 1) + 0.78614L;
-  return exp10(log10_e);
+                              1.50475e-4L * (1 - power_of_ten(-8.2969L * (ratio - 1))) +
+                              0.42873e-3L * (power_of_ten(4.76955L * (1 - 1 / ratio)) - 1) + 0.78614L;
+  return power_of_ten(log10_e);
 }
 
 // The root of an increasing function on [low, high]: Newton's method with a
