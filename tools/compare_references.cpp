@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -21,11 +22,13 @@
 #include <vector>
 
 #include "arith/real.h"
-#include "calculators/air_properties.h"
-#include "calculators/stability_thermodynamics.h"
-#include "formulas/comfort.h"
-#include "formulas/moisture.h"
-#include "formulas/units.h"
+#include "calculations/air_properties.h"
+#include "calculations/air_stability.h"
+#include "calculations/relative_humidity.h"
+#include "calculations/temperature_humidity.h"
+#include "calculations/windchill.h"
+#include "formulas/stability_thermodynamics.h"
+#include "formulas/standard_atmosphere.h"
 
 namespace {
 
@@ -54,7 +57,8 @@ long double goff_gratch(long double t) {
   const long double ratio = t / TRIPLE_POINT_K;
   const long double log10_e = 10.79574L * (1 - 1 / ratio) - 5.02800L * std::log10(ratio) +
                               1.50475e-4L * (1 - power_of_ten(-8.2969L * (ratio - 1))) +
-                              0.42873e-3L * (power_of_ten(4.76955L * (1 - 1 / ratio)) - 1) + 0.78614L;
+                              0.42873e-3L * (power_of_ten(4.76955L * (1 - 1 / ratio)) - 1) +
+                              0.78614L;
   return power_of_ten(log10_e);
 }
 
@@ -170,39 +174,80 @@ long double to_fahrenheit(long double c) { return c * F_PER_C + 32; }
 constexpr long double METRES_PER_FOOT = 0.3048L;
 
 // ---------------------------------------------------------------------------
-// The system's side, as the calculators compute it.
+// The system's side: each calculator's own calculation, on readings typed in
+// Celsius, percent, mph, metres and millibars.
 
-Real stored(long double typed) { return Real(static_cast<float>(typed)); }
+Real typed(long double v) { return Real(static_cast<float>(v)); }
 long double value(Real r) { return r.value(); }
 
-// Celsius as typed, made kelvin with the Air Properties and Relative Humidity offset.
-Real kelvin(Real celsius) { return celsius + tarnwick::KELVIN_OFFSET; }
-
-// The Air Properties calculator's prevailing vapour pressure (mb) for a
-// relative-humidity reading at outdoor temperature t_k (K) and pressure p.
-Real vapor_pressure_from_reading(Real t_k, Real rh, Real p) {
-  const Real saturation_ratio = tarnwick::mixing_ratio(tarnwick::saturation_vapor_pressure(t_k), p);
-  const Real ratio = (rh * saturation_ratio) / 100;
-  return tarnwick::vapor_pressure_from_mixing_ratio(ratio, p);
+// A calculation that stopped before its end is a range this tool should not
+// have used: say so and stop, rather than print a table without it.
+template <typename Results>
+const Results& finished(const Results& results, const char* calculator) {
+  if (results.fault || results.rejected != tarnwick::Rejection::NONE) {
+    std::fprintf(stderr, "compare_references: %s stopped: %s\n", calculator,
+                 results.fault ? results.fault.text().c_str() : "a reading was refused");
+    std::exit(1);
+  }
+  return results;
 }
 
-// The Relative Humidity calculator: temperature and dew point in C.
-Real relative_humidity_calculator(Real t, Real t_d) {
-  const Real pressure{1013.25F};
-  const Real saturation =
-      tarnwick::mixing_ratio(tarnwick::saturation_vapor_pressure(kelvin(t)), pressure);
-  const Real actual =
-      tarnwick::mixing_ratio(tarnwick::saturation_vapor_pressure(kelvin(t_d)), pressure);
-  return tarnwick::relative_humidity(actual, saturation);
+tarnwick::TemperatureReading celsius(long double t) {
+  return {typed(t), tarnwick::TemperatureScale::CELSIUS};
 }
 
-// The Windchill and Temperature Humidity calculators' temperature, typed in C.
-Real fahrenheit_from_typed(Real celsius) { return tarnwick::celsius_to_fahrenheit(celsius); }
+tarnwick::RelativeHumidityResults relative_humidity_calculator(long double t, long double t_d) {
+  return finished(tarnwick::calculate_relative_humidity({celsius(t), celsius(t_d)}),
+                  "Relative Humidity");
+}
 
-// The Air Properties report's outdoor temperature in F, from its kelvin value.
-Real report_fahrenheit(Real t_k) {
-  const Real celsius = t_k - tarnwick::KELVIN_OFFSET;
-  return tarnwick::celsius_to_fahrenheit(celsius);
+tarnwick::WindchillResults windchill_calculator(long double t, long double v) {
+  return finished(
+      tarnwick::calculate_windchill({celsius(t), {typed(v), tarnwick::SpeedScale::MPH}}),
+      "Windchill");
+}
+
+tarnwick::TemperatureHumidityResults temperature_humidity_calculator(long double t,
+                                                                     long double rh) {
+  return finished(tarnwick::calculate_temperature_humidity({celsius(t), typed(rh)}),
+                  "Temperature Humidity");
+}
+
+// Air Properties at elevation z (m) with air at t (C) and a humidity reading;
+// the indoor temperature, the wind and the station pressure do not enter the
+// results compared here.
+tarnwick::AirPropertiesResults air_properties_calculator(long double z, long double t,
+                                                         tarnwick::HumidityReading humidity) {
+  tarnwick::AirPropertiesInputs in;
+  in.elevation = {typed(z), tarnwick::ElevationScale::METRES};
+  in.outdoor_temperature = celsius(t);
+  in.indoor_temperature = celsius(t);
+  in.wind_speed = {typed(10), tarnwick::SpeedScale::MPH};
+  in.station_pressure = {typed(1013.25L), tarnwick::PressureScale::MB};
+  in.humidity = humidity;
+  return finished(tarnwick::calculate_air_properties(in), "Air Properties");
+}
+
+tarnwick::HumidityReading percent(long double rh) {
+  return {typed(rh), tarnwick::HumidityScale::PERCENT};
+}
+
+// Air Stability at elevation 0, where the station pressure is the sea-level
+// pressure p (mb) typed, with a surface temperature t and dew point t_d (C).
+// The upper-air readings do not enter the results compared here.
+tarnwick::AirStabilityResults air_stability_calculator(long double t, long double t_d,
+                                                       long double p) {
+  tarnwick::AirStabilityInputs in;
+  in.elevation = {typed(0), tarnwick::ElevationScale::METRES};
+  in.surface_temperature = celsius(t);
+  in.surface_dew_point = celsius(t_d);
+  in.temperature_850 = celsius(15);
+  in.dew_point_850 = celsius(10);
+  in.temperature_700 = celsius(5);
+  in.dew_point_700 = celsius(-2);
+  in.temperature_500 = celsius(-15);
+  in.sea_level_pressure = {typed(p), tarnwick::PressureScale::MB};
+  return finished(tarnwick::calculate_air_stability(in), "Air Stability");
 }
 
 // ---------------------------------------------------------------------------
@@ -275,13 +320,29 @@ const std::vector<long double> TEMPERATURES_C = steps(-30, 45, 0.5L);
 const std::vector<long double> HUMIDITIES = steps(10, 100, 5);
 const std::vector<long double> PRESSURES_MB = steps(700, 1050, 50);
 const std::vector<long double> ELEVATIONS_M = steps(0, 3000, 10);
+const std::vector<long double> STATION_ELEVATIONS_M = steps(0, 3000, 500);
 const std::vector<long double> WINDS_MPH = steps(5, 50, 1);
+
+std::string place(long double t, long double rh) {
+  return celsius_text(t) + ", " + percent_text(rh);
+}
+std::string place(long double t, long double rh, const std::string& third) {
+  return place(t, rh) + ", " + third;
+}
+std::string metres_text(long double z) { return number(z, 0) + " m"; }
+
+// A dew point (C) for air at t (C) and relative humidity rh, as a user types it.
+long double dew_point_for(long double t, long double rh) {
+  const long double t_d =
+      goff_gratch_dew_point(rh / 100 * goff_gratch(t + ZERO_CELSIUS_K)) - ZERO_CELSIUS_K;
+  return value(typed(t_d));
+}
 
 Comparison saturation_vapor_pressure() {
   Comparison c{"Saturation vapour pressure (Air Properties, Relative Humidity)",
                "\u221230 to 45 \u00b0C", "mb", "Goff\u2013Gratch, WMO form (Goff 1957)", 2};
   for (long double t : TEMPERATURES_C) {
-    const Real system = tarnwick::saturation_vapor_pressure(kelvin(stored(t)));
+    const Real system = relative_humidity_calculator(t, t).saturation_vapor_pressure;
     c.add(value(system), goff_gratch(t + ZERO_CELSIUS_K), [&] { return celsius_text(t); });
   }
   return c;
@@ -291,15 +352,10 @@ Comparison stability_vapor_pressure() {
   Comparison c{"Saturation vapour pressure (Air Stability)", "\u221230 to 45 \u00b0C", "mb",
                "Goff\u2013Gratch, WMO form (Goff 1957)", 3};
   for (long double t : TEMPERATURES_C) {
-    const Real system = tarnwick::poly_vapor_pressure(stored(t));
+    const Real system = tarnwick::poly_vapor_pressure(typed(t));
     c.add(value(system), goff_gratch(t + ZERO_CELSIUS_K), [&] { return celsius_text(t); });
   }
   return c;
-}
-
-// A dew point (C) for air at t (C) and relative humidity rh, as a user types it.
-long double dew_point_for(long double t, long double rh) {
-  return goff_gratch_dew_point(rh / 100 * goff_gratch(t + ZERO_CELSIUS_K)) - ZERO_CELSIUS_K;
 }
 
 Comparison relative_humidity() {
@@ -307,112 +363,95 @@ Comparison relative_humidity() {
                "points", "100 e(Td) / e_s(T), Goff\u2013Gratch (WMO)", 2};
   for (long double t : TEMPERATURES_C) {
     for (long double rh : HUMIDITIES) {
-      const Real t_d = stored(dew_point_for(t, rh));
-      const Real system = relative_humidity_calculator(stored(t), t_d);
+      const long double t_d = dew_point_for(t, rh);
+      const Real system = relative_humidity_calculator(t, t_d).relative_humidity;
       const long double reference =
-          100 * goff_gratch(value(t_d) + ZERO_CELSIUS_K) / goff_gratch(t + ZERO_CELSIUS_K);
-      c.add(value(system), reference, [&] { return celsius_text(t) + ", " + percent_text(rh); });
+          100 * goff_gratch(t_d + ZERO_CELSIUS_K) / goff_gratch(t + ZERO_CELSIUS_K);
+      c.add(value(system), reference, [&] { return place(t, rh); });
     }
   }
   return c;
 }
 
-Comparison wet_bulb() {
-  Comparison c{"Wet-bulb temperature (Air Properties)",
-               "\u221230 to 45 \u00b0C, 10 to 100 %, 700 to 1050 mb", "K",
-               "Ventilated psychrometer (Ferrel 1886)", 2};
+// The Air Properties results that follow from a relative-humidity reading.
+std::vector<Comparison> air_properties() {
+  const std::string range = "\u221230 to 45 \u00b0C, 10 to 100 %, 0 to 3000 m";
+  Comparison wet_bulb{"Wet-bulb temperature (Air Properties)", range, "K",
+                      "Ventilated psychrometer (Ferrel 1886)", 2};
+  Comparison humiture{"Humiture (Air Properties)",
+                      "27 to 43 \u00b0C, 40 to 100 %, heat index up to 137 \u00b0F, 0 to 3000 m",
+                      "\u00b0F", "NWS heat index (Rothfusz 1990)", 2};
+  Comparison level{"Cond. level (Air Properties)", range, "ft",
+                   "Bolton (1980), eq. 22, dry adiabat", 0};
   for (long double t : TEMPERATURES_C) {
     for (long double rh : HUMIDITIES) {
-      for (long double p : PRESSURES_MB) {
-        const Real t_k = kelvin(stored(t));
-        const Real pressure = stored(p);
-        const Real e = vapor_pressure_from_reading(t_k, stored(rh), pressure);
-        const Real t_d = tarnwick::dew_point_kelvin(e);
-        const Real system = tarnwick::solve_wet_bulb(t_k, t_d, e, pressure);
-        const long double reference = psychrometer_wet_bulb(t, value(e), p);
-        c.add(value(system) - ZERO_CELSIUS_K, reference,
-              [&] { return celsius_text(t) + ", " + percent_text(rh) + ", " + mb_text(p); });
+      for (long double z : STATION_ELEVATIONS_M) {
+        const tarnwick::AirPropertiesResults r = air_properties_calculator(z, t, percent(rh));
+        const auto where = [&] { return place(t, rh, metres_text(z)); };
+        // The wet bulb of the calculator's own vapour pressure, at its pressure.
+        wet_bulb.add(value(r.wet_bulb_c),
+                     psychrometer_wet_bulb(t, value(r.vapor_pressure), value(r.standard.pressure)),
+                     where);
+        // Where the regression holds: the region of Steadman's table it was fitted to.
+        const long double t_f = value(r.outdoor_f);
+        const long double heat_index = rothfusz_heat_index(t_f, rh);
+        if (t_f >= 80 && t_f <= 110 && rh >= 40 && heat_index <= 137) {
+          humiture.add(value(r.humiture), heat_index, where);
+        }
+        const long double t_k = t + ZERO_CELSIUS_K;
+        const long double rise = dry_adiabatic_rise(t_k, bolton_lcl_temperature_rh(t_k, rh));
+        level.add(value(r.condensation_level), rise / METRES_PER_FOOT, where);
       }
     }
   }
-  return c;
+  return {wet_bulb, humiture, level};
 }
 
 Comparison wet_bulb_vapor_pressure() {
   Comparison c{"Vapour pressure from a wet-bulb reading (Air Properties)",
-               "\u221230 to 45 \u00b0C, 10 to 100 %, 700 to 1050 mb", "mb",
+               "\u221230 to 45 \u00b0C, 10 to 100 %, 0 to 3000 m", "mb",
                "Ventilated psychrometer (Ferrel 1886)", 3};
   for (long double t : TEMPERATURES_C) {
     for (long double rh : HUMIDITIES) {
-      for (long double p : PRESSURES_MB) {
+      for (long double z : STATION_ELEVATIONS_M) {
+        const long double p = value(tarnwick::standard_atmosphere(typed(z)).pressure);
         const long double e = rh / 100 * goff_gratch(t + ZERO_CELSIUS_K);
-        const Real t_w = stored(psychrometer_wet_bulb(t, e, p));
-        const Real system =
-            tarnwick::vapor_pressure_from_wet_bulb(kelvin(stored(t)), kelvin(t_w), stored(p));
-        c.add(value(system), psychrometer_vapor_pressure(t, value(t_w), p),
-              [&] { return celsius_text(t) + ", " + percent_text(rh) + ", " + mb_text(p); });
+        const long double t_w = value(typed(psychrometer_wet_bulb(t, e, p)));
+        const tarnwick::AirPropertiesResults r =
+            air_properties_calculator(z, t, {typed(t_w), tarnwick::HumidityScale::WET_BULB_C});
+        c.add(value(r.vapor_pressure),
+              psychrometer_vapor_pressure(t, t_w, value(r.standard.pressure)),
+              [&] { return place(t, rh, metres_text(z)); });
       }
     }
   }
   return c;
 }
 
-Comparison standard_pressure() {
-  Comparison c{"Standard-atmosphere pressure (Air Properties)", "0 to 3000 m", "mb",
-               "U.S. Standard Atmosphere, 1976", 3};
+std::vector<Comparison> standard_atmospheres() {
+  Comparison pressure{"Standard-atmosphere pressure (Air Properties)", "0 to 3000 m", "mb",
+                      "U.S. Standard Atmosphere, 1976", 3};
+  Comparison temperature{"Standard-atmosphere temperature (Air Properties)", "0 to 3000 m", "K",
+                         "U.S. Standard Atmosphere, 1976", 3};
   for (long double z : ELEVATIONS_M) {
-    const tarnwick::StandardAtmosphere system = tarnwick::standard_atmosphere(stored(z));
-    c.add(value(system.pressure), standard_atmosphere_1976(z).pressure,
-          [&] { return number(z, 0) + " m"; });
+    const tarnwick::StandardAtmosphere system = tarnwick::standard_atmosphere(typed(z));
+    const Atmosphere reference = standard_atmosphere_1976(z);
+    pressure.add(value(system.pressure), reference.pressure, [&] { return metres_text(z); });
+    temperature.add(value(system.temperature), reference.temperature,
+                    [&] { return metres_text(z); });
   }
-  return c;
-}
-
-Comparison standard_temperature() {
-  Comparison c{"Standard-atmosphere temperature (Air Properties)", "0 to 3000 m", "K",
-               "U.S. Standard Atmosphere, 1976", 3};
-  for (long double z : ELEVATIONS_M) {
-    const tarnwick::StandardAtmosphere system = tarnwick::standard_atmosphere(stored(z));
-    c.add(value(system.temperature), standard_atmosphere_1976(z).temperature,
-          [&] { return number(z, 0) + " m"; });
-  }
-  return c;
+  return {pressure, temperature};
 }
 
 Comparison windchill() {
   Comparison c{"Windchill (Windchill, Air Properties)", "\u221230 to 10 \u00b0C, 5 to 50 mph",
                "\u00b0F", "NWS wind chill index (2001)", 2};
   for (long double t : TEMPERATURES_C) {
-    const Real t_f = fahrenheit_from_typed(stored(t));
-    if (value(t_f) > 50) continue;  // the 2001 index is defined up to 50 F
     for (long double v : WINDS_MPH) {
-      const Real system = tarnwick::windchill_f(t_f, stored(v));
-      c.add(value(system), nws_wind_chill(value(t_f), v),
+      const tarnwick::WindchillResults r = windchill_calculator(t, v);
+      if (value(r.temperature) > 50) break;  // the 2001 index is defined up to 50 F
+      c.add(value(r.windchill), nws_wind_chill(value(r.temperature), v),
             [&] { return celsius_text(t) + ", " + number(v, 0) + " mph"; });
-    }
-  }
-  return c;
-}
-
-Comparison humiture() {
-  Comparison c{"Humiture (Air Properties)",
-               "27 to 43 \u00b0C, 40 to 100 %, heat index up to 137 \u00b0F, 0 to 3000 m",
-               "\u00b0F", "NWS heat index (Rothfusz 1990)", 2};
-  for (long double t : TEMPERATURES_C) {
-    for (long double rh : HUMIDITIES) {
-      const Real t_k = kelvin(stored(t));
-      const Real t_f = report_fahrenheit(t_k);
-      // Where the regression holds: the region of Steadman's table it was fitted to.
-      if (value(t_f) < 80 || value(t_f) > 110 || rh < 40) continue;
-      if (rothfusz_heat_index(value(t_f), rh) > 137) continue;
-      for (long double z : steps(0, 3000, 500)) {
-        const Real p = tarnwick::standard_atmosphere(stored(z)).pressure;
-        const Real e = vapor_pressure_from_reading(t_k, stored(rh), p);
-        const Real system = tarnwick::humiture(t_f, e);
-        c.add(value(system), rothfusz_heat_index(value(t_f), rh), [&] {
-          return celsius_text(t) + ", " + percent_text(rh) + ", " + number(z, 0) + " m";
-        });
-      }
     }
   }
   return c;
@@ -423,85 +462,41 @@ Comparison temperature_humidity_index() {
                "\u221230 to 45 \u00b0C, 10 to 100 %", "\u00b0F",
                "Thom (1959), wet bulb at 1013.25 mb", 2};
   for (long double t : TEMPERATURES_C) {
-    const Real t_f = fahrenheit_from_typed(stored(t));
     for (long double rh : HUMIDITIES) {
-      const Real system = tarnwick::temperature_humidity_index(t_f, stored(rh));
+      const tarnwick::TemperatureHumidityResults r = temperature_humidity_calculator(t, rh);
       const long double e = rh / 100 * goff_gratch(t + ZERO_CELSIUS_K);
       const long double t_w = psychrometer_wet_bulb(t, e, 1013.25L);
-      c.add(value(system), thom_index(value(t_f), to_fahrenheit(t_w)),
-            [&] { return celsius_text(t) + ", " + percent_text(rh); });
+      c.add(value(r.index), thom_index(value(r.temperature), to_fahrenheit(t_w)),
+            [&] { return place(t, rh); });
     }
   }
   return c;
 }
 
-// The Air Stability calculator on the Celsius scale at elevation 0, where the
-// station pressure is the sea-level pressure typed.
-tarnwick::StabilityResults stability(long double t, long double t_d, long double p) {
-  tarnwick::StabilityInputs in;
-  in.surface_temperature = fahrenheit_from_typed(stored(t));
-  in.surface_dew_point = fahrenheit_from_typed(stored(t_d));
-  in.temperature_850 = stored(15);
-  in.dew_point_850 = stored(10);
-  in.temperature_700 = stored(5);
-  in.dew_point_700 = stored(-2);
-  in.temperature_500 = stored(-15);
-  in.sea_level_pressure = stored(p);
-  in.elevation = stored(0);
-  return tarnwick::compute_stability(in);
-}
-
 std::vector<Comparison> lcl() {
-  Comparison temperature{"LCL temperature (Air Stability)",
-                         "\u221230 to 45 \u00b0C, 10 to 100 %, 700 to 1050 mb", "K",
-                         "Bolton (1980), eq. 15", 2};
-  Comparison pressure{"LCL pressure (Air Stability)",
-                      "\u221230 to 45 \u00b0C, 10 to 100 %, 700 to 1050 mb", "mb",
+  const std::string range = "\u221230 to 45 \u00b0C, 10 to 100 %, 700 to 1050 mb";
+  Comparison temperature{"LCL temperature (Air Stability)", range, "K", "Bolton (1980), eq. 15", 2};
+  Comparison pressure{"LCL pressure (Air Stability)", range, "mb",
                       "Bolton (1980), eq. 15 and Poisson", 2};
   for (long double t : TEMPERATURES_C) {
     for (long double rh : HUMIDITIES) {
-      const long double t_d = static_cast<float>(dew_point_for(t, rh));  // as typed
+      const long double t_d = dew_point_for(t, rh);
       for (long double p : PRESSURES_MB) {
-        const tarnwick::StabilityResults s = stability(t, t_d, p);
-        // The same air: the calculator's own surface values, in true kelvin.
-        const long double t_k = value(s.surface_temperature) + ZERO_CELSIUS_K;
-        const long double t_d_k = value(s.surface_dew_point) + ZERO_CELSIUS_K;
+        const tarnwick::AirStabilityResults s = air_stability_calculator(t, t_d, p);
+        // The same air: the calculator's own surface values, in kelvin.
+        const long double t_k = value(s.surface_temperature_c) + ZERO_CELSIUS_K;
+        const long double t_d_k = value(s.surface_dew_point_c) + ZERO_CELSIUS_K;
         const long double t_lcl = bolton_lcl_temperature(t_k, t_d_k);
-        const auto where = [&] {
-          return celsius_text(t) + ", " + percent_text(rh) + ", " + mb_text(p);
-        };
-        temperature.add(value(s.lcl_temperature) - value(tarnwick::STABILITY_KELVIN_OFFSET),
-                        t_lcl - ZERO_CELSIUS_K, where);
+        const auto where = [&] { return place(t, rh, mb_text(p)); };
+        temperature.add(value(s.lcl_temperature_c), t_lcl - ZERO_CELSIUS_K, where);
         const long double e = goff_gratch(t_d_k);
-        const long double station = value(s.station_pressure);
+        const long double station = value(s.station_pressure_mb);
         const long double r = 622 * e / (station - e);
-        pressure.add(value(s.lcl_pressure), bolton_lcl_pressure(t_k, station, t_lcl, r), where);
+        pressure.add(value(s.lcl_pressure_mb), bolton_lcl_pressure(t_k, station, t_lcl, r), where);
       }
     }
   }
   return {temperature, pressure};
-}
-
-Comparison condensation_level() {
-  Comparison c{"Cond. level (Air Properties)", "\u221230 to 45 \u00b0C, 10 to 100 %, 0 to 3000 m",
-               "ft", "Bolton (1980), eq. 22, dry adiabat", 0};
-  for (long double t : TEMPERATURES_C) {
-    for (long double rh : HUMIDITIES) {
-      const Real t_k = kelvin(stored(t));
-      for (long double z : steps(0, 3000, 500)) {
-        const Real p = tarnwick::standard_atmosphere(stored(z)).pressure;
-        const Real e = vapor_pressure_from_reading(t_k, stored(rh), p);
-        const Real t_d = tarnwick::dew_point_kelvin(e);
-        const Real system = (t_k - t_d) * 400;
-        const long double true_k = t + ZERO_CELSIUS_K;
-        const long double rise = dry_adiabatic_rise(true_k, bolton_lcl_temperature_rh(true_k, rh));
-        c.add(value(system), rise / METRES_PER_FOOT, [&] {
-          return celsius_text(t) + ", " + percent_text(rh) + ", " + number(z, 0) + " m";
-        });
-      }
-    }
-  }
-  return c;
 }
 
 // ---------------------------------------------------------------------------
@@ -511,8 +506,8 @@ Comparison condensation_level() {
 // a unit stays on the line of its number.
 std::string roff(std::string text) {
   const std::pair<const char*, const char*> escapes[] = {
-      {" \u00b0", "\\~\\(de"}, {" %", "\\~%"},  {"\u2212", "\\(mi"},
-      {"\u2013", "\\(en"},       {"\u00b0", "\\(de"}, {"-", "\\-"}};
+      {" \u00b0", "\\~\\(de"}, {" %", "\\~%"},      {"\u2212", "\\(mi"},
+      {"\u2013", "\\(en"},     {"\u00b0", "\\(de"}, {"-", "\\-"}};
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     bool replaced = false;
@@ -544,18 +539,21 @@ int main(int argc, char** argv) {
   }
 
   std::vector<Comparison> all;
+  const auto append = [&all](std::vector<Comparison> some) {
+    for (Comparison& c : some) all.push_back(std::move(c));
+  };
+  const std::vector<Comparison> from_humidity = air_properties();
   all.push_back(saturation_vapor_pressure());
   all.push_back(stability_vapor_pressure());
   all.push_back(relative_humidity());
-  all.push_back(wet_bulb());
+  all.push_back(from_humidity[0]);  // the wet bulb
   all.push_back(wet_bulb_vapor_pressure());
-  all.push_back(standard_pressure());
-  all.push_back(standard_temperature());
+  append(standard_atmospheres());
   all.push_back(windchill());
-  all.push_back(humiture());
+  all.push_back(from_humidity[1]);  // the humiture
   all.push_back(temperature_humidity_index());
-  for (Comparison& c : lcl()) all.push_back(std::move(c));
-  all.push_back(condensation_level());
+  append(lcl());
+  all.push_back(from_humidity[2]);  // the condensation level
 
   switch (form) {
     case Form::TABS:
