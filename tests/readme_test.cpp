@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -191,6 +192,18 @@ TEST(Readme, CommandsRunTheProgramFromItsBuildPath) {
         << "README.md line " << i + 1 << " pipes into tarnwick; use ./build/default/tarnwick:\n"
         << lines[i];
   }
+}
+
+// The README's commands and `make run` start build/<preset>/tarnwick: a build
+// that puts the program anywhere else leaves them running an old one, or none.
+TEST(Readme, ProgramIsBuiltWhereTheCommandsStartIt) {
+  const std::filesystem::path program(TARNWICK_BINARY);
+  const std::filesystem::path builds = std::filesystem::path(TARNWICK_SOURCE_DIR) / "build";
+  if (program.string().rfind(builds.string() + "/", 0) != 0) {
+    GTEST_SKIP() << "built outside the source's build/ folder: " << program;
+  }
+  EXPECT_EQ(program.parent_path().parent_path(), builds) << program;
+  EXPECT_EQ(program.filename(), "tarnwick");
 }
 
 // What compare_references prints with `flag`, line by line.
