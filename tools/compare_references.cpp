@@ -107,8 +107,10 @@ long double psychrometer_wet_bulb(long double t, long double e, long double p) {
 // U.S. Standard Atmosphere, 1976 (NOAA, NASA and USAF, 1976), its lowest
 // layer: temperature (K) and pressure (hPa) at geometric height z (m), with
 // geopotential height H = r0 z / (r0 + z), r0 = 6356766 m, and
-// T = 288.15 - 0.0065 H, p = 1013.25 (288.15 / T) ^ (g0 M0 / (R* L)), where
-// g0 = 9.80665 m/s2, M0 = 28.9644 kg/kmol, R* = 8314.32 J/(kmol K), L = 0.0065 K/m.
+// T = 288.15 - L H, p = 1013.25 (T / 288.15) ^ (g0 M0 / (R* L)), where
+// g0 = 9.80665 m/s2, M0 = 28.9644 kg/kmol, R* = 8314.32 J/(kmol K) and the
+// lapse rate L = 0.0065 K/m (written -6.5 K/km there, with the power's sign
+// turned accordingly).
 struct Atmosphere {
   long double temperature;
   long double pressure;
@@ -119,7 +121,7 @@ Atmosphere standard_atmosphere_1976(long double z) {
   constexpr long double EXPONENT = 9.80665L * 28.9644L / (8314.32L * LAPSE_K_PER_M);
   const long double h = EARTH_RADIUS_M * z / (EARTH_RADIUS_M + z);
   const long double t = 288.15L - LAPSE_K_PER_M * h;
-  return {t, 1013.25L * std::pow(288.15L / t, -EXPONENT)};
+  return {t, 1013.25L * std::pow(t / 288.15L, EXPONENT)};
 }
 
 // Wind chill temperature (F) of air at t (F) in wind v (mph, at 10 m), the
