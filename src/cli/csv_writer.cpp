@@ -88,6 +88,16 @@ void write_csv_cell(Output& out, std::string_view cell, char delimiter) {
   out.put('"');
 }
 
+std::string csv_cell(std::string_view cell, char delimiter) {
+  if (!csv_cell_needs_quotes(cell, delimiter)) return std::string(cell);
+  std::string quoted = "\"";
+  for (const char c : cell) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 void write_json_string(Output& out, std::string_view text) {
   json_escape(text, [&out](std::string_view piece) { out.write(piece); });
 }

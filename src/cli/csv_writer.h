@@ -12,6 +12,7 @@ namespace tarnwick {
 // line break.
 void write_csv_cell(Output& out, std::string_view cell, char delimiter);
 bool csv_cell_needs_quotes(std::string_view cell, char delimiter);
+std::string csv_cell(std::string_view cell, char delimiter);
 
 // A JSON string with its quotes. Bytes that are not UTF-8 become U+FFFD, so
 // that the output is always valid JSON text.
