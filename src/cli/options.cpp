@@ -129,6 +129,7 @@ class Parser {
         if (!text) return;
         if (delimiter_given_) return fail("the delimiter given twice");
         delimiter_given_ = true;
+        delimiter_option_ = std::string(name.substr(0, 2) == "--" ? name : "-d");
         if (text->size() != 1 || (*text)[0] == '"' || (*text)[0] == '\n' || (*text)[0] == '\r') {
           return fail(
               "the delimiter is one character other than a quote or a line end, as in -d ';'");
@@ -137,6 +138,7 @@ class Parser {
       } else if (name == "--tab" || name == "-t") {
         if (delimiter_given_) return fail("the delimiter given twice");
         delimiter_given_ = true;
+        delimiter_option_ = std::string(name);
         line.delimiter = '\t';
       } else if (name == "--units") {
         if (units) return fail("--units given twice");
@@ -200,9 +202,9 @@ class Parser {
       return;
     }
     for (const auto& [given, option] :
-         {std::pair{delimiter_given_, "--delimiter"}, std::pair{units.has_value(), "--units"},
-          std::pair{columns.has_value(), "--columns"}, std::pair{!line.header, "--no-header"},
-          std::pair{!line.header_out, "--no-header-out"},
+         {std::pair{delimiter_given_, delimiter_option_.c_str()},
+          std::pair{units.has_value(), "--units"}, std::pair{columns.has_value(), "--columns"},
+          std::pair{!line.header, "--no-header"}, std::pair{!line.header_out, "--no-header-out"},
           std::pair{line.row_errors_ok, "--row-errors-ok"}, std::pair{line.quiet, "--quiet"}}) {
       if (given) return fail(std::string(option) + " is a batch option: add --batch");
     }
@@ -270,6 +272,7 @@ class Parser {
   ParsedCommandLine& out_;
   std::string prefix_ = "tarnwick: ";
   bool delimiter_given_ = false;
+  std::string delimiter_option_;
 };
 
 }  // namespace
