@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: run build check check-sanitize memcheck package clean
+.PHONY: run build check check-sanitize memcheck layers package clean
 
 build:
 	cmake --preset $(PRESET) >/dev/null
@@ -20,6 +20,10 @@ check-sanitize:
 # The tests under valgrind memcheck.
 memcheck: build
 	tools/memcheck.sh build/$(PRESET)
+
+# Each file in src/ includes only from the layers it may use.
+layers:
+	tools/check_layers.sh
 
 # The Debian package, build/$(PRESET)/tarnwick_<version>_<arch>.deb.
 package: build

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "calculators/calculators.h"
 #include "console/console.h"
+#include "dialogues/dialogues.h"
 #include "platform/memory_backend.h"
 
 namespace tarnwick {

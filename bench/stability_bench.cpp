@@ -2,7 +2,7 @@
 // search and bisection that take over when it finds nothing.
 #include <benchmark/benchmark.h>
 
-#include "calculators/stability_thermodynamics.h"
+#include "formulas/stability_thermodynamics.h"
 
 namespace tarnwick {
 namespace {

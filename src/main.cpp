@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/command_line.h"
 #include "console/console.h"
 #include "console/program_end.h"
 #include "platform/terminal.h"
@@ -16,14 +17,18 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: tarnwick [--help | --version]\n"
+    "       tarnwick COMMAND OPTIONS | COMMAND --batch [FILE] | COMMAND --help\n"
     "Meteorological calculators for an 80x25 colour text console.\n"
     "On a terminal it runs full screen; otherwise it reads keys from standard\n"
-    "input and writes the screen's lines to standard output as a transcript.\n";
+    "input and writes the screen's lines to standard output as a transcript.\n"
+    "The commands (one calculation, or a CSV batch filter): air-properties (ap),\n"
+    "air-stability (as), relative-humidity (rh), windchill (wc), temperature-humidity (thi).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace tarnwick;
+  if (is_command_line(argc, argv)) return run_command_line(argc, argv);
   if (argc > 1) {
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
       std::fputs(USAGE, stdout);

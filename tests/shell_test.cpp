@@ -14,7 +14,7 @@
 #include "console/program_end.h"
 #include "platform/cp437.h"
 #include "platform/memory_backend.h"
-#include "shell/end_prompt.h"
+#include "dialogues/end_prompt.h"
 
 namespace tarnwick {
 namespace {

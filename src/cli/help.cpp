@@ -100,15 +100,4 @@ std::string command_help(const CommandSpec& command) {
   return text;
 }
 
-std::string commands_usage() {
-  std::string text = "       tarnwick COMMAND OPTIONS | COMMAND --batch [FILE] | COMMAND --help\n";
-  text += "Commands:";
-  for (const CommandSpec& command : all_commands()) {
-    text += " " + std::string(command.name) + " (" + std::string(command.alias) + "),";
-  }
-  text.pop_back();
-  text += "\n";
-  return text;
-}
-
 }  // namespace tarnwick

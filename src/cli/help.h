@@ -8,7 +8,5 @@
 namespace tarnwick {
 
 std::string command_help(const CommandSpec& command);
-// The lines the program's own --help adds about the commands.
-std::string commands_usage();
 
 }  // namespace tarnwick

@@ -47,9 +47,12 @@ void Console::write_line(std::string_view text) {
 
 void Console::write_formatted(std::string_view report_template,
                               std::initializer_list<Real> values) {
+  write_formatted(report_template, std::span<const Real>(values.begin(), values.size()));
+}
+
+void Console::write_formatted(std::string_view report_template, std::span<const Real> values) {
   check_break();
-  write_text(
-      format_report_line(report_template, std::span<const Real>(values.begin(), values.size())));
+  write_text(format_report_line(report_template, values));
   end_line();
 }
 

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "arith/real.h"
-#include "console/screen.h"
 #include "platform/backend.h"
+#include "platform/screen.h"
 
 namespace tarnwick {
 
@@ -32,6 +33,7 @@ class Console {
   void write_line(std::string_view text);
   // One report line: the template with each field filled by the next value.
   void write_formatted(std::string_view report_template, std::initializer_list<Real> values);
+  void write_formatted(std::string_view report_template, std::span<const Real> values);
   // Asks until the answer is a number.
   Real prompt_number(std::string_view prompt);
   // The next key, or "" at once when none waits. Not echoed.

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "console/screen.h"
+#include "platform/screen.h"
 #include "platform/key.h"
 
 namespace tarnwick {

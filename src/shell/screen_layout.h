@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/screen.h"
+#include "platform/screen.h"
 
 namespace tarnwick {
 

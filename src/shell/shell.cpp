@@ -1,7 +1,7 @@
 #include "shell/shell.h"
 
 #include "arith/fault.h"
-#include "calculators/calculators.h"
+#include "dialogues/dialogues.h"
 #include "console/program_end.h"
 #include "shell/screen_image.h"
 

@@ -1,12 +1,11 @@
-#include "calculators/air_properties.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 
 #include "calculator_session.h"
-#include "calculators/calculators.h"
+#include "dialogues/dialogues.h"
+#include "formulas/standard_atmosphere.h"
 #include "worked_examples.h"
 
 namespace tarnwick {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "calculator_session.h"
-#include "calculators/calculators.h"
+#include "dialogues/dialogues.h"
 
 namespace tarnwick {
 namespace {

@@ -1,4 +1,4 @@
-#include "calculators/stability_thermodynamics.h"
+#include "formulas/stability_thermodynamics.h"
 
 #include <gtest/gtest.h>
 

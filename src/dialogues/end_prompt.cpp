@@ -1,4 +1,4 @@
-#include "shell/end_prompt.h"
+#include "dialogues/end_prompt.h"
 
 namespace tarnwick {
 

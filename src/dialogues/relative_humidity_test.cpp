@@ -4,7 +4,7 @@
 
 #include "arith/fault.h"
 #include "calculator_session.h"
-#include "calculators/calculators.h"
+#include "dialogues/dialogues.h"
 
 namespace tarnwick {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "calculator_session.h"
-#include "calculators/calculators.h"
+#include "dialogues/dialogues.h"
 #include "worked_examples.h"
 
 namespace tarnwick {

@@ -1,6 +1,6 @@
-// The Air Properties calculator's own formula: the standard atmosphere, whose
-// pressure at the station elevation serves every moisture quantity and both
-// densities of the report.
+// The standard atmosphere of the Air Properties calculator: its pressure at
+// the station elevation serves every moisture quantity and both densities of
+// the report.
 #pragma once
 
 #include "arith/real.h"

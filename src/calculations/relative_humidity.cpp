@@ -1,0 +1,60 @@
+#include "calculations/relative_humidity.h"
+
+#include "formulas/moisture.h"
+#include "formulas/units.h"
+
+namespace tarnwick {
+namespace {
+
+// Both mixing ratios are taken at this pressure; no pressure is asked.
+constexpr Real PRESSURE_MB{1013.25F};
+
+Real celsius(TemperatureReading reading) {
+  if (reading.scale == TemperatureScale::FAHRENHEIT) return fahrenheit_to_celsius(reading.value);
+  return reading.value;
+}
+
+}  // namespace
+
+bool relative_humidity_step(const RelativeHumidityInputs& in, RelativeHumidityResults& r,
+                            RelativeHumidityStep step) noexcept {
+  return detail::run_step(r, step, [&] {
+    switch (step) {
+      case RelativeHumidityStep::SATURATION: {
+        r.temperature = celsius(in.temperature);
+        const Real temperature_k = r.temperature + KELVIN_OFFSET;
+        r.saturation_vapor_pressure = saturation_vapor_pressure(temperature_k);
+        r.saturation_mixing_ratio = mixing_ratio(r.saturation_vapor_pressure, PRESSURE_MB);
+        break;
+      }
+      case RelativeHumidityStep::MOISTURE: {
+        r.dew_point = celsius(in.dew_point);
+        const Real dew_point_k = r.dew_point + KELVIN_OFFSET;
+        r.vapor_pressure = saturation_vapor_pressure(dew_point_k);
+        r.mixing_ratio = mixing_ratio(r.vapor_pressure, PRESSURE_MB);
+        r.relative_humidity = relative_humidity(r.mixing_ratio, r.saturation_mixing_ratio);
+        break;
+      }
+      case RelativeHumidityStep::DONE:
+        break;
+    }
+    return Rejection::NONE;
+  });
+}
+
+RelativeHumidityResults calculate_relative_humidity(const RelativeHumidityInputs& inputs) noexcept {
+  RelativeHumidityResults results;
+  detail::run_remaining(inputs, results, relative_humidity_step);
+  return results;
+}
+
+Report relative_humidity_report(const RelativeHumidityResults& r) {
+  Report report;
+  if (!r.done(RelativeHumidityStep::MOISTURE)) return report;
+  report.add("");
+  report.add("RELATIVE HUMIDITY= ###.## PERCENT", {r.relative_humidity});
+  report.add("");
+  return report;
+}
+
+}  // namespace tarnwick

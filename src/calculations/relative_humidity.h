@@ -1,0 +1,48 @@
+// Relative Humidity: the humidity of air at a temperature with a dew point,
+// both mixing ratios taken at 1013.25 mb.
+#pragma once
+
+#include <cstdint>
+
+#include "arith/fault.h"
+#include "calculations/readings.h"
+#include "calculations/report.h"
+#include "calculations/steps.h"
+
+namespace tarnwick {
+
+struct RelativeHumidityInputs {
+  TemperatureReading temperature;
+  TemperatureReading dew_point;
+};
+
+// SATURATION needs the temperature only: the dialogue runs it before it asks
+// for the dew point, so a temperature at absolute zero fails at once.
+enum class RelativeHumidityStep : std::uint8_t { SATURATION, MOISTURE, DONE };
+
+struct RelativeHumidityResults {
+  Real temperature;                // C
+  Real saturation_vapor_pressure;  // mb
+  Real saturation_mixing_ratio;    // g/kg
+  Real dew_point;                  // C
+  Real vapor_pressure;             // mb
+  Real mixing_ratio;               // g/kg
+  Real relative_humidity;          // %, the report's field
+
+  RelativeHumidityStep reached = RelativeHumidityStep::SATURATION;
+  Fault fault;
+  Rejection rejected = Rejection::NONE;  // never: every reading is taken
+
+  bool done(RelativeHumidityStep step) const { return reached > step; }
+};
+
+// Runs `step` on `results` (the steps before it done); false after a fault,
+// which `results.fault` then holds.
+bool relative_humidity_step(const RelativeHumidityInputs& inputs, RelativeHumidityResults& results,
+                            RelativeHumidityStep step) noexcept;
+// Every step, stopping at a fault.
+RelativeHumidityResults calculate_relative_humidity(const RelativeHumidityInputs& inputs) noexcept;
+// The report lines, up to the fault: a blank line, the humidity, a blank line.
+Report relative_humidity_report(const RelativeHumidityResults& results);
+
+}  // namespace tarnwick

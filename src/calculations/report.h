@@ -1,0 +1,56 @@
+// A report as data: its lines in order, each a literal line or a template
+// whose "###.##" fields take the line's values, up to the fault that stopped
+// the calculation. Every face writes these same lines (the dialogue on the
+// console, the command line as text), so a report's text exists once.
+// Fixed capacity: building a report allocates nothing.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "arith/real.h"
+
+namespace tarnwick {
+
+struct ReportLine {
+  static constexpr std::size_t MAX_VALUES = 2;
+
+  std::string_view text;  // a literal line, or a template with fields
+  std::array<Real, MAX_VALUES> values{};
+  std::uint8_t value_count = 0;
+
+  std::span<const Real> fields() const { return {values.data(), value_count}; }
+  bool is_literal() const { return value_count == 0; }
+};
+
+class Report {
+ public:
+  static constexpr std::size_t CAPACITY = 24;
+
+  // A literal line ("" for a blank one).
+  void add(std::string_view text) { add(text, {}); }
+  // A template and the values of its fields, in order.
+  void add(std::string_view report_template, std::initializer_list<Real> values) {
+    if (count_ == CAPACITY) return;  // no report has as many lines
+    ReportLine& line = lines_[count_++];
+    line.text = report_template;
+    for (const Real value : values) {
+      if (line.value_count == ReportLine::MAX_VALUES) break;
+      line.values[line.value_count++] = value;
+    }
+  }
+
+  std::span<const ReportLine> lines() const { return {lines_.data(), count_}; }
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+ private:
+  std::array<ReportLine, CAPACITY> lines_{};
+  std::size_t count_ = 0;
+};
+
+}  // namespace tarnwick

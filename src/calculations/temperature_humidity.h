@@ -1,0 +1,42 @@
+// Temperature Humidity: the temperature-humidity index of a dry-bulb
+// temperature at a relative humidity.
+#pragma once
+
+#include <cstdint>
+
+#include "arith/fault.h"
+#include "calculations/readings.h"
+#include "calculations/report.h"
+#include "calculations/steps.h"
+
+namespace tarnwick {
+
+struct TemperatureHumidityInputs {
+  TemperatureReading temperature;
+  Real relative_humidity;  // %
+};
+
+// The dialogue runs TEMPERATURE before it asks for the humidity, and HUMIDITY
+// before it takes it (outside 0 to 100 it is asked for again).
+enum class TemperatureHumidityStep : std::uint8_t { TEMPERATURE, HUMIDITY, INDEX, DONE };
+
+struct TemperatureHumidityResults {
+  Real temperature;  // F
+  Real index;        // the report's field
+
+  TemperatureHumidityStep reached = TemperatureHumidityStep::TEMPERATURE;
+  Fault fault;
+  Rejection rejected = Rejection::NONE;  // RELATIVE_HUMIDITY: outside 0 to 100
+
+  bool done(TemperatureHumidityStep step) const { return reached > step; }
+};
+
+bool temperature_humidity_step(const TemperatureHumidityInputs& inputs,
+                               TemperatureHumidityResults& results,
+                               TemperatureHumidityStep step) noexcept;
+TemperatureHumidityResults calculate_temperature_humidity(
+    const TemperatureHumidityInputs& inputs) noexcept;
+// A blank line, then (unless the computation failed) the index and a blank line.
+Report temperature_humidity_report(const TemperatureHumidityResults& results);
+
+}  // namespace tarnwick
