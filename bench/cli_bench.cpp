@@ -48,7 +48,8 @@ void BM_ReadRecords(benchmark::State& state) {
     text += row;
   }
   const int fd = memfd_create("rows", 0);
-  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) state.SkipWithError("write");
+  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    state.SkipWithError("write");
   std::size_t records = 0;
   for (auto _ : state) {
     lseek(fd, 0, SEEK_SET);

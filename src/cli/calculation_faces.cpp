@@ -18,7 +18,8 @@ namespace tarnwick {
 namespace {
 
 TemperatureReading temperature(const Reading& r) {
-  return {r.value, r.unit == Unit::CELSIUS ? TemperatureScale::CELSIUS : TemperatureScale::FAHRENHEIT};
+  return {r.value,
+          r.unit == Unit::CELSIUS ? TemperatureScale::CELSIUS : TemperatureScale::FAHRENHEIT};
 }
 SpeedReading speed(const Reading& r) {
   return {r.value, r.unit == Unit::KMH ? SpeedScale::KMH : SpeedScale::MPH};
@@ -48,7 +49,8 @@ class FieldPositions {
       }
       std::size_t j = i;
       while (j < report_template.size() && report_template[j] == '#') ++j;
-      if (j + 1 < report_template.size() && report_template[j] == '.' && report_template[j + 1] == '#') {
+      if (j + 1 < report_template.size() && report_template[j] == '.' &&
+          report_template[j + 1] == '#') {
         entry.positions[field++] = static_cast<std::int8_t>(j - i);
         j += 1;
         while (j < report_template.size() && report_template[j] == '#') ++j;
@@ -72,7 +74,8 @@ class FieldPositions {
 std::string text_of(const Report& report) {
   std::string text;
   for (const ReportLine& line : report.lines()) {
-    text += line.is_literal() ? std::string(line.text) : format_report_line(line.text, line.fields());
+    text +=
+        line.is_literal() ? std::string(line.text) : format_report_line(line.text, line.fields());
     text += '\n';
   }
   return text;
@@ -138,7 +141,9 @@ struct RelativeHumidityTraits {
 };
 
 struct WindchillTraits {
-  static WindchillInputs inputs(std::span<const Reading> r) { return {temperature(r[0]), speed(r[1])}; }
+  static WindchillInputs inputs(std::span<const Reading> r) {
+    return {temperature(r[0]), speed(r[1])};
+  }
   static WindchillResults calculate(const WindchillInputs& in) { return calculate_windchill(in); }
   static Report report(const WindchillResults& r) { return windchill_report(r); }
   static std::string_view rejected_input(Rejection) { return "wind-speed"; }
@@ -152,7 +157,9 @@ struct TemperatureHumidityTraits {
   static TemperatureHumidityResults calculate(const TemperatureHumidityInputs& in) {
     return calculate_temperature_humidity(in);
   }
-  static Report report(const TemperatureHumidityResults& r) { return temperature_humidity_report(r); }
+  static Report report(const TemperatureHumidityResults& r) {
+    return temperature_humidity_report(r);
+  }
   static std::string_view rejected_input(Rejection) { return "relative-humidity"; }
   static bool supersaturated(const TemperatureHumidityResults&) { return false; }
 };
@@ -166,8 +173,8 @@ struct AirPropertiesTraits {
       humidity = {r[6].value, r[6].unit == Unit::FAHRENHEIT ? HumidityScale::WET_BULB_F
                                                             : HumidityScale::WET_BULB_C};
     }
-    return {elevation(r[0]), temperature(r[1]), temperature(r[2]), speed(r[3]), pressure(r[4]),
-            humidity};
+    return {elevation(r[0]), temperature(r[1]), temperature(r[2]),
+            speed(r[3]),     pressure(r[4]),    humidity};
   }
   static AirPropertiesResults calculate(const AirPropertiesInputs& in) {
     return calculate_air_properties(in);
@@ -198,7 +205,8 @@ struct AirStabilityTraits {
 }  // namespace
 
 std::unique_ptr<CalculationFace> make_calculation(const CommandSpec& command) {
-  if (command.name == "relative-humidity") return std::make_unique<Face<RelativeHumidityTraits>>(command);
+  if (command.name == "relative-humidity")
+    return std::make_unique<Face<RelativeHumidityTraits>>(command);
   if (command.name == "windchill") return std::make_unique<Face<WindchillTraits>>(command);
   if (command.name == "temperature-humidity") {
     return std::make_unique<Face<TemperatureHumidityTraits>>(command);

@@ -87,6 +87,13 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
   unclosed_quote_ = false;
   std::uint64_t newlines = 0;
   const char* p = start + skip;
+  // The next line feed (or the end of the data): unquoted fields end there
+  // at the latest.
+  const auto find_line_end = [limit](const char* from) {
+    const char* found = static_cast<const char*>(std::memchr(from, '\n', limit - from));
+    return found != nullptr ? found : limit;
+  };
+  const char* line_end = find_line_end(p);
   // Each pass reads one field and what ends it.
   for (;;) {
     Field f{};
@@ -128,8 +135,9 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
       f.raw_end = static_cast<std::uint32_t>(value_end - start);
       p = stop;
     } else {
-      const char* stop = p;
-      while (stop < limit && *stop != delimiter && *stop != '\n') ++stop;
+      if (line_end < p) line_end = find_line_end(p);
+      const char* stop = static_cast<const char*>(std::memchr(p, delimiter, line_end - p));
+      if (stop == nullptr) stop = line_end;
       if (stop == limit && !at_end) return Parse::NEED_MORE;
       const char* value_end = stop;
       if (stop < limit && *stop == '\n' && value_end > p && value_end[-1] == '\r') --value_end;
