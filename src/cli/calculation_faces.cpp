@@ -3,8 +3,10 @@
 // calculation runs in one call, and its report, as data, gives the text and
 // the fields of the cells.
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "calculations/air_properties.h"
 #include "calculations/air_stability.h"
@@ -89,7 +91,7 @@ class Face : public CalculationFace {
   explicit Face(const CommandSpec& command) : command_(command) {}
 
   void calculate(std::span<const Reading> readings, Outcome& outcome) override {
-    const auto results = Traits::calculate(Traits::inputs(readings));
+    const auto results = traits_.calculate(Traits::inputs(readings));
     outcome.count = 0;
     outcome.fault_message = results.fault.message;
     outcome.fault_site = results.fault.site;
@@ -113,7 +115,7 @@ class Face : public CalculationFace {
   }
 
   std::string report_text(std::span<const Reading> readings) override {
-    return text_of(Traits::report(Traits::calculate(Traits::inputs(readings))));
+    return text_of(Traits::report(traits_.calculate(Traits::inputs(readings))));
   }
 
  private:
@@ -126,15 +128,52 @@ class Face : public CalculationFace {
 
   const CommandSpec& command_;
   FieldPositions positions_;
+  Traits traits_;
+};
+
+// Relative Humidity's saturation step depends on the temperature alone, and
+// observations repeat their temperatures: the step's results are kept for the
+// temperatures last seen, and the row's own dew point finishes the calculation
+// from there. A kept entry is exactly what the step gives for that reading.
+class SaturationSteps {
+ public:
+  RelativeHumidityResults from(const RelativeHumidityInputs& in) {
+    const auto bits = std::bit_cast<std::uint32_t>(in.temperature.value.value());
+    const auto scale = static_cast<std::uint32_t>(in.temperature.scale);
+    Entry& entry = entries_[((bits ^ (scale << 31)) * 2654435761U) >> (32 - BITS)];
+    if (!entry.used || entry.bits != bits || entry.scale != scale) {
+      entry.results = RelativeHumidityResults{};
+      relative_humidity_step(in, entry.results, RelativeHumidityStep::SATURATION);
+      entry.bits = bits;
+      entry.scale = scale;
+      entry.used = true;
+    }
+    return entry.results;
+  }
+
+ private:
+  static constexpr int BITS = 12;
+  struct Entry {
+    std::uint32_t bits = 0;
+    std::uint32_t scale = 0;
+    bool used = false;
+    RelativeHumidityResults results;
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << BITS);
 };
 
 struct RelativeHumidityTraits {
   static RelativeHumidityInputs inputs(std::span<const Reading> r) {
     return {temperature(r[0]), temperature(r[1])};
   }
-  static RelativeHumidityResults calculate(const RelativeHumidityInputs& in) {
-    return calculate_relative_humidity(in);
+  RelativeHumidityResults calculate(const RelativeHumidityInputs& in) {
+    RelativeHumidityResults results = saturation.from(in);
+    if (results.reached == RelativeHumidityStep::MOISTURE) {
+      relative_humidity_step(in, results, RelativeHumidityStep::MOISTURE);
+    }
+    return results;
   }
+  SaturationSteps saturation;
   static Report report(const RelativeHumidityResults& r) { return relative_humidity_report(r); }
   static std::string_view rejected_input(Rejection) { return ""; }
   static bool supersaturated(const RelativeHumidityResults&) { return false; }

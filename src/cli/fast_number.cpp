@@ -29,6 +29,7 @@ constexpr auto make_powers() {
   return powers;
 }
 constexpr auto POWERS_OF_TEN = make_powers();
+constexpr float FLOAT_POWERS_OF_TEN[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F};
 
 }  // namespace
 
@@ -65,6 +66,12 @@ ParsedAnswer parse_number_fast(std::string_view text) {
   if (digits == 0) return {AnswerStatus::NOT_A_NUMBER, Real{}};
   if (fraction_digits > MAX_FRACTION_DIGITS) return parse_answer(text);
 
+  // Both operands exact as floats (24 bits): one IEEE division, rounded once.
+  constexpr std::uint64_t FLOAT_EXACT = std::uint64_t{1} << 24;
+  if (mantissa <= FLOAT_EXACT && fraction_digits <= 7) {
+    const float magnitude = static_cast<float>(mantissa) / FLOAT_POWERS_OF_TEN[fraction_digits];
+    return {AnswerStatus::NUMBER, Real{negative ? -magnitude : magnitude}};
+  }
   // The quotient is rounded once to the extended type, then to a float. The
   // second rounding agrees with a single one unless the first landed exactly
   // halfway between two floats (a halfway point has 25 bits, so the first

@@ -147,12 +147,13 @@ Reading read_value(std::string_view text, Quantity quantity, Unit default_unit) 
 }
 
 bool is_missing(std::string_view cell) {
+  // A number's first character rules out every token but "1.#IND" and "1.#QNAN".
+  if (!cell.empty() && ((cell[0] >= '2' && cell[0] <= '9') || cell[0] == '0')) return false;
   std::size_t begin = 0;
   std::size_t end = cell.size();
   while (begin < end && is_blank(cell[begin])) ++begin;
   while (end > begin && is_blank(cell[end - 1])) --end;
   if (begin == end) return true;
-  // Every token starts with one of these; most numbers are ruled out at once.
   const char c = cell[begin];
   if (is_digit(c) && c != '1') return false;
   for (const std::string_view token : MISSING_TOKENS) {
