@@ -32,7 +32,9 @@ def ap_rows(r):
         if r.random() < 0.5:
             cells += [f"{r.uniform(10, 100):.0f}", ""]
         else:
-            cells += ["", f"{t - r.uniform(0, 8):.1f}"]
+            # A wet bulb a little below the air, less so in the cold, where a
+            # depression of a few degrees leaves no vapour at all.
+            cells += ["", f"{t - r.uniform(0, max(0.2, min(8.0, (t + 20) / 5))):.1f}"]
         yield ",".join(cells) + "\n"
 
 

@@ -30,24 +30,23 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def timed(command, stdin_path, stdout_path, core):
-    """Wall seconds and peak resident KB of one run."""
+def timed(command, stdin_path, stdout_path, core, allowed=(0,)):
+    """Wall seconds and peak resident KB of one run. The peak comes from
+    /usr/bin/time, a small parent: the rusage of a child forked from this
+    script would count the script's own pages as well."""
     with open(stdin_path, "rb") as stdin, open(stdout_path, "wb") as stdout:
         start = time.monotonic()
-        process = subprocess.Popen(["taskset", "-c", str(core)] + command, stdin=stdin,
-                                   stdout=stdout, stderr=subprocess.PIPE)
-        _, status, usage = os.wait4(process.pid, 0)
+        process = subprocess.run(["/usr/bin/time", "-f", "%M", "taskset", "-c", str(core)] + command,
+                                 stdin=stdin, stdout=stdout, stderr=subprocess.PIPE)
         seconds = time.monotonic() - start
-        errors = process.stderr.read().decode(errors="replace")
-        process.stderr.close()
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        sys.exit(f"{' '.join(command)} ended with status {code}: {errors}")
-    return seconds, usage.ru_maxrss
+    errors = process.stderr.decode(errors="replace").strip().splitlines()
+    if process.returncode not in allowed:
+        sys.exit(f"{' '.join(command)} ended with status {process.returncode}: {errors[-5:]}")
+    return seconds, int(errors[-1])
 
 
-def median_run(command, stdin_path, stdout_path, core, repeat):
-    runs = [timed(command, stdin_path, stdout_path, core) for _ in range(repeat)]
+def median_run(command, stdin_path, stdout_path, core, repeat, allowed=(0,)):
+    runs = [timed(command, stdin_path, stdout_path, core, allowed) for _ in range(repeat)]
     seconds = sorted(s for s, _ in runs)
     return statistics.median(seconds), seconds[0], seconds[-1], max(kb for _, kb in runs)
 
@@ -110,14 +109,17 @@ def main():
 
         rows = max(args.rows // 10, 1000)
         print(f"Other calculators, {rows:,} rows, median of {args.repeat} runs:\n")
-        print("| Command | Median | Rows/s | Peak RSS |")
-        print("|---|---|---|---|")
+        print("| Command | Median | Rows/s | Peak RSS | Rows with a problem |")
+        print("|---|---|---|---|---|")
         for calculator, command in (("ap", "air-properties"), ("as", "air-stability")):
             path = os.path.join(work, calculator + ".csv")
             make(calculator, rows, path)
-            median, low, high, kb = median_run([binary, command, "--batch", path], empty, out,
-                                               args.core, args.repeat)
-            print(f"| {command} --batch | {median:.3f} s | {rows / median:,.0f} | {kb:,} KB |")
+            median, low, high, kb = median_run([binary, command, "--batch", "--row-errors-ok", path],
+                                               empty, out, args.core, args.repeat)
+            with open(out) as f:
+                problems = sum(1 for line in f if not line.endswith(",\n")) - 1
+            print(f"| {command} --batch | {median:.3f} s | {rows / median:,.0f} | {kb:,} KB |"
+                  f" {problems:,} |")
 
         if args.big_bytes:
             big = os.path.join(work, "big.csv")
