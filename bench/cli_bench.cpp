@@ -1,12 +1,15 @@
 // The batch filter's pieces: reading a number, writing a cell, reading CSV
-// records.
+// records, one row's calculation.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "cli/calculation_face.h"
+#include "cli/commands.h"
 #include "cli/csv_reader.h"
 #include "cli/fast_number.h"
 #include "console/answer.h"
@@ -63,6 +66,33 @@ void BM_ReadRecords(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(records));
 }
 BENCHMARK(BM_ReadRecords);
+
+// One row's calculation through the batch filter's face, readings already
+// read: the same temperature each time (its saturation step kept), and a new
+// temperature each time (computed afresh).
+void relative_humidity_rows(benchmark::State& state, bool new_temperatures) {
+  const auto face = make_calculation(*find_command("rh"));
+  Reading readings[2] = {{ReadingStatus::OK, Real{68.0F}, Unit::FAHRENHEIT},
+                         {ReadingStatus::OK, Real{50.0F}, Unit::FAHRENHEIT}};
+  Outcome outcome;
+  float t = 20.0F;
+  for (auto _ : state) {
+    if (new_temperatures) {
+      t = std::nextafter(t, 100.0F);
+      readings[0].value = Real{t};
+    }
+    face->calculate(readings, outcome);
+    benchmark::DoNotOptimize(outcome.values[0]);
+  }
+}
+void BM_RelativeHumidityRowKeptTemperature(benchmark::State& state) {
+  relative_humidity_rows(state, false);
+}
+BENCHMARK(BM_RelativeHumidityRowKeptTemperature);
+void BM_RelativeHumidityRowNewTemperature(benchmark::State& state) {
+  relative_humidity_rows(state, true);
+}
+BENCHMARK(BM_RelativeHumidityRowNewTemperature);
 
 }  // namespace
 }  // namespace tarnwick
