@@ -2,7 +2,8 @@
 // reader's buffer size. The records read must account for every byte of the
 // input: each record as read, then its line end (LF, CR LF, or the end), in
 // order; an unquoted field's value is its bytes as read; a record starts on
-// the line that the line feeds before it say.
+// the line that the line feeds before it say. Then the whole filter reads
+// the same bytes.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/batch.h"
 #include "cli/csv_reader.h"
 #include "fuzz_check.h"
 
@@ -73,5 +76,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   require(position == input.size(), "bytes left unread: " + quoted(input));
+
+  // The same bytes through the whole Relative Humidity filter: whatever the
+  // rows, it ends with a status of its own and writes nothing out of bounds.
+  static const int out = memfd_create("csv_row_fuzzer_out", 0);
+  static const int errors = memfd_create("csv_row_fuzzer_errors", 0);
+  require(out >= 0 && errors >= 0 && ftruncate(out, 0) == 0 && ftruncate(errors, 0) == 0,
+          "no memory file");
+  lseek(out, 0, SEEK_SET);
+  lseek(errors, 0, SEEK_SET);
+  lseek(fd, 0, SEEK_SET);
+  const std::string_view words[] = {"rh", "--batch", data[0] % 2 ? "--format" : "--row-errors-ok",
+                                    "json"};
+  const std::string_view delimiter_words[] = {"-d", std::string_view(&delimiter, 1)};
+  std::vector<std::string_view> args(words, words + (data[0] % 2 ? 4 : 3));
+  args.insert(args.end(), delimiter_words, delimiter_words + 2);
+  const tarnwick::ParsedCommandLine parsed = tarnwick::parse_command_line(args);
+  require(parsed.error.empty(), "the filter's own command line: " + parsed.error);
+  static const auto calculation = tarnwick::make_calculation(*parsed.line.command);
+  tarnwick::BatchFiles files;
+  files.input = fd;
+  files.output = out;
+  files.errors = errors;
+  const int status = tarnwick::run_batch(parsed.line, *calculation, files);
+  require(status == 0 || status == 1 || status == 2, "status " + std::to_string(status));
   return 0;
 }
