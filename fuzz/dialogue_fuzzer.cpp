@@ -85,7 +85,7 @@ class BudgetBackend : public tarnwick::MemoryBackend {
 };
 
 Key key_of(std::uint8_t byte) {
-  return Key::character(byte == '\n' || byte == '\r' ? tarnwick::KEY_ENTER : byte);
+  return Key::character(byte == '\n' || byte == '\r' ? tarnwick::CHAR_ENTER : byte);
 }
 
 }  // namespace

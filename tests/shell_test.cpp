@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Menu, IgnoredMenuKeys,
                                          IgnoredKey{"seven", Key::character('7')},
                                          IgnoredKey{"nine", Key::character('9')},
                                          IgnoredKey{"letter", Key::character('a')},
-                                         IgnoredKey{"enter", Key::character(KEY_ENTER)},
+                                         IgnoredKey{"enter", Key::character(CHAR_ENTER)},
                                          IgnoredKey{"f1", Key::extended(SCAN_F1)}),
                          [](const testing::TestParamInfo<IgnoredKey>& param) {
                            return std::string(param.param.name);

@@ -17,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-interface="platform/screen.h platform/key.h platform/backend.h"
+interface="platform/screen.h platform/key.h platform/backend.h platform/line_ends.h"
 declare -A may_use=(
   [arith]="arith/"
   [formulas]="arith/ formulas/"

@@ -94,7 +94,7 @@ Key Console::read_key() {
   backend_.show(screen_);
   const std::optional<Key> key = backend_.await();
   if (!key) end_of_input();
-  if (backend_.take_break() || *key == Key::character(KEY_CTRL_C)) end_by_break();
+  if (backend_.take_break() || *key == Key::character(CHAR_CTRL_C)) end_by_break();
   return *key;
 }
 
@@ -102,7 +102,7 @@ std::string Console::poll_key() {
   check_break();
   const std::optional<Key> key = backend_.poll();
   if (!key) return {};
-  if (backend_.take_break() || *key == Key::character(KEY_CTRL_C)) end_by_break();
+  if (backend_.take_break() || *key == Key::character(CHAR_CTRL_C)) end_by_break();
   return key->to_string();
 }
 
@@ -197,14 +197,14 @@ std::string Console::read_answer() {
       continue;
     }
     std::uint8_t ch = key.ch;
-    if (ch == KEY_ENTER) break;
-    if (ch == KEY_BACKSPACE) {
+    if (ch == CHAR_ENTER) break;
+    if (ch == CHAR_BACKSPACE) {
       if (point > 0) answer.erase(--point, 1);
-    } else if (ch == KEY_ESCAPE) {
+    } else if (ch == CHAR_ESCAPE) {
       answer.clear();
       point = 0;
     } else {
-      if (ch == KEY_TAB) ch = ' ';  // a blank either way; keeps the echo one cell wide
+      if (ch == CHAR_TAB) ch = ' ';  // a blank either way; keeps the echo one cell wide
       if (ch < ' ' || ch == 0x7F) continue;
       if (overwrite && point < answer.size()) {
         answer[point++] = static_cast<char>(ch);

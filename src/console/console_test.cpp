@@ -90,7 +90,7 @@ TEST_F(ConsoleTest, LineEditingKeys) {
   console.clear_screen();
   // "1x3", Backspace, Left x2 ... builds "213" then Home, Delete gives "13";
   keys.type("1x");
-  keys.type_key(Key::character(KEY_BACKSPACE));
+  keys.type_key(Key::character(CHAR_BACKSPACE));
   keys.type("3");
   keys.type_key(Key::extended(SCAN_HOME));
   keys.type("2");
@@ -109,7 +109,7 @@ TEST_F(ConsoleTest, LineEditingKeys) {
 TEST_F(ConsoleTest, EscapeErasesAndAnswersStopAt255Characters) {
   console.clear_screen();
   keys.type("999");
-  keys.type_key(Key::character(KEY_ESCAPE));
+  keys.type_key(Key::character(CHAR_ESCAPE));
   keys.type(std::string(299, '0') + "7\n");
   EXPECT_EQ(console.prompt_number("V").value(), 0.0F) << "the 7 came after the 255th character";
   EXPECT_EQ(row(1), "V? " + std::string(77, '0'));

@@ -7,21 +7,22 @@
 namespace tarnwick {
 namespace {
 
-// The exact decimal expansion of a float's magnitude, as integer digits
-// (without leading zeros, "0" for none) and fraction digits.
-struct Expansion {
+// A magnitude in decimal: integer digits (without leading zeros, "0" for
+// none) and fraction digits. The exact expansion of a float has as many
+// fraction digits as it needs; a rounded one exactly as many as its field.
+struct DecimalDigits {
   std::string integer;
   std::string fraction;
 };
 
-Expansion exact_expansion(float magnitude) {
+DecimalDigits exact_expansion(float magnitude) {
   // A float's exact value has at most 149 fraction digits; glibc prints the
   // exact expansion when asked for enough of them.
   char buffer[256];
   std::snprintf(buffer, sizeof buffer, "%.150Lf", static_cast<long double>(magnitude));
   std::string text(buffer);
   const auto point = text.find('.');
-  Expansion result{text.substr(0, point), text.substr(point + 1)};
+  DecimalDigits result{text.substr(0, point), text.substr(point + 1)};
   while (!result.fraction.empty() && result.fraction.back() == '0') result.fraction.pop_back();
   return result;
 }
@@ -41,12 +42,7 @@ bool increment_digits(std::string& digits) {
 
 // The magnitude rounded half away from zero to `decimals` places, split into
 // integer digits ("0" when there are none) and exactly `decimals` digits.
-struct Rounded {
-  std::string integer;
-  std::string fraction;
-};
-
-Rounded round_magnitude(float magnitude, int decimals) {
+DecimalDigits round_magnitude(float magnitude, int decimals) {
   // Fast path: scaling a float by a small power of ten is exact in the
   // extended type, and so is rounding the product.
   if (decimals <= 6 && magnitude < 1.0e12F) {
@@ -55,9 +51,9 @@ Rounded round_magnitude(float magnitude, int decimals) {
     const auto scaled = static_cast<std::uint64_t>(std::roundl(magnitude * scale));
     const auto unit = static_cast<std::uint64_t>(scale);
     std::string fraction = std::to_string(scaled % unit + unit).substr(1);
-    return Rounded{std::to_string(scaled / unit), fraction};
+    return DecimalDigits{std::to_string(scaled / unit), fraction};
   }
-  Expansion exact = exact_expansion(magnitude);
+  DecimalDigits exact = exact_expansion(magnitude);
   exact.fraction.resize(static_cast<std::size_t>(decimals) + 1, '0');
   const bool round_up = exact.fraction[static_cast<std::size_t>(decimals)] >= '5';
   std::string kept = exact.integer + exact.fraction.substr(0, static_cast<std::size_t>(decimals));
@@ -66,13 +62,13 @@ Rounded round_magnitude(float magnitude, int decimals) {
   std::string integer = kept.substr(0, integer_length);
   const auto first = integer.find_first_not_of('0');
   integer = first == std::string::npos ? "0" : integer.substr(first);
-  return Rounded{integer, kept.substr(integer_length)};
+  return DecimalDigits{integer, kept.substr(integer_length)};
 }
 
 // The exponential overflow form: a mantissa of `integer_digits` integer digits
 // and `decimals` decimals, then "E", the exponent's sign and two digits.
 std::string exponential_form(float magnitude, int integer_digits, int decimals) {
-  const Expansion exact = exact_expansion(magnitude);
+  const DecimalDigits exact = exact_expansion(magnitude);
   // Only values of 100000 and more reach this form, so the integer digits
   // lead the significant ones.
   std::string significant = exact.integer + exact.fraction;
@@ -101,7 +97,7 @@ std::string format_field(Real value, int integer_positions, int decimals) {
   const float v = value.value();
   const bool negative = v < 0.0F;
   const float magnitude = std::fabs(v);
-  const Rounded rounded = round_magnitude(magnitude, decimals);
+  const DecimalDigits rounded = round_magnitude(magnitude, decimals);
   const bool zero_integer = rounded.integer == "0";
   const int needed =
       (zero_integer ? 0 : static_cast<int>(rounded.integer.size())) + (negative ? 1 : 0);

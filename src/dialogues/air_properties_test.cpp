@@ -5,7 +5,6 @@
 
 #include "calculator_session.h"
 #include "dialogues/dialogues.h"
-#include "formulas/standard_atmosphere.h"
 #include "worked_examples.h"
 
 namespace tarnwick {
@@ -50,26 +49,6 @@ const Rows WET_BULB_REPORT = {
     "",
     END_OF_RUN,
 };
-
-TEST(StandardAtmosphere, PressureAtTheStationElevation) {
-  EXPECT_EQ(standard_atmosphere(Real{0.0F}).pressure.value(), 1013.25F);
-  EXPECT_EQ(standard_atmosphere(Real{0.0F}).temperature.value(), 288.15F);
-  EXPECT_NEAR(standard_atmosphere(Real{300.0F}).pressure.value(), 977.7255F, 1e-4F);
-  // Evaluated at extended precision, rounded once: not the float nearest 286.2.
-  EXPECT_EQ(standard_atmosphere(Real{300.0F}).temperature.value(),
-            static_cast<float>(288.15F - 0.0065F * 300.0L));
-}
-
-TEST(StandardAtmosphere, FailsWhereItsTemperatureTurnsNegative) {
-  EXPECT_NO_THROW(standard_atmosphere(Real{44000.0F}));
-  try {
-    standard_atmosphere(Real{44400.0F});
-    ADD_FAILURE() << "no fault";
-  } catch (const ArithmeticFault& fault) {
-    EXPECT_STREQ(fault.message(), "Illegal function call");
-    EXPECT_EQ(fault.where(), "standard atmosphere");
-  }
-}
 
 TEST(AirPropertiesCalculator, WorkedExamplesFieldByField) {
   for (const auto& [answers, report] : {std::pair{Answers{}, RELATIVE_HUMIDITY_REPORT},
@@ -352,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                   Rows(RELATIVE_HUMIDITY_REPORT.begin(), RELATIVE_HUMIDITY_REPORT.begin() + 8),
                   true}));
 
-TEST(AirPropertiesCalculator, WetBulbNineteenBelowTheAirStillHasVapour) {
+TEST(AirPropertiesCalculator, WetBulbNineteenBelowTheAirStillHasVapor) {
   CalculatorSession session;
   const Answers answers{"1\n0\n", "2\n30\n30\n", "1\n0\n", "2\n1000\n", "3\n11\n"};
   ASSERT_EQ(session.run(run_air_properties, answers.keys() + "N"), -1);

@@ -1,5 +1,6 @@
-// The five calculators of the main menu. Each runs its dialogue, computation
-// and report until the user answers N at the end-of-run question.
+// The five calculators of the main menu. Each asks its questions, runs its
+// calculation's steps between them, and writes the report's lines, until the
+// user answers N at the end-of-run question.
 #pragma once
 
 #include "console/console.h"

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "console/format.h"
 
 namespace tarnwick {
@@ -49,11 +47,9 @@ TEST(WindchillClamp, GivesTheTemperatureItself) {
 
 TEST(WindchillFormula, EvaluatesAsOneExpressionRoundedOnce) {
   // At 0 F and 20 mph: ((sqrt 20 x 3.71) + (5.81 - 0.25 x 20)) x 0.0817 x (0 - 91.4) + 91.4,
-  // every constant the float nearest its literal, rounded once at the end.
-  const long double v = 20.0L;
-  const long double expected =
-      ((std::sqrt(v) * 3.71F) + (5.81F - 0.25F * v)) * 0.0817F * (0.0L - 91.4F) + 91.4F;
-  EXPECT_EQ(windchill_f(Real{0.0F}, Real{20.0F}).value(), static_cast<float>(expected));
+  // every constant the float nearest its literal, is -38.5445389756... worked
+  // out in decimal; rounded once, the float -38.5445404.
+  EXPECT_EQ(windchill_f(Real{0.0F}, Real{20.0F}).value(), -38.5445404F);
 }
 
 TEST(WindchillFormula, NegativeSpeedHasNoSquareRoot) {
@@ -89,7 +85,7 @@ TEST_P(Humiture, ShowsTheHandWorkedValue) {
   EXPECT_EQ(shown(humiture(Real{c.t}, Real{c.second})), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(VapourPressures, Humiture,
+INSTANTIATE_TEST_SUITE_P(VaporPressures, Humiture,
                          testing::Values(ComfortCase{90.0F, 30.0F, "  110.00"},
                                          ComfortCase{50.0F, 5.0F, "   50.00"},
                                          ComfortCase{50.0F, 10.0F, "   50.00"},

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "arith/real.h"
+#include "arith/root_finding.h"
 
 namespace tarnwick {
 
-// exp(21.4 - 5351 / T).
+// exp(21.4 - 5351 / T), checked and stored (the wet-bulb bracketing search
+// has an unchecked form of its own, so that it cannot fault).
 Real saturation_vapor_pressure(Real t);
 // (622 * e) / (p - e).
 Real mixing_ratio(Real e, Real p);
@@ -22,18 +24,6 @@ Real relative_humidity(Real w, Real w_s);
 Real dew_point_kelvin(Real e);
 // e_sw - ((T - T_w) * p) / 1555, with e_sw the stored saturation vapour pressure at T_w.
 Real vapor_pressure_from_wet_bulb(Real t, Real t_w, Real p);
-// The wet-bulb temperature of air at T with dew point T_d and vapour pressure e, at p:
-// the root of x - ((p - e) * (T - T_w(x))) / 1555 = e, where x is the saturation
-// vapour pressure at T_w and T_w(x) its dew point.
-Real solve_wet_bulb(Real t, Real t_d, Real e, Real p);
-
-// The root of the wet-bulb equation found by bracketing, as solve_wet_bulb
-// answers when its iteration cannot end by itself. With p above e (all real
-// air) the equation has exactly one root. For impossible air (e at or above
-// p) it may have several or none: the coldest crossing is taken, or, with
-// none, the wet-bulb temperature where the two sides come closest.
-Real bracket_wet_bulb(Real t, Real e, Real p);
-
 // One pass of the wet-bulb iteration: the x it started from, the wet-bulb
 // temperature of that x, and the next x before any reset.
 struct WetBulbPass {
@@ -42,15 +32,23 @@ struct WetBulbPass {
   Real x_new;
 };
 
-// What the wet-bulb solver did, for tests and tools.
-struct WetBulbTrace {
-  std::vector<WetBulbPass> passes;
-  // The iteration could not end by itself (it came back to an x it had
-  // already tried, or ran out of passes), so the root was bracketed instead.
-  bool bracketed = false;
+// What the wet-bulb solver did, for tests and tools: the passes it made, and
+// bracketed when the iteration could not end by itself (it came back to an x
+// it had already tried, or ran out of passes), so the root was bracketed.
+struct WetBulbTrace : SolverTrace {
+  std::vector<WetBulbPass> log;  // each pass that ran to its end
 };
 
-// solve_wet_bulb, recording its passes into `trace`.
-Real solve_wet_bulb(Real t, Real t_d, Real e, Real p, WetBulbTrace& trace);
+// The wet-bulb temperature of air at T with dew point T_d and vapour pressure e, at p:
+// the root of x - ((p - e) * (T - T_w(x))) / 1555 = e, where x is the saturation
+// vapour pressure at T_w and T_w(x) its dew point.
+Real solve_wet_bulb(Real t, Real t_d, Real e, Real p, WetBulbTrace* trace = nullptr);
+
+// The root of the wet-bulb equation found by bracketing, as solve_wet_bulb
+// answers when its iteration cannot end by itself. With p above e (all real
+// air) the equation has exactly one root. For impossible air (e at or above
+// p) it may have several or none: the coldest crossing is taken, or, with
+// none, the wet-bulb temperature where the two sides come closest.
+Real bracket_wet_bulb(Real t, Real e, Real p);
 
 }  // namespace tarnwick

@@ -77,7 +77,7 @@ TEST(MoistureFormulas, ValuesToTheDigitsGiven) {
   }
 }
 
-TEST(MoistureFormulas, DewPointInvertsTheSaturationVapourPressure) {
+TEST(MoistureFormulas, DewPointInvertsTheSaturationVaporPressure) {
   EXPECT_EQ(dew_point_kelvin(saturation_vapor_pressure(Real{293.15F})).value(), 293.149994F);
   // The ratio is stored just below 50.
   EXPECT_LT(relative_humidity(Real{7.305583F}, Real{14.611168F}).value(), 50.0F);
@@ -121,23 +121,22 @@ TEST(MoistureFormulas, DomainFaultsNameTheirStep) {
 TEST(WetBulbSolver, PassByPass) {
   WetBulbTrace trace;
   const Real t_w =
-      solve_wet_bulb(Real{293.15F}, Real{282.59747F}, Real{11.762779F}, SEA_LEVEL, trace);
+      solve_wet_bulb(Real{293.15F}, Real{282.59747F}, Real{11.762779F}, SEA_LEVEL, &trace);
   EXPECT_FALSE(trace.bracketed);
-  ASSERT_EQ(trace.passes.size(), 7U);
+  ASSERT_EQ(trace.passes, 7);
   struct Expected {
     float x;
     float tolerance;
   };
   const Expected xs[] = {{286.115F, 5e-4F}, {1.0F, 0.0F},      {5.4723F, 5e-5F},  {13.1023F, 5e-5F},
                          {15.6236F, 5e-5F}, {15.7245F, 5e-5F}, {15.72507F, 5e-6F}};
-  for (std::size_t pass = 0; pass < trace.passes.size(); ++pass) {
-    EXPECT_NEAR(trace.passes[pass].x.value(), xs[pass].x, xs[pass].tolerance)
-        << "pass " << pass + 1;
+  for (std::size_t pass = 0; pass < trace.log.size(); ++pass) {
+    EXPECT_NEAR(trace.log[pass].x.value(), xs[pass].x, xs[pass].tolerance) << "pass " << pass + 1;
   }
-  EXPECT_NEAR(trace.passes[0].x_new.value(), -4.0686F, 5e-5F) << "the first step lands below zero";
+  EXPECT_NEAR(trace.log[0].x_new.value(), -4.0686F, 5e-5F) << "the first step lands below zero";
   // The result is the T_w of the last x, not of the x the last step reached.
-  EXPECT_EQ(t_w.value(), trace.passes.back().t_w.value());
-  EXPECT_NE(trace.passes.back().x.value(), trace.passes.back().x_new.value());
+  EXPECT_EQ(t_w.value(), trace.log.back().t_w.value());
+  EXPECT_NE(trace.log.back().x.value(), trace.log.back().x_new.value());
   EXPECT_NEAR(t_w.value(), 286.9978F, 5e-5F);
   EXPECT_NEAR(t_w.value() - KELVIN_OFFSET.value(), 13.85F, 5e-3F);
   EXPECT_NEAR(vapor_pressure_from_wet_bulb(Real{293.15F}, t_w, SEA_LEVEL).value(), 11.7163F, 5e-5F);
@@ -149,13 +148,13 @@ TEST(WetBulbSolver, SaturatedAndSupersaturatedAir) {
   WetBulbTrace trace;
   const Real t{293.15F};
   const Real e_s = saturation_vapor_pressure(t);
-  EXPECT_EQ(solve_wet_bulb(t, dew_point_kelvin(e_s), e_s, SEA_LEVEL, trace).value(), 293.149994F);
-  EXPECT_EQ(trace.passes.size(), 6U);
+  EXPECT_EQ(solve_wet_bulb(t, dew_point_kelvin(e_s), e_s, SEA_LEVEL, &trace).value(), 293.149994F);
+  EXPECT_EQ(trace.passes, 6);
   EXPECT_FALSE(trace.bracketed);
 
   const Air supersaturated = air_at(20.0F, 110.0F);
   const Real t_w = solve_wet_bulb(supersaturated.t, supersaturated.t_d, supersaturated.e,
-                                  supersaturated.p, trace);
+                                  supersaturated.p, &trace);
   EXPECT_FALSE(trace.bracketed);
   EXPECT_NEAR(t_w.value(), 294.2159F, 5e-5F);
 }
@@ -164,11 +163,11 @@ TEST(WetBulbSolver, ColdAirEndsWithTheRootOfTheSameEquation) {
   for (const float celsius : {-35.1F, -40.0F, -60.0F, -100.0F}) {
     const Air air = air_at(celsius, 50.0F);
     WetBulbTrace trace;
-    const Real t_w = solve_wet_bulb(air.t, air.t_d, air.e, air.p, trace);
+    const Real t_w = solve_wet_bulb(air.t, air.t_d, air.e, air.p, &trace);
     EXPECT_TRUE(trace.bracketed) << celsius;
     // The reset to 1 comes round again at once.
-    EXPECT_LE(trace.passes.size(), 3U) << celsius;
-    EXPECT_EQ(trace.passes.back().x.value(), 1.0F) << celsius;
+    EXPECT_LE(trace.passes, 3) << celsius;
+    EXPECT_EQ(trace.log.back().x.value(), 1.0F) << celsius;
     EXPECT_LT(std::fabs(equation_residual(air, t_w)), 0.01L) << celsius;
     EXPECT_LT(t_w.value(), air.t.value()) << celsius;
     EXPECT_GT(t_w.value(), air.t_d.value()) << celsius;
@@ -180,18 +179,18 @@ TEST(WetBulbSolver, TheIterationKeepsEveryRunThatStops) {
   // At 50 percent the iteration still stops at -35.0 C and no longer at -35.1 C.
   WetBulbTrace trace;
   const Air edge = air_at(-35.0F, 50.0F);
-  (void)solve_wet_bulb(edge.t, edge.t_d, edge.e, edge.p, trace);
+  (void)solve_wet_bulb(edge.t, edge.t_d, edge.e, edge.p, &trace);
   EXPECT_FALSE(trace.bracketed);
-  EXPECT_GE(trace.passes.size(), 3U);
+  EXPECT_GE(trace.passes, 3);
 
   // Impossible air: the vapour pressure and the pressure near exp(21.4) mb
   // make x creep one float at a time for a quarter of a million passes, and
   // the run still ends by itself.
   const Real t_w = solve_wet_bulb(Real{242.235672F}, Real{223770.891F}, Real{1.92095206e9F},
-                                  Real{1.92086592e9F}, trace);
+                                  Real{1.92086592e9F}, &trace);
   EXPECT_FALSE(trace.bracketed);
-  EXPECT_GT(trace.passes.size(), 100000U);
-  const WetBulbPass& last = trace.passes.back();
+  EXPECT_GT(trace.passes, 100000);
+  const WetBulbPass& last = trace.log.back();
   EXPECT_EQ(t_w.value(), last.t_w.value());
   const double step = static_cast<double>(last.x_new.value()) - last.x.value();
   EXPECT_LT(step * step, 1e-8);
@@ -202,7 +201,7 @@ TEST(WetBulbSolver, BracketingAgreesWithTheIterationWhereItStops) {
     for (const float humidity : {1.0F, 50.0F, 100.0F, 150.0F}) {
       const Air air = air_at(celsius, humidity);
       WetBulbTrace trace;
-      const Real iterated = solve_wet_bulb(air.t, air.t_d, air.e, air.p, trace);
+      const Real iterated = solve_wet_bulb(air.t, air.t_d, air.e, air.p, &trace);
       ASSERT_FALSE(trace.bracketed) << celsius << " C, " << humidity << " %";
       const Real bracketed = bracket_wet_bulb(air.t, air.e, air.p);
       EXPECT_NEAR(bracketed.value(), iterated.value(), 5e-3F)
@@ -225,15 +224,15 @@ TEST(WetBulbSolver, AbsurdAirEndsWithoutANewFault) {
   for (const Air& air : cases) {
     WetBulbTrace trace;
     Real t_w;
-    EXPECT_NO_THROW(t_w = solve_wet_bulb(air.t, air.t_d, air.e, air.p, trace)) << air.t.value();
+    EXPECT_NO_THROW(t_w = solve_wet_bulb(air.t, air.t_d, air.e, air.p, &trace)) << air.t.value();
     EXPECT_TRUE(trace.bracketed) << air.t.value();
     EXPECT_GT(t_w.value(), 0.0F) << air.t.value();
   }
   // A cycle longer than the reset to 1 is caught as well.
   WetBulbTrace trace;
   (void)solve_wet_bulb(Real{324.554871F}, Real{4029.12061F}, Real{521342752.0F}, Real{105833152.0F},
-                       trace);
-  EXPECT_GT(trace.passes.size(), 100U);
+                       &trace);
+  EXPECT_GT(trace.passes, 100);
 }
 
 TEST(WetBulbSolver, TheIterationsOwnFaultsStand) {

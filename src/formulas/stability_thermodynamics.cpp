@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "arith/fault.h"
+#include "arith/root_finding.h"
 #include "formulas/units.h"
 
 namespace tarnwick {
@@ -17,12 +19,12 @@ constexpr Real LAPSE_RATE{0.0065F};  // K per m
 constexpr Real GRAVITY{-9.8F};       // negative: the pressure falls with height
 constexpr Real TARGET_PRESSURE{500.0F};
 constexpr Real THOUSAND_MB{1000.0F};
-constexpr Real LATENT_HEAT_AT_ZERO{597.3F};    // cal per g
-constexpr Real LATENT_HEAT_FALL{0.283F};       // cal per g per K
-constexpr Real VAPOUR_GAS_CONSTANT{0.11023F};  // cal per g per K
+constexpr Real LATENT_HEAT_AT_ZERO{597.3F};   // cal per g
+constexpr Real LATENT_HEAT_FALL{0.283F};      // cal per g per K
+constexpr Real VAPOR_GAS_CONSTANT{0.11023F};  // cal per g per K
 constexpr Real RECIPROCAL_273{0.0036630037F};
-constexpr Real VAPOUR_PRESSURE_AT_273{6.1078F};  // mb
-constexpr Real SPECIFIC_HEAT_CAL{0.24F};         // cal per g per K
+constexpr Real VAPOR_PRESSURE_AT_273{6.1078F};  // mb
+constexpr Real SPECIFIC_HEAT_CAL{0.24F};        // cal per g per K
 constexpr Real LCL_TOLERANCE{0.001F};
 constexpr Real PARCEL_TOLERANCE{0.01F};
 constexpr Real LCL_START{300.0F};
@@ -44,19 +46,22 @@ constexpr Coefficients VAPOR_PRESSURE_SLOPE{
 // until the bracket cannot be split at extended precision.
 constexpr long double SEARCH_STEP = 0.5L;
 constexpr long double SEARCH_SPAN = 300.0L;
-constexpr int BISECTIONS = 128;
+constexpr int SEARCH_STEPS = 600;
 
 Real kappa() { return GAS_CONSTANT / SPECIFIC_HEAT; }
 // From the stored kappa: 3.4999998, not 3.5.
 Real inverse_kappa() { return Ext(1) / kappa(); }
 
-Real two_stage_horner(const Coefficients& c, Real t) {
+// Horner's rule in two stages, the partial sum of the upper four terms
+// stored as a Real between them; the Newton passes' digits depend on it.
+Real horner_with_stored_partial_sum(const Coefficients& c, Real t) {
   const Real u = ((c[6] * t + c[5]) * t + c[4]) * t + c[3];
   return ((t * u + c[2]) * t + c[1]) * t + c[0];
 }
 
-// The same polynomial with nothing rounded on the way.
-Ext extended_vapor_pressure(Ext t) {
+// The vapour pressure polynomial with nothing rounded on the way, for the
+// bracketing search at extended precision.
+Ext unrounded_poly_vapor_pressure(Ext t) {
   const Coefficients& c = VAPOR_PRESSURE;
   const Ext u = ((c[6] * t + c[5]) * t + c[4]) * t + c[3];
   return ((t * u + c[2]) * t + c[1]) * t + c[0];
@@ -64,56 +69,35 @@ Ext extended_vapor_pressure(Ext t) {
 
 // The first sign change of `f` on the way from `start` towards the side where
 // the sign of f says the root lies (downwards when f(start) is positive, for
-// the increasing functions both solvers meet), narrowed by bisection. Raises
-// Illegal function call when there is none within reach.
+// the increasing functions both solvers meet), in half-kelvin steps, narrowed
+// by bisection. Raises Illegal function call when there is none within reach.
 template <typename Function>
-Real bracketed_root(Function f, Ext start) {
-  long double near = start.value();
-  const long double f_start = f(start).value();
-  if (f_start == 0.0L) return start;
-  const long double step = f_start > 0.0L ? -SEARCH_STEP : SEARCH_STEP;
-  const bool positive_near = f_start > 0.0L;
-  long double far = near;
-  bool found = false;
-  for (long double moved = SEARCH_STEP; moved <= SEARCH_SPAN; moved += SEARCH_STEP) {
-    far = start.value() + (step > 0.0L ? moved : -moved);
-    if (far <= 0.0L) break;  // absolute zero is beyond every root
-    const long double f_far = f(Ext::raw(far)).value();
-    if (f_far == 0.0L) return Ext::raw(far);
-    if ((f_far > 0.0L) != positive_near) {
-      found = true;
-      break;
-    }
-    near = far;
-  }
-  if (!found) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
-  for (int i = 0; i < BISECTIONS; ++i) {
-    const long double middle = near + (far - near) / 2.0L;
-    if (middle == near || middle == far) break;
-    const long double f_middle = f(Ext::raw(middle)).value();
-    if (f_middle == 0.0L) return Ext::raw(middle);
-    if ((f_middle > 0.0L) == positive_near) {
-      near = middle;
-    } else {
-      far = middle;
-    }
-  }
-  // The end of the bracket nearer to the root.
-  const long double f_near = f(Ext::raw(near)).value();
-  const long double f_far = f(Ext::raw(far)).value();
-  return Ext::raw(std::fabs(f_near) <= std::fabs(f_far) ? near : far);
+Real search_root(Function f, Ext start) {
+  const auto plain = [&f](long double kelvin) { return f(Ext::raw(kelvin)).value(); };
+  const long double from = start.value();
+  const bool downwards = plain(from) > 0.0L;
+  const auto next = [from, downwards](long double, int step) -> std::optional<long double> {
+    const long double moved = SEARCH_STEP * step;
+    if (moved > SEARCH_SPAN) return std::nullopt;
+    const long double x = downwards ? from - moved : from + moved;
+    if (x <= 0.0L) return std::nullopt;  // absolute zero is beyond every root
+    return x;
+  };
+  const BracketedRoot root = bracketed_root(plain, from, next, SEARCH_STEPS);
+  if (!root.found) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
+  return Ext::raw(root.x);
 }
 
 }  // namespace
 
 Real poly_vapor_pressure(Real t) {
   FaultSite site{"saturation vapour pressure"};
-  return two_stage_horner(VAPOR_PRESSURE, t);
+  return horner_with_stored_partial_sum(VAPOR_PRESSURE, t);
 }
 
 Real poly_vapor_pressure_slope(Real t) {
   FaultSite site{"saturation vapour pressure slope"};
-  return two_stage_horner(VAPOR_PRESSURE_SLOPE, t);
+  return horner_with_stored_partial_sum(VAPOR_PRESSURE_SLOPE, t);
 }
 
 Real solve_lcl_temperature(Real a, Real dew_point_k, SolverTrace* trace) {
@@ -138,9 +122,10 @@ Real solve_lcl_temperature(Real a, Real dew_point_k, SolverTrace* trace) {
     }
   }
   out.bracketed = true;
-  return bracketed_root(
+  return search_root(
       [a, inverse](Ext kelvin) {
-        return extended_vapor_pressure(kelvin - STABILITY_KELVIN_OFFSET) - a * pow(kelvin, inverse);
+        return unrounded_poly_vapor_pressure(kelvin - STABILITY_KELVIN_OFFSET) -
+               a * pow(kelvin, inverse);
       },
       dew_point_k);
 }
@@ -167,7 +152,7 @@ Real solve_parcel_temperature(Real lcl_temperature, Real lambda, Real b, Real c,
     }
   }
   out.bracketed = true;
-  return bracketed_root(
+  return search_root(
       [=](Ext kelvin) {
         const Ext e = exp((RECIPROCAL_273 - Ext(1) / kelvin) * lambda);
         return (c * kelvin) * exp((b / kelvin) * e) - theta_e;
@@ -235,12 +220,12 @@ StabilityResults compute_stability(const StabilityInputs& in, StabilityTrace* tr
     temperature_500_k = in.temperature_500 + STABILITY_KELVIN_OFFSET;
     const Real latent_heat =
         LATENT_HEAT_AT_ZERO - (out.lcl_temperature - STABILITY_KELVIN_OFFSET) * LATENT_HEAT_FALL;
-    lambda = latent_heat / VAPOUR_GAS_CONSTANT;
+    lambda = latent_heat / VAPOR_GAS_CONSTANT;
     b = (latent_heat * Ext::from_double(MIXING_FACTOR)) / target;
-    const Real lcl_vapour_pressure =
-        exp((RECIPROCAL_273 - Ext(1) / out.lcl_temperature) * lambda) * VAPOUR_PRESSURE_AT_273;
+    const Real lcl_vapor_pressure =
+        exp((RECIPROCAL_273 - Ext(1) / out.lcl_temperature) * lambda) * VAPOR_PRESSURE_AT_273;
     const Real lcl_mixing_ratio =
-        (EPSILON * lcl_vapour_pressure) / (out.lcl_pressure - lcl_vapour_pressure);
+        (EPSILON * lcl_vapor_pressure) / (out.lcl_pressure - lcl_vapor_pressure);
     theta_e =
         exp((latent_heat * lcl_mixing_ratio) / (SPECIFIC_HEAT_CAL * out.lcl_temperature)) * theta;
     c = pow(THOUSAND_MB / target, Ext::from_double(DRY_EXPONENT));

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "arith/real.h"
+#include "arith/root_finding.h"
 
 namespace tarnwick {
 
@@ -35,14 +36,11 @@ struct StabilityResults {
   Real k_index;              // C
 };
 
-// How a solver reached its answer. Newton's method is tried first, for at
-// most SOLVER_PASSES passes; when it does not meet its tolerance in time (or
-// a pass has no value, say a step to below absolute zero), the root is found
-// instead by a search for a sign change and bisection at extended precision.
-struct SolverTrace {
-  int passes = 0;          // Newton passes made, the one that faulted included
-  bool bracketed = false;  // the root came from the search and bisection
-};
+// Both solvers try Newton's method first, for at most SOLVER_PASSES passes;
+// when it does not meet its tolerance in time (or a pass has no value, say a
+// step to below absolute zero), the root is found instead by a search for a
+// sign change and bisection at extended precision. Their SolverTrace counts
+// the Newton passes.
 
 // How one computation's two solvers went, with the equations they were given.
 struct StabilityTrace {

@@ -40,14 +40,13 @@ long double vapor_pressure(long double t) {
   return sum;
 }
 
-long double inverse_kappa() {
-  const float kappa = static_cast<float>(static_cast<long double>(287.04F) / 1004.64F);
-  return static_cast<float>(1.0L / kappa);
-}
+// 1 / kappa from the stored kappa: 287.04 / 1004.64 is stored as 0.285714298,
+// whose reciprocal is stored as 3.49999976, not 3.5.
+constexpr long double INVERSE_KAPPA = 3.49999976158142089844L;
 
 std::function<long double(long double)> lcl_equation(Real a) {
   return [a](long double kelvin) {
-    return vapor_pressure(kelvin - OFFSET) - a.value() * std::pow(kelvin, inverse_kappa());
+    return vapor_pressure(kelvin - OFFSET) - a.value() * std::pow(kelvin, INVERSE_KAPPA);
   };
 }
 

@@ -45,37 +45,38 @@ struct Scans {
 constexpr Scans scans_of(Named key) {
   switch (key) {
     case Named::UP:
-      return {SCAN_UP, SCAN_UP, 141, 152};
+      return {SCAN_UP, SCAN_UP, SCAN_CTRL_UP, SCAN_ALT_UP};
     case Named::DOWN:
-      return {SCAN_DOWN, SCAN_DOWN, 145, 160};
+      return {SCAN_DOWN, SCAN_DOWN, SCAN_CTRL_DOWN, SCAN_ALT_DOWN};
     case Named::LEFT:
-      return {SCAN_LEFT, SCAN_LEFT, 115, 155};
+      return {SCAN_LEFT, SCAN_LEFT, SCAN_CTRL_LEFT, SCAN_ALT_LEFT};
     case Named::RIGHT:
-      return {SCAN_RIGHT, SCAN_RIGHT, 116, 157};
+      return {SCAN_RIGHT, SCAN_RIGHT, SCAN_CTRL_RIGHT, SCAN_ALT_RIGHT};
     case Named::HOME:
-      return {SCAN_HOME, SCAN_HOME, 119, 151};
+      return {SCAN_HOME, SCAN_HOME, SCAN_CTRL_HOME, SCAN_ALT_HOME};
     case Named::END:
-      return {SCAN_END, SCAN_END, 117, 159};
+      return {SCAN_END, SCAN_END, SCAN_CTRL_END, SCAN_ALT_END};
     case Named::PAGE_UP:
-      return {SCAN_PAGE_UP, SCAN_PAGE_UP, 132, 153};
+      return {SCAN_PAGE_UP, SCAN_PAGE_UP, SCAN_CTRL_PAGE_UP, SCAN_ALT_PAGE_UP};
     case Named::PAGE_DOWN:
-      return {SCAN_PAGE_DOWN, SCAN_PAGE_DOWN, 118, 161};
+      return {SCAN_PAGE_DOWN, SCAN_PAGE_DOWN, SCAN_CTRL_PAGE_DOWN, SCAN_ALT_PAGE_DOWN};
     case Named::INSERT:
-      return {SCAN_INSERT, SCAN_INSERT, 146, 162};
+      return {SCAN_INSERT, SCAN_INSERT, SCAN_CTRL_INSERT, SCAN_ALT_INSERT};
     case Named::DELETE:
-      return {SCAN_DELETE, SCAN_DELETE, 147, 163};
+      return {SCAN_DELETE, SCAN_DELETE, SCAN_CTRL_DELETE, SCAN_ALT_DELETE};
     case Named::CENTRE:
-      return {76, 76, 143, 76};
+      return {SCAN_CENTRE, SCAN_CENTRE, SCAN_CTRL_CENTRE, SCAN_CENTRE};
     case Named::BACK_TAB:
-      return {15, 15, 148, 165};
+      return {SCAN_BACK_TAB, SCAN_BACK_TAB, SCAN_CTRL_TAB, SCAN_ALT_TAB};
     case Named::F11:
-      return {SCAN_F11, 135, 137, 139};
+      return {SCAN_F11, SCAN_SHIFT_F11, SCAN_CTRL_F11, SCAN_ALT_F11};
     case Named::F12:
-      return {SCAN_F12, 136, 138, 140};
+      return {SCAN_F12, SCAN_SHIFT_F12, SCAN_CTRL_F12, SCAN_ALT_F12};
     default: {
       const auto n = static_cast<std::uint8_t>(static_cast<int>(key) - static_cast<int>(Named::F1));
-      return {static_cast<std::uint8_t>(SCAN_F1 + n), static_cast<std::uint8_t>(84 + n),
-              static_cast<std::uint8_t>(94 + n), static_cast<std::uint8_t>(104 + n)};
+      return {static_cast<std::uint8_t>(SCAN_F1 + n), static_cast<std::uint8_t>(SCAN_SHIFT_F1 + n),
+              static_cast<std::uint8_t>(SCAN_CTRL_F1 + n),
+              static_cast<std::uint8_t>(SCAN_ALT_F1 + n)};
     }
   }
 }
@@ -94,16 +95,16 @@ Key named_key(Named key, int modifier) {
 // The scan code of Alt held with a character key; 0 for none.
 std::uint8_t alt_scan(char c) {
   static constexpr std::string_view ROWS[] = {"qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-  static constexpr std::uint8_t ROW_START[] = {16, 30, 43};
+  static constexpr std::uint8_t ROW_START[] = {SCAN_ALT_Q, SCAN_ALT_A, SCAN_ALT_BACKSLASH};
   if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   for (std::size_t r = 0; r < 3; ++r) {
     const std::size_t at = ROWS[r].find(c);
     if (at != std::string_view::npos) return static_cast<std::uint8_t>(ROW_START[r] + at);
   }
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
-  if (c == '0') return 129;
-  if (c == '-') return 130;
-  if (c == '=') return 131;
+  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(SCAN_ALT_1 + (c - '1'));
+  if (c == '0') return SCAN_ALT_0;
+  if (c == '-') return SCAN_ALT_MINUS;
+  if (c == '=') return SCAN_ALT_EQUALS;
   return 0;
 }
 
@@ -234,7 +235,7 @@ void ss3_key(std::string_view params, char final_byte, std::deque<Key>& keys) {
   static constexpr std::string_view KEYPAD_FINALS = "jklmnopqrstuvwxyX";
   static constexpr std::string_view KEYPAD_CHARS = "*+,-./0123456789=";
   if (final_byte == 'M') {
-    keys.push_back(Key::character(KEY_ENTER));
+    keys.push_back(Key::character(CHAR_ENTER));
   } else if (const std::size_t at = KEYPAD_FINALS.find(final_byte); at != std::string_view::npos) {
     keys.push_back(Key::character(static_cast<std::uint8_t>(KEYPAD_CHARS[at])));
   } else if (final_byte >= 'a' && final_byte <= 'd') {
@@ -261,7 +262,7 @@ KeyDecoder::KeyDecoder(std::vector<std::pair<std::string, Key>> terminal_keys, b
 
 void KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
   // A CR LF pair is one Enter only when the terminal sends both at once.
-  after_cr_ = false;
+  line_ends_.forget();
   pending_.append(bytes);
   decode(false, keys);
 }
@@ -280,15 +281,13 @@ void KeyDecoder::decode(bool complete, std::deque<Key>& keys) {
 
 std::size_t KeyDecoder::decode_one(std::string_view bytes, bool complete, std::deque<Key>& keys) {
   const auto byte = static_cast<std::uint8_t>(bytes[0]);
-  const bool after_cr = after_cr_;
-  after_cr_ = byte == '\r';
+  if (line_ends_.folds(byte)) return 1;
   if (byte == 0x1B) return decode_escape(bytes, complete, keys);
   if (byte >= 0x80) return decode_multibyte(bytes, complete, keys);
-  if (byte == '\n' && after_cr) return 1;
   if (byte == '\r' || byte == '\n') {
-    keys.push_back(Key::character(KEY_ENTER));
+    keys.push_back(Key::character(CHAR_ENTER));
   } else if (byte == 0x7F || byte == 0x08) {
-    keys.push_back(Key::character(KEY_BACKSPACE));
+    keys.push_back(Key::character(CHAR_BACKSPACE));
   } else {
     keys.push_back(Key::character(byte));
   }
@@ -314,7 +313,7 @@ std::size_t KeyDecoder::decode_escape(std::string_view bytes, bool complete,
 
   if (bytes.size() == 1) {
     if (!complete) return 0;
-    keys.push_back(Key::character(KEY_ESCAPE));
+    keys.push_back(Key::character(CHAR_ESCAPE));
     return 1;
   }
   const char second = bytes[1];
@@ -363,16 +362,16 @@ std::size_t KeyDecoder::decode_escape(std::string_view bytes, bool complete,
     return 2;
   }
   if (next == 0x7F || next == 0x08) {
-    keys.push_back(Key::extended(14));  // Alt with Backspace
+    keys.push_back(Key::extended(SCAN_ALT_BACKSPACE));
     return 2;
   }
   if (next == '\r') {
-    keys.push_back(Key::extended(28));  // Alt with Enter
+    keys.push_back(Key::extended(SCAN_ALT_ENTER));
     return 2;
   }
   // ESC before another ESC, a control character or a non-ASCII one: the
   // Escape key, and the next byte starts a key of its own.
-  keys.push_back(Key::character(KEY_ESCAPE));
+  keys.push_back(Key::character(CHAR_ESCAPE));
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/key.h"
+#include "platform/line_ends.h"
 
 namespace tarnwick {
 
@@ -41,7 +42,7 @@ class KeyDecoder {
   std::vector<std::pair<std::string, Key>> terminal_keys_;
   bool utf8_;
   std::string pending_;
-  bool after_cr_ = false;
+  CrLfFolding line_ends_;
 };
 
 }  // namespace tarnwick

@@ -6,7 +6,7 @@ namespace tarnwick {
 namespace {
 
 Key key_of_byte(char c) {
-  return Key::character(c == '\n' ? KEY_ENTER : static_cast<std::uint8_t>(c));
+  return Key::character(c == '\n' ? CHAR_ENTER : static_cast<std::uint8_t>(c));
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void MemoryBackend::arrive(double up_to) {
   while (!timed_.empty() && timed_.front().first <= up_to) {
     const Key key = timed_.front().second;
     timed_.pop_front();
-    if (key == Key::character(KEY_CTRL_C)) {
+    if (key == Key::character(CHAR_CTRL_C)) {
       queue_.clear();
       break_pending_ = true;
     } else {
@@ -66,7 +66,7 @@ std::optional<Key> MemoryBackend::await() {
     if (auto key = poll()) return key;
     if (break_pending_) {
       break_pending_ = false;
-      return Key::character(KEY_CTRL_C);
+      return Key::character(CHAR_CTRL_C);
     }
     if (timed_.empty()) return std::nullopt;
     clock_ = std::max(clock_, timed_.front().first);

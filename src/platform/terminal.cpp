@@ -28,13 +28,11 @@
 
 // ncurses' wide-character interface, last: its macros must not reach our
 // headers. Its own key codes are not used (keys are decoded from the bytes),
-// and two of their names are ours.
+// and our key names keep clear of its KEY_ macros.
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
 #endif
 #include <curses.h>
-#undef KEY_ENTER
-#undef KEY_BACKSPACE
 
 namespace tarnwick {
 namespace {
@@ -75,34 +73,20 @@ std::vector<std::pair<std::string, Key>> described_keys() {
     Key key;
   };
   static constexpr Named KEYS[] = {
-      {"kf1", Key::extended(59)},
-      {"kf2", Key::extended(60)},
-      {"kf3", Key::extended(61)},
-      {"kf4", Key::extended(62)},
-      {"kf5", Key::extended(63)},
-      {"kf6", Key::extended(64)},
-      {"kf7", Key::extended(65)},
-      {"kf8", Key::extended(66)},
-      {"kf9", Key::extended(67)},
-      {"kf10", Key::extended(68)},
-      {"kf11", Key::extended(SCAN_F11)},
-      {"kf12", Key::extended(SCAN_F12)},
-      {"kcuu1", Key::extended(SCAN_UP)},
-      {"kcud1", Key::extended(SCAN_DOWN)},
-      {"kcub1", Key::extended(SCAN_LEFT)},
-      {"kcuf1", Key::extended(SCAN_RIGHT)},
-      {"khome", Key::extended(SCAN_HOME)},
-      {"kend", Key::extended(SCAN_END)},
-      {"kich1", Key::extended(SCAN_INSERT)},
-      {"kdch1", Key::extended(SCAN_DELETE)},
-      {"kpp", Key::extended(SCAN_PAGE_UP)},
-      {"knp", Key::extended(SCAN_PAGE_DOWN)},
-      {"kcbt", Key::extended(15)},
-      {"kent", Key::character(KEY_ENTER)},
-      {"ka1", Key::extended(SCAN_HOME)},
-      {"ka3", Key::extended(SCAN_PAGE_UP)},
-      {"kb2", Key::extended(76)},
-      {"kc1", Key::extended(SCAN_END)},
+      {"kf1", Key::extended(SCAN_F1)},        {"kf2", Key::extended(SCAN_F2)},
+      {"kf3", Key::extended(SCAN_F3)},        {"kf4", Key::extended(SCAN_F4)},
+      {"kf5", Key::extended(SCAN_F5)},        {"kf6", Key::extended(SCAN_F6)},
+      {"kf7", Key::extended(SCAN_F7)},        {"kf8", Key::extended(SCAN_F8)},
+      {"kf9", Key::extended(SCAN_F9)},        {"kf10", Key::extended(SCAN_F10)},
+      {"kf11", Key::extended(SCAN_F11)},      {"kf12", Key::extended(SCAN_F12)},
+      {"kcuu1", Key::extended(SCAN_UP)},      {"kcud1", Key::extended(SCAN_DOWN)},
+      {"kcub1", Key::extended(SCAN_LEFT)},    {"kcuf1", Key::extended(SCAN_RIGHT)},
+      {"khome", Key::extended(SCAN_HOME)},    {"kend", Key::extended(SCAN_END)},
+      {"kich1", Key::extended(SCAN_INSERT)},  {"kdch1", Key::extended(SCAN_DELETE)},
+      {"kpp", Key::extended(SCAN_PAGE_UP)},   {"knp", Key::extended(SCAN_PAGE_DOWN)},
+      {"kcbt", Key::extended(SCAN_BACK_TAB)}, {"kent", Key::character(CHAR_ENTER)},
+      {"ka1", Key::extended(SCAN_HOME)},      {"ka3", Key::extended(SCAN_PAGE_UP)},
+      {"kb2", Key::extended(SCAN_CENTRE)},    {"kc1", Key::extended(SCAN_END)},
       {"kc3", Key::extended(SCAN_PAGE_DOWN)},
   };
   std::vector<std::pair<std::string, Key>> keys;
@@ -241,7 +225,7 @@ class TerminalBackend final : public Backend {
       }
       if (break_pending_) {
         break_pending_ = false;
-        return Key::character(KEY_CTRL_C);
+        return Key::character(CHAR_CTRL_C);
       }
       if (input_ended_) return std::nullopt;
       wait_for_events(-1.0);
@@ -319,7 +303,7 @@ class TerminalBackend final : public Backend {
   // Ctrl-Break empties the keyboard queue and is reported on its own.
   void accept_decoded() {
     for (const Key key : decoded_) {
-      if (key == Key::character(KEY_CTRL_C)) {
+      if (key == Key::character(CHAR_CTRL_C)) {
         queue_.clear();
         break_pending_ = true;
       } else {

@@ -98,11 +98,9 @@ std::optional<Key> TranscriptBackend::await() {
   for (;;) {
     const int byte = next_byte();
     if (byte < 0) return std::nullopt;
-    const bool after_cr = last_was_cr_;
-    last_was_cr_ = byte == '\r';
-    if (byte == '\n' && after_cr) continue;  // CR LF ends one line, not two
-    if (byte == '\n' || byte == '\r') return Key::character(KEY_ENTER);
-    if (byte == 0x7F) return Key::character(KEY_BACKSPACE);
+    if (line_ends_.folds(static_cast<std::uint8_t>(byte))) continue;
+    if (byte == '\n' || byte == '\r') return Key::character(CHAR_ENTER);
+    if (byte == 0x7F) return Key::character(CHAR_BACKSPACE);
     return Key::character(static_cast<std::uint8_t>(byte));
   }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/line_ends.h"
 
 namespace tarnwick {
 
@@ -51,7 +52,7 @@ class TranscriptBackend : public Backend {
   std::string input_;
   std::size_t input_next_ = 0;
   bool input_done_ = false;
-  bool last_was_cr_ = false;
+  CrLfFolding line_ends_;
   int write_error_ = 0;
   // The characters of the last painted screen, while nothing has been
   // written after it: the rows the transcript has already shown.

@@ -1,0 +1,75 @@
+// The calculations alone, as a face without a console calls them: the one-call
+// form and the report's lines as data, with no formatting and no screen.
+#include <benchmark/benchmark.h>
+
+#include "calculations/air_properties.h"
+#include "calculations/air_stability.h"
+#include "calculations/relative_humidity.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr auto F = TemperatureScale::FAHRENHEIT;
+
+void BM_RelativeHumidityCalculation(benchmark::State& state) {
+  const RelativeHumidityInputs in{{Real{68.0F}, F}, {Real{50.0F}, F}};
+  for (auto _ : state) {
+    const RelativeHumidityResults results = calculate_relative_humidity(in);
+    benchmark::DoNotOptimize(results.relative_humidity);
+  }
+}
+BENCHMARK(BM_RelativeHumidityCalculation);
+
+void BM_RelativeHumidityReport(benchmark::State& state) {
+  const RelativeHumidityResults results =
+      calculate_relative_humidity({{Real{68.0F}, F}, {Real{50.0F}, F}});
+  for (auto _ : state) {
+    const Report report = relative_humidity_report(results);
+    benchmark::DoNotOptimize(report.lines().data());
+  }
+}
+BENCHMARK(BM_RelativeHumidityReport);
+
+void BM_AirPropertiesCalculation(benchmark::State& state) {
+  const AirPropertiesInputs in{{Real{0.0F}, ElevationScale::FEET},
+                               {Real{68.0F}, F},
+                               {Real{70.0F}, F},
+                               {Real{10.0F}, SpeedScale::MPH},
+                               {Real{29.92F}, PressureScale::INHG},
+                               {Real{50.0F}, HumidityScale::PERCENT}};
+  for (auto _ : state) {
+    const AirPropertiesResults results = calculate_air_properties(in);
+    benchmark::DoNotOptimize(results.vapor_density);
+  }
+}
+BENCHMARK(BM_AirPropertiesCalculation);
+
+void BM_AirStabilityCalculation(benchmark::State& state) {
+  const AirStabilityInputs in{{Real{200.0F}, ElevationScale::METRES},
+                              {Real{80.0F}, F},
+                              {Real{60.0F}, F},
+                              {Real{59.0F}, F},
+                              {Real{50.0F}, F},
+                              {Real{41.0F}, F},
+                              {Real{28.4F}, F},
+                              {Real{5.0F}, F},
+                              {Real{1013.25F}, PressureScale::MB}};
+  for (auto _ : state) {
+    const AirStabilityResults results = calculate_air_stability(in);
+    benchmark::DoNotOptimize(results.k_index);
+  }
+}
+BENCHMARK(BM_AirStabilityCalculation);
+
+// A fault comes back as a value: the cost of the exception inside.
+void BM_RelativeHumidityFault(benchmark::State& state) {
+  const RelativeHumidityInputs in{{Real{-273.15F}, TemperatureScale::CELSIUS}, {Real{0.0F}, F}};
+  for (auto _ : state) {
+    const RelativeHumidityResults results = calculate_relative_humidity(in);
+    benchmark::DoNotOptimize(results.fault.message);
+  }
+}
+BENCHMARK(BM_RelativeHumidityFault);
+
+}  // namespace
+}  // namespace tarnwick
