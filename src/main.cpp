@@ -17,7 +17,9 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: tarnwick [--help | --version]\n"
-    "       tarnwick COMMAND OPTIONS | COMMAND --batch [FILE] | COMMAND --help\n"
+    "       tarnwick COMMAND OPTION VALUE... [--format FORMAT]\n"
+    "       tarnwick COMMAND --batch [BATCH OPTIONS] [--] [FILE|-]\n"
+    "       tarnwick COMMAND --help\n"
     "Meteorological calculators for an 80x25 colour text console.\n"
     "On a terminal it runs full screen; otherwise it reads keys from standard\n"
     "input and writes the screen's lines to standard output as a transcript.\n"

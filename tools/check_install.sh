@@ -45,10 +45,11 @@ warnings=$(groff -ww -z -man "$page" 2>&1)
 [ -z "$warnings" ] || fail "groff warns about the manual page:"$'\n'"$warnings"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man warns about the manual page:"$'\n'"$warnings"
-# The synopsis, rendered as plain text on one long line, is --help's usage line.
+# The synopsis, rendered as plain text on one long line, is --help's usage
+# lines (the first and the "tarnwick ..." lines under it), joined.
 synopsis=$(groff -man -Tascii -P-cbou -rLL=200n "$page" 2>/dev/null |
            sed -n '/^SYNOPSIS$/,/^[A-Z]/{/^ /p}' | sed 's/^ *//; s/ *$//' | paste -sd' ')
-usage=$("$program" --help | sed -n '1s/^usage: //p')
+usage=$("$program" --help | sed -n '1s/^usage: //p; 2,/^[^ ]/s/^ \{7\}\(tarnwick .*\)/\1/p' | paste -sd' ')
 [ "$synopsis" = "$usage" ] || fail "the synopsis '$synopsis' differs from --help's '$usage'"
 echo "synopsis: $synopsis"
 
