@@ -95,12 +95,12 @@ constexpr std::array TEMPERATURE_HUMIDITY_RESULTS{"thi"sv};
 
 constexpr std::array COMMANDS{
     CommandSpec{"air-properties", "ap", "Air Properties",
-                "the prevailing air properties at a station: temperatures, dew point, wet bulb,\n"
-                "windchill, pressures, vapour pressure, mixing ratio, relative humidity, T.H.I.,\n"
+                "the prevailing air properties at a station: temperatures, dew point, wet bulb, "
+                "windchill, pressures, vapour pressure, mixing ratio, relative humidity, T.H.I., "
                 "humiture, condensation level and densities",
                 AIR_PROPERTIES_INPUTS, AIR_PROPERTIES_RESULTS, true},
     CommandSpec{"air-stability", "as", "Air Stability",
-                "the atmospheric stability of a sounding: station pressure, mixing ratio, the\n"
+                "the atmospheric stability of a sounding: station pressure, mixing ratio, the "
                 "lifting condensation level, the parcel at 500 mb, lifted index and K-index",
                 AIR_STABILITY_INPUTS, AIR_STABILITY_RESULTS},
     CommandSpec{"relative-humidity", "rh", "Relative Humidity",
