@@ -91,6 +91,10 @@ std::map<std::string, std::vector<std::string>> runs_of_each_option() {
   runs["--help"] = {"--help"};
   runs["-h"] = {"rh", "-h"};
   runs["--version"] = {"--version"};
+  runs["-V"] = {"-V"};
+  // The interactive program with a log, left at once by menu choice 6 (the
+  // keys are given below).
+  runs["--log"] = {"--log", "/dev/null"};
   runs["--batch"] = {"rh", "--batch"};
   runs["--delimiter"] = {"rh", "--batch", "--delimiter", ","};
   runs["-d"] = {"rh", "--batch", "-d", ","};
@@ -133,9 +137,10 @@ TEST(Help, EveryOptionNamedInTheHelpAndTheManualRuns) {
     const auto uses = [&run](const char* word) {
       return std::find(run->second.begin(), run->second.end(), word) != run->second.end();
     };
-    const std::string input = uses("--tab") || uses("-t") ? "68\t50\n"
-                              : uses("--no-header")       ? "68,50\n"
-                                                          : "temperature_f,dew_point_f\n68,50\n";
+    const std::string input = uses("--log")                 ? "6"
+                              : uses("--tab") || uses("-t") ? "68\t50\n"
+                              : uses("--no-header")         ? "68,50\n"
+                                                            : "temperature_f,dew_point_f\n68,50\n";
     const ProgramRun result = tarnwick(run->second, input);
     EXPECT_EQ(result.status, 0) << option << ": " << result.errors;
   }
