@@ -1,6 +1,6 @@
-// Arbitrary bytes as a typed answer. The parser must agree with a separate
-// reading of the grammar (blanks, sign, digits with at most one point, an
-// exponent after E or D) and with a separate decimal-to-float conversion.
+// Arbitrary bytes as a typed answer. The parser (and the batch filter's fast
+// path) must agree with a separate reading of the grammar (blanks, sign, digits with at most one
+// point, an exponent after E or D) and with a separate decimal-to-float conversion.
 #include <bit>
 #include <charconv>
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/fast_number.h"
 #include "console/answer.h"
 #include "fuzz_check.h"
 
@@ -96,6 +97,11 @@ const char* status_name(AnswerStatus status) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const tarnwick::ParsedAnswer parsed = tarnwick::parse_answer(text);
+  // The batch filter's fast path must give the same answer, bit for bit.
+  const tarnwick::ParsedAnswer fast = tarnwick::parse_number_fast(text);
+  require(fast.status == parsed.status && std::bit_cast<std::uint32_t>(fast.value.value()) ==
+                                              std::bit_cast<std::uint32_t>(parsed.value.value()),
+          quoted(text) + ": the fast path differs");
   const Expected expected = expected_answer(text);
   require(parsed.status == expected.status, quoted(text) + " parsed as " +
                                                 status_name(parsed.status) + ", expected " +

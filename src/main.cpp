@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/help.h"
 #include "console/console.h"
 #include "console/program_end.h"
 #include "platform/session_log.h"
@@ -20,12 +22,17 @@ namespace {
 
 constexpr const char* USAGE =
     "usage: tarnwick [--log FILE]\n"
+    "       tarnwick COMMAND OPTION VALUE... [--format FORMAT]\n"
+    "       tarnwick COMMAND --batch [BATCH OPTIONS] [--] [FILE|-]\n"
+    "       tarnwick COMMAND --help\n"
     "       tarnwick -h | --help [COMMAND]\n"
     "       tarnwick -V | --version\n"
     "Meteorological calculators for an 80x25 colour text console.\n"
     "On a terminal it runs full screen; otherwise it reads keys from standard\n"
     "input and writes the screen's lines to standard output as a transcript.\n"
-    "  --log FILE  also write the session's text to FILE, line by line\n";
+    "  --log FILE  also write the session's text to FILE, line by line\n"
+    "The commands (one calculation, or a CSV batch filter): air-properties (ap),\n"
+    "air-stability (as), relative-humidity (rh), windchill (wc), temperature-humidity (thi).\n";
 
 int usage_error(const char* what, std::string_view argument) {
   std::fprintf(stderr, "tarnwick: %s '%.*s'\n", what, static_cast<int>(argument.size()),
@@ -38,6 +45,7 @@ int usage_error(const char* what, std::string_view argument) {
 
 int main(int argc, char** argv) {
   using namespace tarnwick;
+  if (is_command_line(argc, argv)) return run_command_line(argc, argv);
   std::string log_path;
   bool have_log = false;
   for (int i = 1; i < argc; ++i) {
@@ -47,8 +55,14 @@ int main(int argc, char** argv) {
         std::fputs(USAGE, stdout);
         return EXIT_NORMAL;
       }
-      if (i + 2 == argc && is_command(argv[i + 1])) return print_command_help(argv[i + 1]);
-      return usage_error("unexpected argument", argv[i + (is_command(argv[i + 1]) ? 2 : 1)]);
+      const CommandSpec* command = find_command(argv[i + 1]);
+      if (i + 2 == argc && command != nullptr) {
+        const std::string help = command_help(*command);
+        const bool written = std::fwrite(help.data(), 1, help.size(), stdout) == help.size() &&
+                             std::fflush(stdout) == 0;
+        return written ? EXIT_NORMAL : EXIT_OUTPUT_FAILED;
+      }
+      return usage_error("unexpected argument", argv[i + (command != nullptr ? 2 : 1)]);
     }
     if (arg == "-V" || arg == "--version") {
       if (i + 1 < argc) return usage_error("unexpected argument", argv[i + 1]);

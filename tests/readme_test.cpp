@@ -2,11 +2,16 @@
 // is painted, and a worked example of each calculator. Each such block is
 // marked in the README by a comment naming the keys typed:
 //
-//   <!-- main menu: printf '6' | tarnwick -->        the menu screen's 25 rows
-//   <!-- calculator: printf '...' | tarnwick -->     the rows between the menus
+//   <!-- main menu: printf '6' | ./build/default/tarnwick -->     the menu screen's 25 rows
+//   <!-- calculator: printf '...' | ./build/default/tarnwick -->  the rows between the menus
 //
-// The commands name the program by its build path, ./build/default/tarnwick,
-// so that they work right after set-up.
+// and the command line's examples, each marked by the command run:
+//
+//   <!-- input -->                                     a block given to the next command
+//   <!-- command: ./build/default/tarnwick ARGS -->    its standard output
+//
+// The commands name the program by its build path, so that they work right
+// after set-up.
 //
 // These tests run the built program on those keys and compare, so that the
 // README cannot drift from what the program prints. Likewise the table of
@@ -14,6 +19,7 @@
 // page's NOTES, is compared with what compare_references prints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +35,8 @@ namespace {
 
 using tarnwick::testing_support::ProgramRun;
 using tarnwick::testing_support::run_tarnwick;
+using tarnwick::testing_support::run_tarnwick_with;
+using tarnwick::testing_support::RunOptions;
 
 constexpr int SCREEN_ROWS = 25;
 // A transcript starts with the title screen and the menu, 25 rows each, and
@@ -170,6 +178,77 @@ TEST(Readme, EveryTranscriptBlockIsWhatTheProgramPrints) {
     for (const std::string& line : block.text) have += line + "\n";
     EXPECT_EQ(have, want) << "tools/update_readme.sh rewrites the README's blocks";
   }
+}
+
+struct CommandBlock {
+  std::vector<std::string> args;
+  std::string input;  // the text of the <!-- input --> block before it, if any
+  std::size_t line;
+  std::string text;
+};
+
+// The block after line i (blank lines skipped), as text with line feeds.
+std::string block_after(const std::vector<std::string>& lines, std::size_t& i) {
+  std::size_t j = i + 1;
+  while (j < lines.size() && lines[j].empty()) ++j;
+  std::string text;
+  if (j < lines.size() && lines[j].rfind("```", 0) == 0) {
+    for (++j; j < lines.size() && lines[j].rfind("```", 0) != 0; ++j) text += lines[j] + "\n";
+  }
+  i = j;
+  return text;
+}
+
+std::vector<CommandBlock> command_blocks(const std::vector<std::string>& lines) {
+  static const std::string OPEN = "<!-- command: ./build/default/tarnwick ";
+  static const std::string CLOSE = " -->";
+  std::vector<CommandBlock> blocks;
+  std::string input;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& marker = lines[i];
+    if (marker == "<!-- input -->") {
+      input = block_after(lines, i);
+      continue;
+    }
+    if (marker.rfind(OPEN, 0) != 0 || marker.size() < OPEN.size() + CLOSE.size() ||
+        marker.compare(marker.size() - CLOSE.size(), CLOSE.size(), CLOSE) != 0) {
+      continue;
+    }
+    CommandBlock block;
+    std::istringstream words(
+        marker.substr(OPEN.size(), marker.size() - OPEN.size() - CLOSE.size()));
+    for (std::string word; words >> word;) block.args.push_back(word);
+    block.line = i + 1;
+    block.input = input;
+    input.clear();
+    block.text = block_after(lines, i);
+    blocks.push_back(block);
+  }
+  return blocks;
+}
+
+TEST(Readme, EveryCommandBlockIsWhatTheCommandPrints) {
+  const std::vector<CommandBlock> blocks = command_blocks(readme_lines());
+  ASSERT_FALSE(blocks.empty()) << "README.md shows no command-line examples";
+  std::vector<std::string> calculators_shown;
+  bool batch = false;
+  for (const CommandBlock& block : blocks) {
+    SCOPED_TRACE("README.md line " + std::to_string(block.line));
+    RunOptions options;
+    options.args = block.args;
+    const ProgramRun program = run_tarnwick_with(block.input, options);
+    ASSERT_FALSE(program.hung);
+    ASSERT_TRUE(program.status == 0 || program.status == 1) << program.errors;
+    EXPECT_EQ(block.text, program.output) << "tools/update_readme.sh rewrites the README's blocks";
+    calculators_shown.push_back(block.args.front());
+    batch = batch || std::find(block.args.begin(), block.args.end(), "--batch") != block.args.end();
+  }
+  for (const char* command : {"ap", "as", "rh", "wc", "thi"}) {
+    EXPECT_NE(std::find(calculators_shown.begin(), calculators_shown.end(), command),
+              calculators_shown.end())
+        << "no example of " << command;
+  }
+  EXPECT_TRUE(batch) << "no batch example";
 }
 
 TEST(Readme, ShowsTheMainMenuAsTheProgramPaintsIt) {

@@ -9,7 +9,7 @@ build=${1:-build/default}
 memcheck=(valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect
           --quiet --trace-children=yes "--trace-children-skip=/usr/*,/bin/*,*/sh,*tmux*")
 "${memcheck[@]}" "$build/tarnwick_tests" --gtest_brief=1
-for target in answer report_line screen_image dialogue; do
+for target in answer report_line screen_image dialogue command_line csv_row; do
   "${memcheck[@]}" "$build/fuzz/${target}_replay" "fuzz/corpus/$target"
 done
 echo "memcheck: no errors"

@@ -6,6 +6,8 @@
 # It also rewrites the table of differences from the reference formulas, in
 # README.md and in the manual page's NOTES, from compare_references (next to
 # the program), between the lines "reference table: begin" and "... end".
+#   <!-- command: ./build/default/tarnwick ARGS -->  its standard output, fed the
+#                                                    <!-- input --> block before it
 # tests/readme_test.cpp checks the same blocks the same way.
 #   tools/update_readme.sh [program, default build/default/tarnwick]
 set -euo pipefail
@@ -16,6 +18,8 @@ compare="$(dirname "$program")/compare_references"
 [ -x "$compare" ] || { echo "update_readme: no $compare; build it first" >&2; exit 1; }
 
 marker="^<!-- (main menu|calculator): printf '(.*)' \\| (\\./build/default/)?tarnwick -->$"
+command_marker="^<!-- command: \\./build/default/tarnwick (.*) -->$"
+input_marker="^<!-- input -->$"
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
 
@@ -30,7 +34,20 @@ block() {  # kind, printf format
 }
 
 skipping=none  # none, before (blank lines up to the old block), inside (the old block)
+input=""        # the text of the last <!-- input --> block
+reading=none    # none, before, inside: an input block being read (and kept)
 while IFS= read -r line || [ -n "$line" ]; do
+  case $reading in
+    before)
+      if [[ $line == '```'* ]]; then reading=inside; input=""; fi
+      [ -n "$line" ] && [[ $line != '```'* ]] && reading=none
+      printf '%s\n' "$line"
+      continue ;;
+    inside)
+      if [[ $line == '```'* ]]; then reading=none; else input+="$line"$'\n'; fi
+      printf '%s\n' "$line"
+      continue ;;
+  esac
   case $skipping in
     before)
       [ -z "$line" ] && continue
@@ -47,6 +64,15 @@ while IFS= read -r line || [ -n "$line" ]; do
     block "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
     printf '```\n'
     skipping=before
+  elif [[ $line =~ $command_marker ]]; then
+    read -ra words <<<"${BASH_REMATCH[1]}"
+    printf '```text\n'
+    printf '%s' "$input" | "$program" "${words[@]}" || true
+    printf '```\n'
+    input=""
+    skipping=before
+  elif [[ $line =~ $input_marker ]]; then
+    reading=before
   fi
 done <README.md >"$output"
 cp "$output" README.md

@@ -100,6 +100,27 @@ inline Ext exp(Ext x) {
   return detail::checked(std::exp(x.value()));
 }
 
+// exp(x) stored as a Real: always the Real that Real(exp(x)) stores, found
+// faster where it can be. The double-precision exponential of x is within
+// (|x| + 4) x 2^-52 of the exact value (x's own rounding to double and the
+// library's error); when that whole interval lies strictly between the two
+// halfway points around its float, the exact value (and the extended
+// exponential, far closer to it) rounds to that same float. Otherwise, and
+// outside the range where no fault or denormal can arise, the extended
+// exponential decides.
+inline Real stored_exp(Ext x) {
+  const long double v = x.value();
+  if (v > -80.0L && v < 80.0L) {
+    const double d = std::exp(static_cast<double>(v));
+    const float f = static_cast<float>(d);
+    const double below = (static_cast<double>(f) + std::nextafter(f, 0.0F)) / 2;
+    const double above = (static_cast<double>(f) + std::nextafter(f, 1e38F)) / 2;
+    const double error = d * ((std::fabs(static_cast<double>(v)) + 4) * 0x1p-52);
+    if (d - error > below && d + error < above) return Real{f};
+  }
+  return Real(exp(x));
+}
+
 // Natural logarithm; zero or a negative number has none.
 inline Ext log(Ext x) {
   if (x.value() <= 0.0L) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);

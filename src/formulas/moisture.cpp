@@ -88,7 +88,7 @@ Real bracket_wet_bulb(Real t, Real e, Real p) {
 
 Real saturation_vapor_pressure(Real t) {
   FaultSite site{"saturation vapour pressure"};
-  return exp(SVP_OFFSET - SVP_SCALE / t);
+  return stored_exp(SVP_OFFSET - SVP_SCALE / t);
 }
 
 Real mixing_ratio(Real e, Real p) {

@@ -1,0 +1,104 @@
+// Arbitrary bytes as CSV input; the first byte picks the delimiter and the
+// reader's buffer size. The records read must account for every byte of the
+// input: each record as read, then its line end (LF, CR LF, or the end), in
+// order; an unquoted field's value is its bytes as read; a record starts on
+// the line that the line feeds before it say. Then the whole filter reads
+// the same bytes.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/csv_reader.h"
+#include "fuzz_check.h"
+
+using tarnwick::fuzz::quoted;
+using tarnwick::fuzz::require;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  static const char DELIMITERS[] = {',', ';', '\t', '|', ' ', 'a'};
+  const char delimiter = DELIMITERS[data[0] % sizeof DELIMITERS];
+  const std::size_t buffer = 16 + (data[0] >> 3) * 8;
+  const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  static const int fd = memfd_create("csv_row_fuzzer", 0);
+  require(fd >= 0, "no memory file");
+  require(ftruncate(fd, 0) == 0 &&
+              pwrite(fd, input.data(), input.size(), 0) == static_cast<ssize_t>(input.size()),
+          "cannot write the input");
+  lseek(fd, 0, SEEK_SET);
+
+  tarnwick::CsvReader reader(fd, delimiter, buffer);
+  std::size_t position = 0;
+  std::uint64_t line = 1;
+  std::size_t records = 0;
+  for (;;) {
+    const tarnwick::CsvReader::Result result = reader.next();
+    if (result == tarnwick::CsvReader::Result::END) break;
+    require(result == tarnwick::CsvReader::Result::RECORD, "not a record: " + quoted(input));
+    const std::string_view raw = reader.raw();
+    require(input.compare(position, raw.size(), raw) == 0, "record not as read: " + quoted(input));
+    require(reader.line() == line, "line " + std::to_string(reader.line()) + ", expected " +
+                                       std::to_string(line) + ": " + quoted(input));
+    for (std::size_t i = position; i < position + raw.size(); ++i) line += input[i] == '\n';
+    position += raw.size();
+    if (input.compare(position, 2, "\r\n") == 0) {
+      position += 2;
+      ++line;
+    } else if (position < input.size()) {
+      require(input[position] == '\n', "record ended by " + quoted(input.substr(position, 1)));
+      ++position;
+      ++line;
+    }
+    require(position == reader.bytes_read(), "bytes read: " + quoted(input));
+    const bool first = records++ == 0;
+    std::size_t field_begin = 0;
+    require(reader.field_count() >= 1, "a record without fields");
+    for (std::size_t i = 0; i < reader.field_count(); ++i) {
+      const std::size_t end = reader.raw_end(i);
+      require(end >= field_begin && end <= raw.size(), "field outside its record");
+      std::string_view field = raw.substr(field_begin, end - field_begin);
+      if (i == 0 && first && reader.had_byte_order_mark()) {
+        require(field.substr(0, 3) == "\xEF\xBB\xBF", "a mark that is not there");
+        field.remove_prefix(3);
+      }
+      if (field.empty() || field.front() != '"') {
+        require(reader.field(i) == field, "unquoted value changed: " + quoted(input));
+      }
+      require(i + 1 == reader.field_count() || raw[end] == delimiter, "fields not delimited");
+      field_begin = end + 1;
+    }
+  }
+  require(position == input.size(), "bytes left unread: " + quoted(input));
+
+  // The same bytes through the whole Relative Humidity filter: whatever the
+  // rows, it ends with a status of its own and writes nothing out of bounds.
+  static const int out = memfd_create("csv_row_fuzzer_out", 0);
+  static const int errors = memfd_create("csv_row_fuzzer_errors", 0);
+  require(out >= 0 && errors >= 0 && ftruncate(out, 0) == 0 && ftruncate(errors, 0) == 0,
+          "no memory file");
+  lseek(out, 0, SEEK_SET);
+  lseek(errors, 0, SEEK_SET);
+  lseek(fd, 0, SEEK_SET);
+  const std::string_view words[] = {"rh", "--batch", data[0] % 2 ? "--format" : "--row-errors-ok",
+                                    "json"};
+  const std::string_view delimiter_words[] = {"-d", std::string_view(&delimiter, 1)};
+  std::vector<std::string_view> args(words, words + (data[0] % 2 ? 4 : 3));
+  args.insert(args.end(), delimiter_words, delimiter_words + 2);
+  const tarnwick::ParsedCommandLine parsed = tarnwick::parse_command_line(args);
+  require(parsed.error.empty(), "the filter's own command line: " + parsed.error);
+  static const auto calculation = tarnwick::make_calculation(*parsed.line.command);
+  tarnwick::BatchFiles files;
+  files.input = fd;
+  files.output = out;
+  files.errors = errors;
+  const int status = tarnwick::run_batch(parsed.line, *calculation, files);
+  require(status == 0 || status == 1 || status == 2, "status " + std::to_string(status));
+  return 0;
+}

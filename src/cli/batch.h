@@ -1,0 +1,28 @@
+// The batch filter: CSV rows in, the same rows out with the results and a
+// status appended, one output row for every input row, in order, in
+// constant memory. A row that cannot be calculated keeps its place and says
+// why in its status, and the stream goes on.
+#pragma once
+
+#include <cstdint>
+
+#include "cli/calculation_face.h"
+#include "cli/options.h"
+
+namespace tarnwick {
+
+struct BatchFiles {
+  int input = 0;
+  int output = 1;
+  int errors = 2;
+  bool progress = false;          // show the progress line
+  std::uint64_t input_bytes = 0;  // the input file's size, for the percentage
+};
+
+// Runs the filter; returns the exit status.
+int run_batch(const CommandLine& line, CalculationFace& calculation, const BatchFiles& files);
+
+// At most this many row problems are told on standard error.
+inline constexpr std::uint64_t ROW_PROBLEMS_SHOWN = 20;
+
+}  // namespace tarnwick

@@ -1,0 +1,197 @@
+#include "cli/batch.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/exit_status.h"
+
+namespace tarnwick {
+namespace {
+
+// A stand-in with the Relative Humidity command's inputs: the difference of
+// the two readings in F, a fault at a temperature of 999 and a rejection
+// of a dew point below -100.
+class Difference : public CalculationFace {
+ public:
+  void calculate(std::span<const Reading> readings, Outcome& outcome) override {
+    ++calls;
+    const auto in_f = [](const Reading& r) {
+      return r.unit == Unit::CELSIUS ? Real(celsius_f(r.value)) : r.value;
+    };
+    if (readings[0].value.value() == 999.0F) {
+      outcome.fault_message = "Overflow";
+      outcome.fault_site = "saturation vapour pressure";
+      return;
+    }
+    if (readings[1].value.value() < -100.0F) {
+      outcome.rejected = 1;
+      return;
+    }
+    outcome.values[0] = Real(in_f(readings[0]) - in_f(readings[1]));
+    outcome.positions[0] = 3;
+    outcome.count = 1;
+  }
+  std::string report_text(std::span<const Reading>) override { return ""; }
+  int calls = 0;
+
+ private:
+  static Ext celsius_f(Real c) { return 9 * Ext(c) / 5 + 32; }
+};
+
+struct BatchRun {
+  int status;
+  std::string output;
+  std::string errors;
+};
+
+std::string contents(int fd) {
+  std::string text;
+  lseek(fd, 0, SEEK_SET);
+  char buffer[4096];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, static_cast<std::size_t>(n));
+  return text;
+}
+
+BatchRun run(const std::string& input, std::vector<std::string_view> options = {},
+             int output_fd = -1) {
+  std::vector<std::string_view> args{"rh", "--batch"};
+  args.insert(args.end(), options.begin(), options.end());
+  const ParsedCommandLine parsed = parse_command_line(args);
+  EXPECT_EQ(parsed.error, "");
+  BatchFiles files;
+  files.input = memfd_create("in", 0);
+  EXPECT_EQ(write(files.input, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  lseek(files.input, 0, SEEK_SET);
+  files.output = output_fd >= 0 ? output_fd : memfd_create("out", 0);
+  files.errors = memfd_create("err", 0);
+  Difference calculation;
+  BatchRun result{run_batch(parsed.line, calculation, files), "", contents(files.errors)};
+  if (output_fd < 0) {
+    result.output = contents(files.output);
+    close(files.output);
+  }
+  close(files.input);
+  close(files.errors);
+  return result;
+}
+
+TEST(Batch, EveryRowInPlaceWithResultsOrItsProblem) {
+  const BatchRun r =
+      run("station,temperature_f,Dew-Point_F\n"
+          "bad,abc,50\n"
+          "\"A, \"\"quoted\"\"\",68,50\r\n"
+          "c,68,NA\n"
+          "d,999,1\n"
+          "e, 20 C ,50\n"
+          "f,68,-200\n"
+          "g,68K,1\n"
+          "h,70\n"
+          "i,70,60,x,\"y\"\n"
+          "\n"
+          "last,1,2,\n");
+  EXPECT_EQ(r.status, STATUS_NO_RESULT);
+  EXPECT_EQ(r.output,
+            "station,temperature_f,Dew-Point_F,relative_humidity_pct,status\n"
+            "bad,abc,50,,\"not a number: temperature: \"\"abc\"\"\"\n"
+            "\"A, \"\"quoted\"\"\",68,50,18.00,\n"
+            "c,68,NA,,missing: dew_point\n"
+            "d,999,1,,Overflow in saturation vapour pressure\n"
+            "e, 20 C ,50,18.00,\n"
+            "f,68,-200,,\"out of range: dew_point: \"\"-200\"\"\"\n"
+            "g,68K,1,,\"unknown unit: temperature: \"\"68K\"\"\"\n"
+            "h,70,,,\"fields: 2, expected 3\"\n"
+            "i,70,60,,\"fields: 5, expected 3: \"\"x,\"\"y\"\"\"\"\"\n"
+            "last,1,2,,\"fields: 4, expected 3: \"\"\"\"\"\n");
+  EXPECT_EQ(r.errors,
+            "-:2: temperature_f: not a number: temperature: \"abc\"\n"
+            "-:4: Dew-Point_F: missing: dew_point\n"
+            "-:5: Overflow in saturation vapour pressure\n"
+            "-:7: Dew-Point_F: out of range: dew_point: \"-200\"\n"
+            "-:8: temperature_f: unknown unit: temperature: \"68K\"\n"
+            "-:9: fields: 2, expected 3\n"
+            "-:10: fields: 5, expected 3: \"x,\"y\"\"\n"
+            "-:12: fields: 4, expected 3: \"\"\n");
+}
+
+TEST(Batch, UnitsFromOptionsOrCellsAndTheFirstProblemInColumnOrder) {
+  const BatchRun r = run("dew_point,temperature\n50,68F\n10C,68\nx,y\n",
+                         {"--units", "temperature=C", "--row-errors-ok"});
+  EXPECT_EQ(r.status, STATUS_OK);
+  EXPECT_EQ(r.output,
+            "dew_point,temperature,relative_humidity_pct,status\n"
+            "50,68F,,\"no unit: dew_point: \"\"50\"\"\"\n"
+            "10C,68,104.40,\n"
+            "x,y,,\"not a number: dew_point: \"\"x\"\"\"\n");
+}
+
+TEST(Batch, ByteOrderMarkDelimiterAndJsonLines) {
+  const BatchRun csv = run("\xEF\xBB\xBFtemperature_f;dew_point_f\n68;50\n", {"-d", ";"});
+  EXPECT_EQ(csv.output,
+            "\xEF\xBB\xBFtemperature_f;dew_point_f;relative_humidity_pct;status\n68;50;18.00;\n");
+  const BatchRun dots = run("temperature_f.dew_point_f\n68.50\n", {"-d", "."});
+  EXPECT_EQ(dots.output,
+            "temperature_f.dew_point_f.relative_humidity_pct.status\n68.50.\"18.00\".\n")
+      << "a number cell holds the delimiter";
+  const BatchRun json = run("temperature_f\tdew_point_f\tnote\n68\t50\t\xC3\xA9\n68\tnull\t\"q\"\n",
+                            {"-t", "--format", "json"});
+  EXPECT_EQ(json.output,
+            "{\"temperature_f\":\"68\",\"dew_point_f\":\"50\",\"note\":\"\xC3\xA9\","
+            "\"relative_humidity_pct\":18.00,\"status\":null}\n"
+            "{\"temperature_f\":\"68\",\"dew_point_f\":\"null\",\"note\":\"q\","
+            "\"relative_humidity_pct\":null,\"status\":\"missing: dew_point\"}\n");
+}
+
+TEST(Batch, HeaderlessInAndOut) {
+  const BatchRun r = run("68,50\n70,60\n", {"--no-header", "--columns", "temperature_f,dew_point_f",
+                                            "--no-header-out"});
+  EXPECT_EQ(r.status, STATUS_OK);
+  EXPECT_EQ(r.output, "68,50,18.00,\n70,60,10.00,\n");
+}
+
+TEST(Batch, HeaderMistakesAreUsageErrorsBeforeAnyOutput) {
+  struct Case {
+    const char* input;
+    const char* message;
+  };
+  for (const Case& c : {
+           Case{"temperature_f,dew\n1,2\n", "no column for dew_point"},
+           Case{"temperature_f,dew_point_f,relative_humidity_pct,status\n1,2,3,\n",
+                "already has a column 'relative_humidity_pct'"},
+           Case{"temperature_f,dew_point_f,Status\n", "already has a column 'Status'"},
+           Case{"temperature_f,temperature_c,dew_point\n", "both give temperature"},
+           Case{"", "no header line"},
+       }) {
+    const BatchRun r = run(c.input);
+    EXPECT_EQ(r.status, STATUS_USAGE) << c.input;
+    EXPECT_EQ(r.output, "") << c.input;
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+  }
+}
+
+TEST(Batch, TwentyProblemsToldThenCounted) {
+  std::string input = "temperature_f,dew_point_f\n";
+  for (int i = 0; i < 25; ++i) input += "x,1\n";
+  const BatchRun r = run(input);
+  EXPECT_EQ(r.status, STATUS_NO_RESULT);
+  EXPECT_NE(r.errors.find("-:21: temperature_f"), std::string::npos);
+  EXPECT_EQ(r.errors.find("-:22:"), std::string::npos);
+  EXPECT_NE(r.errors.find("tarnwick: 5 more row problems\n"), std::string::npos);
+}
+
+TEST(Batch, AWriteFailureIsItsOwnStatus) {
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  const BatchRun r = run("temperature_f,dew_point_f\n68,50\n", {}, full);
+  close(full);
+  EXPECT_EQ(r.status, STATUS_WRITE_FAILED);
+  EXPECT_NE(r.errors.find("cannot write the output"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarnwick

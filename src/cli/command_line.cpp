@@ -1,0 +1,93 @@
+#include "cli/command_line.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/calculation_face.h"
+#include "cli/exit_status.h"
+#include "cli/help.h"
+#include "cli/one_shot.h"
+#include "cli/options.h"
+
+namespace tarnwick {
+namespace {
+
+void tell(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+int run_batch_on_file(const CommandLine& line, CalculationFace& calculation) {
+  BatchFiles files;
+  int fd = STDIN_FILENO;
+  const std::string prefix = "tarnwick " + std::string(line.command->name) + ": ";
+  if (line.file != "-") {
+    fd = ::open(line.file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      tell(STDERR_FILENO,
+           prefix + "cannot read '" + line.file + "': " + std::strerror(errno) + "\n");
+      return STATUS_USAGE;
+    }
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      tell(STDERR_FILENO, prefix + "cannot read '" + line.file + "': it is a directory\n");
+      if (fd != STDIN_FILENO) ::close(fd);
+      return STATUS_USAGE;
+    }
+    if (S_ISREG(info.st_mode)) {
+      files.input_bytes = static_cast<std::uint64_t>(info.st_size);
+      files.progress = !line.quiet && ::isatty(STDERR_FILENO) == 1;
+    }
+  }
+  files.input = fd;
+  const int status = run_batch(line, calculation, files);
+  if (fd != STDIN_FILENO) ::close(fd);
+  return status;
+}
+
+}  // namespace
+
+bool is_command_line(int argc, const char* const* argv) {
+  if (argc < 2) return false;
+  if (find_command(argv[1]) != nullptr) return true;
+  return argc == 3 && std::string_view(argv[1]) == "--help" && find_command(argv[2]) != nullptr;
+}
+
+int run_command_line(int argc, const char* const* argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const ParsedCommandLine parsed = parse_command_line(args);
+  if (!parsed.error.empty()) {
+    std::string hint;
+    if (parsed.line.command != nullptr) {
+      hint = "; see 'tarnwick " + std::string(parsed.line.command->name) + " --help'";
+    }
+    tell(STDERR_FILENO, parsed.error + hint + "\n");
+    return STATUS_USAGE;
+  }
+  const CommandLine& line = parsed.line;
+  if (line.help) {
+    const std::string text = command_help(*line.command);
+    return ::write(STDOUT_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size())
+               ? STATUS_OK
+               : STATUS_WRITE_FAILED;
+  }
+  const std::unique_ptr<CalculationFace> calculation = make_calculation(*line.command);
+  if (line.batch) return run_batch_on_file(line, *calculation);
+  return run_one_shot(line, *calculation, STDOUT_FILENO, STDERR_FILENO);
+}
+
+}  // namespace tarnwick

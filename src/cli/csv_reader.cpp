@@ -1,0 +1,173 @@
+#include "cli/csv_reader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tarnwick {
+namespace {
+
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+}  // namespace
+
+CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes)
+    : fd_(fd), delimiter_(delimiter), buffer_(buffer_bytes < 16 ? 16 : buffer_bytes) {
+  fields_.reserve(64);
+}
+
+std::string_view CsvReader::field(std::size_t i) const {
+  const Field& f = fields_[i];
+  const char* base = f.quoted ? unquoted_.data() : record_;
+  return {base + f.value_begin, f.value_end - f.value_begin};
+}
+
+// Moves the unread bytes to the front, grows the buffer when they fill it,
+// and reads more. False at the end of the input or on an error.
+bool CsvReader::fill() {
+  if (eof_ || error_ != 0) return false;
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  for (;;) {
+    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    if (n > 0) {
+      end_ += static_cast<std::size_t>(n);
+      return true;
+    }
+    if (n == 0) {
+      eof_ = true;
+      return false;
+    }
+    if (errno == EINTR) continue;
+    error_ = errno;
+    return false;
+  }
+}
+
+CsvReader::Result CsvReader::next() {
+  for (;;) {
+    if (first_) {
+      // The mark is read whole before the first record is parsed.
+      while (end_ - begin_ < BYTE_ORDER_MARK.size() && fill()) {
+      }
+      if (error_ != 0) return Result::READ_ERROR;
+    }
+    if (begin_ == end_ && !fill()) {
+      return error_ != 0 ? Result::READ_ERROR : Result::END;
+    }
+    if (parse_record(eof_) == Parse::DONE) return Result::RECORD;
+    if (end_ - begin_ >= MAX_RECORD_BYTES) return Result::TOO_LONG;
+    if (!fill()) {
+      if (error_ != 0) return Result::READ_ERROR;
+      // The end of the input ends the record.
+      parse_record(true);
+      return Result::RECORD;
+    }
+  }
+}
+
+// Parses one record from begin_. With `at_end`, the end of the data ends it;
+// otherwise a record that runs to the end of the data needs more.
+CsvReader::Parse CsvReader::parse_record(bool at_end) {
+  char* const start = buffer_.data() + begin_;
+  const char* const limit = buffer_.data() + end_;
+  const char delimiter = delimiter_;
+  std::size_t skip = 0;
+  if (first_ && static_cast<std::size_t>(limit - start) >= BYTE_ORDER_MARK.size() &&
+      std::string_view(start, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
+    skip = BYTE_ORDER_MARK.size();
+  }
+  fields_.clear();
+  unquoted_.clear();
+  unclosed_quote_ = false;
+  std::uint64_t newlines = 0;
+  const char* p = start + skip;
+  // The next line feed (or the end of the data): unquoted fields end there
+  // at the latest.
+  const auto find_line_end = [limit](const char* from) {
+    const char* found = static_cast<const char*>(std::memchr(from, '\n', limit - from));
+    return found != nullptr ? found : limit;
+  };
+  const char* line_end = find_line_end(p);
+  // Each pass reads one field and what ends it.
+  for (;;) {
+    Field f{};
+    f.quoted = false;
+    if (p < limit && *p == '"') {
+      f.quoted = true;
+      f.value_begin = static_cast<std::uint32_t>(unquoted_.size());
+      ++p;
+      for (;;) {
+        const char* quote = static_cast<const char*>(std::memchr(p, '"', limit - p));
+        if (quote == nullptr) {
+          if (!at_end) return Parse::NEED_MORE;
+          for (const char* q = p; q < limit; ++q) newlines += *q == '\n';
+          unquoted_.append(p, limit);
+          p = limit;
+          unclosed_quote_ = true;
+          break;
+        }
+        for (const char* q = p; q < quote; ++q) newlines += *q == '\n';
+        unquoted_.append(p, quote);
+        if (quote + 1 == limit && !at_end) return Parse::NEED_MORE;
+        if (quote + 1 < limit && quote[1] == '"') {
+          unquoted_ += '"';
+          p = quote + 2;
+          continue;
+        }
+        p = quote + 1;
+        break;
+      }
+      // Anything between the closing quote and the delimiter belongs to the
+      // value, as lenient readers take it.
+      const char* stop = p;
+      while (stop < limit && *stop != delimiter && *stop != '\n') ++stop;
+      if (stop == limit && !at_end) return Parse::NEED_MORE;
+      const char* value_end = stop;
+      if (stop < limit && *stop == '\n' && value_end > p && value_end[-1] == '\r') --value_end;
+      unquoted_.append(p, value_end);
+      f.value_end = static_cast<std::uint32_t>(unquoted_.size());
+      f.raw_end = static_cast<std::uint32_t>(value_end - start);
+      p = stop;
+    } else {
+      if (line_end < p) line_end = find_line_end(p);
+      const char* stop = static_cast<const char*>(std::memchr(p, delimiter, line_end - p));
+      if (stop == nullptr) stop = line_end;
+      if (stop == limit && !at_end) return Parse::NEED_MORE;
+      const char* value_end = stop;
+      if (stop < limit && *stop == '\n' && value_end > p && value_end[-1] == '\r') --value_end;
+      f.value_begin = static_cast<std::uint32_t>(p - start);
+      f.value_end = static_cast<std::uint32_t>(value_end - start);
+      f.raw_end = f.value_end;
+      p = stop;
+    }
+    fields_.push_back(f);
+    if (p < limit && *p == delimiter) {
+      ++p;
+      continue;
+    }
+    break;
+  }
+  // p is at the line feed or at the end of the data.
+  record_ = start;
+  record_length_ = fields_.back().raw_end;
+  byte_order_mark_ = byte_order_mark_ || skip != 0;
+  first_ = false;
+  record_line_ = line_;
+  line_ += newlines;
+  if (p < limit) {
+    ++p;  // the line feed
+    ++line_;
+  }
+  const auto used = static_cast<std::size_t>(p - start);
+  consumed_ += used;
+  begin_ += used;
+  return Parse::DONE;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,79 @@
+// Reads CSV records from a file descriptor in constant memory: RFC 4180
+// quoting, any one-byte delimiter, LF or CR LF line ends, a UTF-8 byte-order
+// mark at the start. Each field is kept twice over: as the bytes read
+// (quotes and all, for passing through) and as its value. The buffers are
+// reused from record to record, so a record costs no allocation once the
+// longest one has been seen.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnwick {
+
+class CsvReader {
+ public:
+  // A record longer than this is not read (a quote left open in a large file,
+  // say): the reader stops with TOO_LONG rather than hold the file.
+  static constexpr std::size_t MAX_RECORD_BYTES = std::size_t{64} << 20;
+
+  enum class Result { RECORD, END, READ_ERROR, TOO_LONG };
+
+  CsvReader(int fd, char delimiter, std::size_t buffer_bytes = std::size_t{256} << 10);
+
+  Result next();
+
+  // The record as read, without its line end; a byte-order mark before the
+  // first record is part of it.
+  std::string_view raw() const { return {record_, record_length_}; }
+  std::size_t field_count() const { return fields_.size(); }
+  // A field's value: quotes removed, doubled quotes made single, and for the
+  // first field of the input without the byte-order mark.
+  std::string_view field(std::size_t i) const;
+  // Where field i ends in raw(): what is kept of a record cut after it.
+  std::size_t raw_end(std::size_t i) const { return fields_[i].raw_end; }
+  // The line of the input on which the record starts, counted from 1.
+  std::uint64_t line() const { return record_line_; }
+  // The record ended at the end of the input inside a quoted field.
+  bool unclosed_quote() const { return unclosed_quote_; }
+  // The first record started with a UTF-8 byte-order mark.
+  bool had_byte_order_mark() const { return byte_order_mark_; }
+  // The bytes consumed so far, for progress.
+  std::uint64_t bytes_read() const { return consumed_; }
+  int error() const { return error_; }
+
+ private:
+  struct Field {
+    std::uint32_t raw_end;      // in the record
+    std::uint32_t value_begin;  // in the record, or in unquoted_ when quoted
+    std::uint32_t value_end;
+    bool quoted;
+  };
+
+  enum class Parse { DONE, NEED_MORE };
+  Parse parse_record(bool at_end);
+  bool fill();
+
+  int fd_;
+  char delimiter_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;  // first unread byte
+  std::size_t end_ = 0;    // one past the last byte read
+  bool eof_ = false;
+  int error_ = 0;
+  bool first_ = true;
+  bool byte_order_mark_ = false;
+  bool unclosed_quote_ = false;
+  std::uint64_t line_ = 1;
+  std::uint64_t record_line_ = 1;
+  std::uint64_t consumed_ = 0;
+  const char* record_ = nullptr;
+  std::size_t record_length_ = 0;
+  std::vector<Field> fields_;
+  std::string unquoted_;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,111 @@
+#include "cli/csv_writer.h"
+
+#include <cstdint>
+
+namespace tarnwick {
+namespace {
+
+// The length of the UTF-8 sequence at the start of `text`, or 0 when it is
+// not one (a stray continuation byte, an overlong or surrogate form, a cut).
+std::size_t utf8_length(std::string_view text) {
+  const auto b0 = static_cast<unsigned char>(text[0]);
+  std::size_t length;
+  std::uint32_t code;
+  if (b0 < 0x80) return 1;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2;
+    code = b0 & 0x1FU;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    length = 3;
+    code = b0 & 0x0FU;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4;
+    code = b0 & 0x07U;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if ((b & 0xC0U) != 0x80U) return 0;
+    code = (code << 6) | (b & 0x3FU);
+  }
+  if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+      (length == 4 && (code < 0x10000 || code > 0x10FFFF))) {
+    return 0;
+  }
+  return length;
+}
+
+template <typename Sink>
+void json_escape(std::string_view text, Sink&& sink) {
+  static constexpr char HEX[] = "0123456789abcdef";
+  sink("\"");
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      const char escaped[2] = {'\\', static_cast<char>(c)};
+      sink(std::string_view(escaped, 2));
+      ++i;
+    } else if (c < 0x20) {
+      const char escaped[6] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 0xF]};
+      sink(std::string_view(escaped, 6));
+      ++i;
+    } else {
+      const std::size_t length = utf8_length(text.substr(i));
+      if (length == 0) {
+        sink("\xEF\xBF\xBD");
+        ++i;
+      } else {
+        sink(text.substr(i, length));
+        i += length;
+      }
+    }
+  }
+  sink("\"");
+}
+
+}  // namespace
+
+bool csv_cell_needs_quotes(std::string_view cell, char delimiter) {
+  for (const char c : cell) {
+    if (c == delimiter || c == '"' || c == '\n' || c == '\r') return true;
+  }
+  return false;
+}
+
+void write_csv_cell(Output& out, std::string_view cell, char delimiter) {
+  if (!csv_cell_needs_quotes(cell, delimiter)) {
+    out.write(cell);
+    return;
+  }
+  out.put('"');
+  for (const char c : cell) {
+    if (c == '"') out.put('"');
+    out.put(c);
+  }
+  out.put('"');
+}
+
+std::string csv_cell(std::string_view cell, char delimiter) {
+  if (!csv_cell_needs_quotes(cell, delimiter)) return std::string(cell);
+  std::string quoted = "\"";
+  for (const char c : cell) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+void write_json_string(Output& out, std::string_view text) {
+  json_escape(text, [&out](std::string_view piece) { out.write(piece); });
+}
+
+std::string json_string(std::string_view text) {
+  std::string result;
+  json_escape(text, [&result](std::string_view piece) { result.append(piece); });
+  return result;
+}
+
+}  // namespace tarnwick

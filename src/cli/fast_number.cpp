@@ -1,0 +1,143 @@
+#include "cli/fast_number.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "console/format.h"
+
+namespace tarnwick {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Mantissas and powers of ten that are exact even in double precision (10^22
+// = 2^22 x 5^22, and 5^22 needs 52 bits), so that the one rounding below is
+// the only one also where extended precision is emulated as double (valgrind).
+constexpr int MAX_FRACTION_DIGITS = 22;
+constexpr int MAX_SIGNIFICANT_DIGITS = 15;  // below 2^53
+
+constexpr auto make_powers() {
+  struct Powers {
+    long double value[MAX_FRACTION_DIGITS + 1];
+  } powers{};
+  long double p = 1.0L;
+  for (int i = 0; i <= MAX_FRACTION_DIGITS; ++i) {
+    powers.value[i] = p;
+    p *= 10.0L;
+  }
+  return powers;
+}
+constexpr auto POWERS_OF_TEN = make_powers();
+constexpr float FLOAT_POWERS_OF_TEN[] = {1e0F, 1e1F, 1e2F, 1e3F, 1e4F, 1e5F, 1e6F, 1e7F};
+
+}  // namespace
+
+ParsedAnswer parse_number_fast(std::string_view text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && is_blank(*p)) ++p;
+  while (end > p && is_blank(end[-1])) --end;
+  if (p == end) return {AnswerStatus::NUMBER, Real{0.0F}};
+
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  int fraction_digits = 0;
+  int digits = 0;
+  bool point = false;
+  for (; p < end; ++p) {
+    const char c = *p;
+    if (c >= '0' && c <= '9') {
+      ++digits;
+      if (point) ++fraction_digits;
+      if (mantissa != 0 || c != '0') {
+        if (++significant > MAX_SIGNIFICANT_DIGITS) return parse_answer(text);
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      }
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      // An exponent, or not a number at all: the full grammar decides.
+      return parse_answer(text);
+    }
+  }
+  if (digits == 0) return {AnswerStatus::NOT_A_NUMBER, Real{}};
+  if (fraction_digits > MAX_FRACTION_DIGITS) return parse_answer(text);
+
+  // Both operands exact as floats (24 bits): one IEEE division, rounded once.
+  constexpr std::uint64_t FLOAT_EXACT = std::uint64_t{1} << 24;
+  if (mantissa <= FLOAT_EXACT && fraction_digits <= 7) {
+    const float magnitude = static_cast<float>(mantissa) / FLOAT_POWERS_OF_TEN[fraction_digits];
+    return {AnswerStatus::NUMBER, Real{negative ? -magnitude : magnitude}};
+  }
+  // The quotient is rounded once to the extended type, then to a float. The
+  // second rounding agrees with a single one unless the first landed exactly
+  // halfway between two floats (a halfway point has 25 bits, so the first
+  // rounding cannot step over one): the 40 bits below a float's 24 are then
+  // 1000...0. Those few go to the full conversion.
+  const long double exact_or_rounded =
+      static_cast<long double>(mantissa) / POWERS_OF_TEN.value[fraction_digits];
+  if (fraction_digits != 0) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &exact_or_rounded, sizeof bits);
+    constexpr std::uint64_t BELOW_FLOAT = (std::uint64_t{1} << 40) - 1;
+    if ((bits & BELOW_FLOAT) == (std::uint64_t{1} << 39)) return parse_answer(text);
+  }
+  const float magnitude = static_cast<float>(exact_or_rounded);
+  return {AnswerStatus::NUMBER, Real{negative ? -magnitude : magnitude}};
+}
+
+std::size_t format_cell(Real value, int integer_positions, char* out) {
+  const float v = value.value();
+  const bool negative = v < 0.0F;
+  const float magnitude = std::fabs(v);
+  if (!(magnitude < 1.0e12F)) {
+    const std::string cell = cell_from_field(value, integer_positions);
+    std::memcpy(out, cell.data(), cell.size());
+    return cell.size();
+  }
+  // Scaling by 100 is exact in the extended type (24 + 7 bits), so is the
+  // split into whole and fractional hundredths; a half rounds up.
+  const long double scaled = static_cast<long double>(magnitude) * 100.0L;
+  auto hundredths = static_cast<std::uint64_t>(scaled);
+  if (scaled - static_cast<long double>(hundredths) >= 0.5L) ++hundredths;
+  const std::uint64_t integer = hundredths / 100;
+  const auto fraction = static_cast<unsigned>(hundredths % 100);
+
+  char digits[24];
+  int count = 0;
+  for (std::uint64_t rest = integer; rest != 0; rest /= 10) {
+    digits[count++] = static_cast<char>('0' + rest % 10);
+  }
+  const int needed = count + (negative ? 1 : 0);
+  if (needed - integer_positions > 4) {
+    // The exponential overflow form.
+    const std::string cell = cell_from_field(value, integer_positions);
+    std::memcpy(out, cell.data(), cell.size());
+    return cell.size();
+  }
+  char* o = out;
+  if (negative) *o++ = '-';
+  if (count == 0) {
+    if (needed < integer_positions) *o++ = '0';
+  } else {
+    while (count > 0) *o++ = digits[--count];
+  }
+  *o++ = '.';
+  *o++ = static_cast<char>('0' + fraction / 10);
+  *o++ = static_cast<char>('0' + fraction % 10);
+  return static_cast<std::size_t>(o - out);
+}
+
+std::string cell_from_field(Real value, int integer_positions) {
+  const std::string field = format_field(value, integer_positions, 2);
+  std::size_t begin = field.find_first_not_of(' ');
+  if (begin != std::string::npos && field[begin] == '%') {
+    begin = field.find_first_not_of(' ', begin + 1);
+  }
+  return begin == std::string::npos ? std::string() : field.substr(begin);
+}
+
+}  // namespace tarnwick

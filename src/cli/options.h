@@ -1,0 +1,56 @@
+// The command line of one command, read into what it asks for. Nothing here
+// reads a file or computes: a mistake comes back as a usage message that
+// names the right form.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/reading.h"
+
+namespace tarnwick {
+
+enum class Format { TEXT, CSV, JSON };
+
+struct CommandLine {
+  const CommandSpec* command = nullptr;
+  bool help = false;
+  Format format = Format::TEXT;
+
+  // One-shot: each input's text as given, by the index of its InputSpec.
+  std::array<std::optional<std::string>, MAX_INPUTS> values;
+
+  // Batch.
+  bool batch = false;
+  std::string file = "-";
+  char delimiter = ',';
+  std::array<Unit, MAX_INPUTS> units{};  // from --units; NONE where not given
+  bool header = true;
+  std::vector<std::string> columns;  // --columns, for input without a header
+  bool header_out = true;
+  bool row_errors_ok = false;
+  bool quiet = false;
+};
+
+struct ParsedCommandLine {
+  CommandLine line;
+  std::string error;  // empty when the command line is sound
+};
+
+// `args` are the words after the program's name: the command first, or
+// "--help" and then the command.
+ParsedCommandLine parse_command_line(std::span<const std::string_view> args);
+
+// The option of an input as written: "--dew-point".
+std::string option_name(const InputSpec& input);
+// The column of an input: "dew_point".
+std::string column_name(const InputSpec& input);
+// What a value of that quantity looks like: "68F or 20C".
+std::string_view value_example(Quantity quantity);
+
+}  // namespace tarnwick

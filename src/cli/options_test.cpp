@@ -1,0 +1,97 @@
+#include "cli/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+namespace {
+
+ParsedCommandLine parse(std::vector<std::string_view> args) { return parse_command_line(args); }
+
+TEST(Options, OneShotReadingsInEitherForm) {
+  const ParsedCommandLine p = parse({"rh", "--temperature", "68F", "--dew-point=10 C"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.line.command->name, "relative-humidity");
+  EXPECT_EQ(p.line.values[0], "68F");
+  EXPECT_EQ(p.line.values[1], "10 C");
+  EXPECT_FALSE(p.line.batch);
+  EXPECT_EQ(p.line.format, Format::TEXT);
+
+  const ParsedCommandLine ap =
+      parse({"air-properties", "--elevation", "0m", "--outdoor-temperature", "68F",
+             "--indoor-temperature", "70F", "--wind-speed", "10mph", "--station-pressure",
+             "29.92in", "--wet-bulb", "15C", "--format", "json"});
+  ASSERT_EQ(ap.error, "");
+  EXPECT_EQ(ap.line.format, Format::JSON);
+  EXPECT_FALSE(ap.line.values[5]);
+  EXPECT_EQ(ap.line.values[6], "15C");
+}
+
+TEST(Options, BatchOptions) {
+  const ParsedCommandLine p =
+      parse({"wc", "--batch", "-d", ";", "--units", "temperature=C,wind_speed=km/h", "--quiet",
+             "--row-errors-ok", "--no-header-out", "--", "-odd-name.csv"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_TRUE(p.line.batch);
+  EXPECT_EQ(p.line.format, Format::CSV);
+  EXPECT_EQ(p.line.file, "-odd-name.csv");
+  EXPECT_EQ(p.line.delimiter, ';');
+  EXPECT_EQ(p.line.units[0], Unit::CELSIUS);
+  EXPECT_EQ(p.line.units[1], Unit::KMH);
+  EXPECT_TRUE(p.line.quiet && p.line.row_errors_ok && !p.line.header_out);
+
+  const ParsedCommandLine h = parse(
+      {"thi", "--batch", "-", "-t", "--no-header", "--columns", "temperature_f,relative_humidity"});
+  ASSERT_EQ(h.error, "");
+  EXPECT_EQ(h.line.file, "-");
+  EXPECT_EQ(h.line.delimiter, '\t');
+  EXPECT_EQ(h.line.columns, (std::vector<std::string>{"temperature_f", "relative_humidity"}));
+}
+
+TEST(Options, HelpFirstOrLast) {
+  EXPECT_TRUE(parse({"--help", "windchill"}).line.help);
+  EXPECT_TRUE(parse({"wc", "--help"}).line.help);
+  EXPECT_EQ(parse({"wc", "--help"}).error, "");
+}
+
+TEST(Options, MistakesNameTheRightForm) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* message;
+  };
+  for (const Case& c : {
+           Case{{"humidity"}, "unknown command; the commands are air-properties (ap)"},
+           Case{{"rh", "--temperature", "68F"},
+                "missing --dew-point, as in --dew-point 68F or 20C"},
+           Case{{"rh", "--temperature", "68F", "--dew-point", "50F", "--temperature", "1C"},
+                "--temperature given twice"},
+           Case{{"rh", "--temp", "68F"},
+                "unknown option '--temp'; the options are --temperature, --dew-point,"},
+           Case{{"rh", "--temperature"}, "--temperature needs a value"},
+           Case{{"ap", "--elevation", "0m", "--outdoor-temperature", "1F", "--indoor-temperature",
+                 "1F", "--wind-speed", "1mph", "--station-pressure", "1mb"},
+                "give exactly one of --relative-humidity or --wet-bulb"},
+           Case{{"rh", "--format", "xml"}, "the formats are text, csv and json"},
+           Case{{"rh", "--batch", "--format", "text"}, "--batch writes csv or json"},
+           Case{{"rh", "--batch", "--temperature", "1F"}, "is a one-shot option"},
+           Case{{"rh", "--batch", "--units", "speed=F"},
+                "no reading 'speed'; the readings are temperature, dew_point"},
+           Case{{"rh", "--batch", "--units", "temperature=mph"},
+                "'mph' is not a unit of temperature; its units are F, C"},
+           Case{{"rh", "--batch", "--no-header"}, "--no-header needs --columns"},
+           Case{{"rh", "--batch", "--columns", "a,b"}, "add --no-header"},
+           Case{{"rh", "--batch", "-d", "\""}, "the delimiter is one character"},
+           Case{{"rh", "--batch", "a.csv", "b.csv"}, "more than one FILE"},
+           Case{{"rh", "obs.csv"}, "a FILE goes after --batch"},
+           Case{{"rh", "--temperature", "1F", "--dew-point", "1F", "-t"}, "-t is a batch option"},
+       }) {
+    const ParsedCommandLine p = parse(c.args);
+    EXPECT_NE(p.error.find(c.message), std::string::npos) << p.error;
+    EXPECT_EQ(p.error.rfind("tarnwick", 0), 0U) << p.error;
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick

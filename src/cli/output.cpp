@@ -1,0 +1,42 @@
+#include "cli/output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace tarnwick {
+
+Output::Output(int fd, std::size_t buffer_bytes)
+    : fd_(fd), buffer_(buffer_bytes < SMALL_WRITE ? SMALL_WRITE : buffer_bytes) {}
+
+bool Output::write_all(const char* data, std::size_t size) {
+  while (size > 0 && error_ == 0) {
+    const ssize_t n = ::write(fd_, data, size);
+    if (n >= 0) {
+      data += n;
+      size -= static_cast<std::size_t>(n);
+    } else if (errno != EINTR) {
+      error_ = errno;
+    }
+  }
+  return error_ == 0;
+}
+
+bool Output::flush() {
+  // After a failure nothing more is written; what is buffered is dropped.
+  if (error_ == 0) write_all(buffer_.data(), used_);
+  used_ = 0;
+  return error_ == 0;
+}
+
+void Output::write_through(std::string_view bytes) {
+  flush();
+  if (bytes.size() < buffer_.size()) {
+    std::memcpy(buffer_.data(), bytes.data(), bytes.size());
+    used_ = bytes.size();
+    return;
+  }
+  write_all(bytes.data(), bytes.size());
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,86 @@
+#include "cli/reading.h"
+
+#include <gtest/gtest.h>
+
+namespace tarnwick {
+namespace {
+
+struct ValueCase {
+  const char* text;
+  Quantity quantity;
+  Unit default_unit;
+  ReadingStatus status;
+  float value;
+  Unit unit;
+};
+
+TEST(Reading, NumberBlanksAndUnit) {
+  constexpr auto T = Quantity::TEMPERATURE;
+  constexpr auto W = Quantity::WIND_SPEED;
+  constexpr auto P = Quantity::PRESSURE;
+  constexpr auto E = Quantity::ELEVATION;
+  constexpr auto H = Quantity::HUMIDITY;
+  constexpr auto N = Unit::NONE;
+  constexpr auto OK = ReadingStatus::OK;
+  for (const ValueCase& c : {
+           ValueCase{"68F", T, N, OK, 68.0F, Unit::FAHRENHEIT},
+           ValueCase{" 20 c ", T, N, OK, 20.0F, Unit::CELSIUS},
+           ValueCase{"-4.5", T, Unit::CELSIUS, OK, -4.5F, Unit::CELSIUS},
+           ValueCase{"68C", T, Unit::FAHRENHEIT, OK, 68.0F, Unit::CELSIUS},  // the cell's own wins
+           ValueCase{"1e1F", T, N, OK, 10.0F, Unit::FAHRENHEIT},
+           ValueCase{"15MPH", W, N, OK, 15.0F, Unit::MPH},
+           ValueCase{"24 km/h", W, N, OK, 24.0F, Unit::KMH},
+           ValueCase{"24KMH", W, N, OK, 24.0F, Unit::KMH},
+           ValueCase{"29.92in", P, N, OK, 29.92F, Unit::INHG},
+           ValueCase{"29.92 INHG", P, N, OK, 29.92F, Unit::INHG},
+           ValueCase{"1013.2hPa", P, N, OK, 1013.2F, Unit::MB},
+           ValueCase{"300m", E, N, OK, 300.0F, Unit::METRES},
+           ValueCase{"1000 FT", E, N, OK, 1000.0F, Unit::FEET},
+           ValueCase{"60", H, N, OK, 60.0F, Unit::PERCENT},
+           ValueCase{"60%", H, N, OK, 60.0F, Unit::PERCENT},
+           ValueCase{"", T, Unit::FAHRENHEIT, ReadingStatus::EMPTY, 0.0F, N},
+           ValueCase{" \t", T, Unit::FAHRENHEIT, ReadingStatus::EMPTY, 0.0F, N},
+           ValueCase{"68", T, N, ReadingStatus::NO_UNIT, 68.0F, N},
+           ValueCase{"68K", T, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
+           ValueCase{"2D", T, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
+           ValueCase{"68mph", T, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
+           ValueCase{"abc", T, Unit::FAHRENHEIT, ReadingStatus::NOT_A_NUMBER, 0.0F, N},
+           ValueCase{"F", T, Unit::FAHRENHEIT, ReadingStatus::NOT_A_NUMBER, 0.0F, N},
+           ValueCase{"1.2.3", T, Unit::FAHRENHEIT, ReadingStatus::NOT_A_NUMBER, 0.0F, N},
+           ValueCase{"12 13", T, Unit::FAHRENHEIT, ReadingStatus::NOT_A_NUMBER, 0.0F, N},
+           ValueCase{"12,5", T, Unit::FAHRENHEIT, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
+           ValueCase{"1e39F", T, N, ReadingStatus::OUT_OF_RANGE, 0.0F, Unit::FAHRENHEIT},
+       }) {
+    const Reading r = read_value(c.text, c.quantity, c.default_unit);
+    EXPECT_EQ(r.status, c.status) << '"' << c.text << '"';
+    if (c.status == OK || c.status == ReadingStatus::NO_UNIT) {
+      EXPECT_EQ(r.value.value(), c.value) << c.text;
+    }
+    if (c.status == OK) {
+      EXPECT_EQ(r.unit, c.unit) << c.text;
+    }
+  }
+}
+
+TEST(Reading, PandasMissingTokensAndBlanks) {
+  for (const char* cell : {"",     "  ",   "#N/A",   "#N/A N/A", "#NA",  "-1.#IND", "-1.#QNAN",
+                           "-NaN", "-nan", "1.#IND", "1.#QNAN",  "<NA>", "N/A",     "NA",
+                           "NULL", "NaN",  "None",   "n/a",      "nan",  "null"}) {
+    EXPECT_TRUE(is_missing(cell)) << cell;
+  }
+  for (const char* cell : {"0", "1", "-1", "na", "Null", "NONE", "inf", "x", "1.5"}) {
+    EXPECT_FALSE(is_missing(cell)) << cell;
+  }
+}
+
+TEST(Reading, ColumnSuffixes) {
+  EXPECT_EQ(unit_suffix("f", Quantity::TEMPERATURE), Unit::FAHRENHEIT);
+  EXPECT_EQ(unit_suffix("KMH", Quantity::WIND_SPEED), Unit::KMH);
+  EXPECT_EQ(unit_suffix("mb", Quantity::PRESSURE), Unit::MB);
+  EXPECT_EQ(unit_suffix("ft", Quantity::ELEVATION), Unit::FEET);
+  EXPECT_EQ(unit_suffix("pct", Quantity::HUMIDITY), Unit::PERCENT);
+  EXPECT_EQ(unit_suffix("mb", Quantity::TEMPERATURE), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tarnwick
