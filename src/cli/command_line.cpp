@@ -16,18 +16,10 @@
 #include "cli/help.h"
 #include "cli/one_shot.h"
 #include "cli/options.h"
+#include "cli/output.h"
 
 namespace tarnwick {
 namespace {
-
-void tell(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
 
 int run_batch_on_file(const CommandLine& line, CalculationFace& calculation) {
   BatchFiles files;

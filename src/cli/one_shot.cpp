@@ -14,15 +14,6 @@
 namespace tarnwick {
 namespace {
 
-void tell(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 // Why a value cannot be taken, in the words of a usage message; empty when it can.
 std::string value_problem(const InputSpec& input, const std::string& text, const Reading& reading) {
   const std::string option = option_name(input);

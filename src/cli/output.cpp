@@ -39,4 +39,13 @@ void Output::write_through(std::string_view bytes) {
   write_all(bytes.data(), bytes.size());
 }
 
+void tell(int fd, std::string_view text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
 }  // namespace tarnwick

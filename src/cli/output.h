@@ -52,4 +52,8 @@ class Output {
   int error_ = 0;
 };
 
+// Writes all of `text` unbuffered, for messages to standard error: a part
+// that cannot be written is given up, since there is nowhere left to say so.
+void tell(int fd, std::string_view text);
+
 }  // namespace tarnwick
