@@ -1,9 +1,9 @@
 // Checks the batch filter's result cells against the report fields they cut
 // down, for every float of both signs up to the fast path's limit and a
-// binade past it: format_cell must give format_field's text without its
-// padding and overflow mark, for fields of 2 to 5 integer positions.
+// binade past it: a cell must be format_field's text without its padding and
+// overflow mark, for fields of 2 to 5 integer positions.
 //   cell_sweep [THREADS]
-// Prints the floats checked and the mismatches. Takes a minute or two on
+// Prints the floats checked and the mismatches. Takes minutes on
 // every core, so it is run on demand, not in CI.
 #include <algorithm>
 #include <atomic>

@@ -89,48 +89,6 @@ ParsedAnswer parse_number_fast(std::string_view text) {
   return {AnswerStatus::NUMBER, Real{negative ? -magnitude : magnitude}};
 }
 
-std::size_t format_cell(Real value, int integer_positions, char* out) {
-  const float v = value.value();
-  const bool negative = v < 0.0F;
-  const float magnitude = std::fabs(v);
-  if (!(magnitude < 1.0e12F)) {
-    const std::string cell = cell_from_field(value, integer_positions);
-    std::memcpy(out, cell.data(), cell.size());
-    return cell.size();
-  }
-  // Scaling by 100 is exact in the extended type (24 + 7 bits), so is the
-  // split into whole and fractional hundredths; a half rounds up.
-  const long double scaled = static_cast<long double>(magnitude) * 100.0L;
-  auto hundredths = static_cast<std::uint64_t>(scaled);
-  if (scaled - static_cast<long double>(hundredths) >= 0.5L) ++hundredths;
-  const std::uint64_t integer = hundredths / 100;
-  const auto fraction = static_cast<unsigned>(hundredths % 100);
-
-  char digits[24];
-  int count = 0;
-  for (std::uint64_t rest = integer; rest != 0; rest /= 10) {
-    digits[count++] = static_cast<char>('0' + rest % 10);
-  }
-  const int needed = count + (negative ? 1 : 0);
-  if (needed - integer_positions > 4) {
-    // The exponential overflow form.
-    const std::string cell = cell_from_field(value, integer_positions);
-    std::memcpy(out, cell.data(), cell.size());
-    return cell.size();
-  }
-  char* o = out;
-  if (negative) *o++ = '-';
-  if (count == 0) {
-    if (needed < integer_positions) *o++ = '0';
-  } else {
-    while (count > 0) *o++ = digits[--count];
-  }
-  *o++ = '.';
-  *o++ = static_cast<char>('0' + fraction / 10);
-  *o++ = static_cast<char>('0' + fraction % 10);
-  return static_cast<std::size_t>(o - out);
-}
-
 std::string cell_from_field(Real value, int integer_positions) {
   const std::string field = format_field(value, integer_positions, 2);
   std::size_t begin = field.find_first_not_of(' ');

@@ -1,8 +1,11 @@
 #include "console/format.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace tarnwick {
 namespace {
@@ -43,16 +46,6 @@ bool increment_digits(std::string& digits) {
 // The magnitude rounded half away from zero to `decimals` places, split into
 // integer digits ("0" when there are none) and exactly `decimals` digits.
 DecimalDigits round_magnitude(float magnitude, int decimals) {
-  // Fast path: scaling a float by a small power of ten is exact in the
-  // extended type, and so is rounding the product.
-  if (decimals <= 6 && magnitude < 1.0e12F) {
-    long double scale = 1.0L;
-    for (int i = 0; i < decimals; ++i) scale *= 10.0L;
-    const auto scaled = static_cast<std::uint64_t>(std::roundl(magnitude * scale));
-    const auto unit = static_cast<std::uint64_t>(scale);
-    std::string fraction = std::to_string(scaled % unit + unit).substr(1);
-    return DecimalDigits{std::to_string(scaled / unit), fraction};
-  }
   DecimalDigits exact = exact_expansion(magnitude);
   exact.fraction.resize(static_cast<std::size_t>(decimals) + 1, '0');
   const bool round_up = exact.fraction[static_cast<std::size_t>(decimals)] >= '5';
@@ -91,37 +84,154 @@ std::string exponential_form(float magnitude, int integer_digits, int decimals) 
   return text + exponent_text;
 }
 
-}  // namespace
+// How a field shows its value: within its positions, widened by up to four
+// digits behind a "%", or past that in the exponential form behind a "%".
+enum class FieldForm { FITS, WIDENED, EXPONENTIAL };
 
-std::string format_field(Real value, int integer_positions, int decimals) {
+// `integer_digits` counts the rounded value's integer digits, 0 when its
+// integer part is zero.
+FieldForm field_form(int integer_digits, bool negative, int integer_positions) {
+  const int needed = integer_digits + (negative ? 1 : 0);
+  if (needed <= integer_positions) return FieldForm::FITS;
+  if (needed - integer_positions <= 4) return FieldForm::WIDENED;
+  return FieldForm::EXPONENTIAL;
+}
+
+// Where a field's text is written: straight into a caller's buffer on the
+// common path, into a string on the rare one.
+struct BufferText {
+  char* end;
+  void append(std::string_view part) {
+    std::memcpy(end, part.data(), part.size());
+    end += part.size();
+  }
+};
+struct StringText {
+  std::string text;
+  void append(std::string_view part) { text += part; }
+};
+
+// Sign, integer digits (a single 0 where the integer part is zero and a
+// position is left for it, or the field is widened anyway), point and
+// fraction.
+template <typename Text>
+void append_digits(Text& out, FieldForm form, bool negative, std::string_view integer,
+                   bool zero_integer, int integer_positions, std::string_view fraction) {
+  if (negative) out.append("-");
+  const int needed = (zero_integer ? 0 : static_cast<int>(integer.size())) + (negative ? 1 : 0);
+  if (!zero_integer) {
+    out.append(integer);
+  } else if (needed < integer_positions || form != FieldForm::FITS) {
+    out.append("0");
+  }
+  out.append(".");
+  out.append(fraction);
+}
+
+enum class FastPath { WRITTEN, EXPONENTIAL, NOT_TAKEN };
+
+// The common case without an allocation: a magnitude below 1e12 scaled by
+// at most 10^6 is exact in the extended type (24 + 20 bits), and so is
+// rounding the product. Writes at most 21 bytes to `out`. NOT_TAKEN where the
+// exact expansion has to decide; EXPONENTIAL where the value needs that form.
+FastPath fast_field_text(float magnitude, bool negative, int integer_positions, int decimals,
+                         char* out, std::size_t& length, FieldForm& form) {
+  if (decimals > 6 || !(magnitude < 1.0e12F)) return FastPath::NOT_TAKEN;
+  std::uint64_t unit = 1;
+  for (int i = 0; i < decimals; ++i) unit *= 10;
+  const long double scaled = static_cast<long double>(magnitude) * static_cast<long double>(unit);
+  auto units = static_cast<std::uint64_t>(scaled);
+  if (scaled - static_cast<long double>(units) >= 0.5L) ++units;  // half away from zero
+  char integer[24];
+  int count = 0;
+  for (std::uint64_t rest = units / unit; rest != 0; rest /= 10) {
+    integer[sizeof integer - 1 - count++] = static_cast<char>('0' + rest % 10);
+  }
+  form = field_form(count, negative, integer_positions);
+  if (form == FieldForm::EXPONENTIAL) return FastPath::EXPONENTIAL;
+  char fraction[8];
+  std::uint64_t rest = units % unit;
+  for (int i = decimals - 1; i >= 0; --i, rest /= 10) {
+    fraction[i] = static_cast<char>('0' + rest % 10);
+  }
+  BufferText text{out};
+  append_digits(text, form, negative,
+                {integer + sizeof integer - count, static_cast<std::size_t>(count)}, count == 0,
+                integer_positions, {fraction, static_cast<std::size_t>(decimals)});
+  length = static_cast<std::size_t>(text.end - out);
+  return FastPath::WRITTEN;
+}
+
+// The field's text without padding and without "%", from the exact
+// expansion, and its form. `exponential`: the form is already known to be
+// the exponential one.
+std::string exact_field_text(float magnitude, bool negative, int integer_positions, int decimals,
+                             bool exponential, FieldForm& form) {
+  StringText out;
+  if (!exponential) {
+    const DecimalDigits rounded = round_magnitude(magnitude, decimals);
+    const bool zero_integer = rounded.integer == "0";
+    form = field_form(zero_integer ? 0 : static_cast<int>(rounded.integer.size()), negative,
+                      integer_positions);
+    if (form != FieldForm::EXPONENTIAL) {
+      append_digits(out, form, negative, rounded.integer, zero_integer, integer_positions,
+                    rounded.fraction);
+      return out.text;
+    }
+  }
+  form = FieldForm::EXPONENTIAL;
+  // One integer position is kept for the sign.
+  const int mantissa_digits = integer_positions > 1 ? integer_positions - 1 : 0;
+  if (negative) out.append("-");
+  out.append(exponential_form(magnitude, mantissa_digits, decimals));
+  return out.text;
+}
+
+// The field's text into `buffer` (FIELD_TEXT_CAPACITY bytes) where the
+// common path writes it, else into `text`; its form.
+std::string_view field_text(Real value, int integer_positions, int decimals, char* buffer,
+                            std::string& text, FieldForm& form) {
   const float v = value.value();
   const bool negative = v < 0.0F;
   const float magnitude = std::fabs(v);
-  const DecimalDigits rounded = round_magnitude(magnitude, decimals);
-  const bool zero_integer = rounded.integer == "0";
-  const int needed =
-      (zero_integer ? 0 : static_cast<int>(rounded.integer.size())) + (negative ? 1 : 0);
-  const std::string sign = negative ? "-" : "";
+  std::size_t length = 0;
+  const FastPath fast =
+      fast_field_text(magnitude, negative, integer_positions, decimals, buffer, length, form);
+  if (fast == FastPath::WRITTEN) return {buffer, length};
+  text = exact_field_text(magnitude, negative, integer_positions, decimals,
+                          fast == FastPath::EXPONENTIAL, form);
+  return text;
+}
 
-  if (needed <= integer_positions) {
-    std::string body = sign;
-    if (!zero_integer) {
-      body += rounded.integer;
-    } else if (needed < integer_positions) {
-      body += '0';  // a single 0 before the point where a position is left for it
+}  // namespace
+
+std::string format_field(Real value, int integer_positions, int decimals) {
+  char buffer[FIELD_TEXT_CAPACITY];
+  std::string exact;
+  FieldForm form;
+  const std::string_view text = field_text(value, integer_positions, decimals, buffer, exact, form);
+  switch (form) {
+    case FieldForm::FITS: {
+      const auto width = static_cast<std::size_t>(integer_positions + 1 + decimals);
+      return std::string(width > text.size() ? width - text.size() : 0, ' ') + std::string(text);
     }
-    body += '.';
-    body += rounded.fraction;
-    const auto width = static_cast<std::size_t>(integer_positions + 1 + decimals);
-    return std::string(width > body.size() ? width - body.size() : 0, ' ') + body;
+    case FieldForm::WIDENED:
+      return "%" + std::string(text);
+    case FieldForm::EXPONENTIAL:
+      break;
   }
-  if (needed - integer_positions <= 4) {
-    return "%" + sign + rounded.integer + "." + rounded.fraction;
-  }
-  // One integer position is kept for the sign.
-  const int mantissa_digits = integer_positions > 1 ? integer_positions - 1 : 0;
-  return "%" + std::string(negative ? "-" : " ") +
-         exponential_form(magnitude, mantissa_digits, decimals);
+  // The exponential form keeps a blank where a minus sign would stand.
+  return (value.value() < 0.0F ? "%" : "% ") + std::string(text);
+}
+
+std::size_t write_field_text(Real value, int integer_positions, int decimals, char* out) {
+  std::string exact;
+  FieldForm form;
+  const std::string_view text = field_text(value, integer_positions, decimals, out, exact, form);
+  if (text.data() == out) return text.size();
+  const std::size_t length = std::min(text.size(), FIELD_TEXT_CAPACITY);
+  std::memcpy(out, text.data(), length);
+  return length;
 }
 
 std::string format_report_line(std::string_view report_template, std::span<const Real> values) {
