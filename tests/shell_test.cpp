@@ -12,9 +12,9 @@
 
 #include "console/console.h"
 #include "console/program_end.h"
+#include "dialogues/end_prompt.h"
 #include "platform/cp437.h"
 #include "platform/memory_backend.h"
-#include "dialogues/end_prompt.h"
 
 namespace tarnwick {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "platform/screen.h"
 #include "platform/key.h"
+#include "platform/screen.h"
 
 namespace tarnwick {
 

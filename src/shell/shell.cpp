@@ -1,8 +1,8 @@
 #include "shell/shell.h"
 
 #include "arith/fault.h"
-#include "dialogues/dialogues.h"
 #include "console/program_end.h"
+#include "dialogues/dialogues.h"
 #include "shell/screen_image.h"
 
 namespace tarnwick {
