@@ -8,12 +8,10 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/calculation_face.h"
-#include "cli/commands.h"
+#include "calculators/calculators.h"
 #include "cli/csv_reader.h"
-#include "cli/fast_number.h"
-#include "console/answer.h"
-#include "console/format.h"
+#include "text/answer.h"
+#include "text/format.h"
 
 namespace tarnwick {
 namespace {
@@ -23,10 +21,10 @@ void BM_ParseAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAnswer);
 
-void BM_ParseNumberFast(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(parse_number_fast("68.5"));
+void BM_ParseAnswerByConversion(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(detail::parse_answer_by_conversion("68.5"));
 }
-BENCHMARK(BM_ParseNumberFast);
+BENCHMARK(BM_ParseAnswerByConversion);
 
 void BM_FormatField(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(format_field(Real{51.9F}, 3));
@@ -34,9 +32,9 @@ void BM_FormatField(benchmark::State& state) {
 BENCHMARK(BM_FormatField);
 
 void BM_FormatCell(benchmark::State& state) {
-  char cell[CELL_CAPACITY];
+  char cell[FIELD_TEXT_CAPACITY];
   for (auto _ : state) {
-    benchmark::DoNotOptimize(format_cell(Real{51.9F}, 3, cell));
+    benchmark::DoNotOptimize(write_field_text(Real{51.9F}, 3, 2, cell));
     benchmark::ClobberMemory();
   }
 }
@@ -71,7 +69,7 @@ BENCHMARK(BM_ReadRecords);
 // read: the same temperature each time (its saturation step kept), and a new
 // temperature each time (computed afresh).
 void relative_humidity_rows(benchmark::State& state, bool new_temperatures) {
-  const auto face = make_calculation(*find_command("rh"));
+  const auto face = find_calculator("rh")->make_calculation();
   Reading readings[2] = {{ReadingStatus::OK, Real{68.0F}, Unit::FAHRENHEIT},
                          {ReadingStatus::OK, Real{50.0F}, Unit::FAHRENHEIT}};
   Outcome outcome;

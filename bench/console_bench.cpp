@@ -2,9 +2,9 @@
 // whole prompt answered on the memory backend.
 #include <benchmark/benchmark.h>
 
-#include "console/answer.h"
+#include "text/answer.h"
 #include "console/console.h"
-#include "console/format.h"
+#include "text/format.h"
 #include "platform/memory_backend.h"
 
 namespace tarnwick {

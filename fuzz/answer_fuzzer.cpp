@@ -1,6 +1,7 @@
-// Arbitrary bytes as a typed answer. The parser (and the batch filter's fast
-// path) must agree with a separate reading of the grammar (blanks, sign, digits with at most one
-// point, an exponent after E or D) and with a separate decimal-to-float conversion.
+// Arbitrary bytes as a typed answer. The parser (its common path and the
+// conversion behind it) must agree with a separate reading of the grammar (blanks, sign, digits
+// with at most one point, an exponent after E or D) and with a separate decimal-to-float
+// conversion.
 #include <bit>
 #include <charconv>
 #include <cstddef>
@@ -8,9 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/fast_number.h"
-#include "console/answer.h"
 #include "fuzz_check.h"
+#include "text/answer.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ const char* status_name(AnswerStatus status) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const tarnwick::ParsedAnswer parsed = tarnwick::parse_answer(text);
-  // The batch filter's fast path must give the same answer, bit for bit.
-  const tarnwick::ParsedAnswer fast = tarnwick::parse_number_fast(text);
+  // The common path must give the conversion's answer, bit for bit.
+  const tarnwick::ParsedAnswer fast = tarnwick::detail::parse_answer_by_conversion(text);
   require(fast.status == parsed.status && std::bit_cast<std::uint32_t>(fast.value.value()) ==
                                               std::bit_cast<std::uint32_t>(parsed.value.value()),
           quoted(text) + ": the fast path differs");

@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   args.insert(args.end(), delimiter_words, delimiter_words + 2);
   const tarnwick::ParsedCommandLine parsed = tarnwick::parse_command_line(args);
   require(parsed.error.empty(), "the filter's own command line: " + parsed.error);
-  static const auto calculation = tarnwick::make_calculation(*parsed.line.command);
+  static const auto calculation = parsed.line.command->make_calculation();
   tarnwick::BatchFiles files;
   files.input = fd;
   files.output = out;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "console/format.h"
 #include "field_reference.h"
 #include "fuzz_check.h"
+#include "text/format.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "cli/command_line.h"
-#include "cli/commands.h"
+#include "calculators/calculators.h"
 #include "cli/help.h"
 #include "console/console.h"
 #include "console/program_end.h"
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
         std::fputs(USAGE, stdout);
         return EXIT_NORMAL;
       }
-      const CommandSpec* command = find_command(argv[i + 1]);
+      const CalculatorSpec* command = find_calculator(argv[i + 1]);
       if (i + 2 == argc && command != nullptr) {
         const std::string help = command_help(*command);
         const bool written = std::fwrite(help.data(), 1, help.size(), stdout) == help.size() &&

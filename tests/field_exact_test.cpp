@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "console/format.h"
+#include "text/format.h"
 #include "field_reference.h"
 
 namespace tarnwick {

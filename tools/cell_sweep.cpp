@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/fast_number.h"
+#include "text/format.h"
 
 int main(int argc, char** argv) {
   const unsigned threads = argc > 1 ? static_cast<unsigned>(std::atoi(argv[1]))
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   std::vector<std::thread> workers;
   for (unsigned w = 0; w < threads; ++w) {
     workers.emplace_back([&] {
-      char cell[tarnwick::CELL_CAPACITY];
+      char cell[tarnwick::FIELD_TEXT_CAPACITY];
       for (;;) {
         const std::uint32_t begin = next.fetch_add(CHUNK);
         if (begin > last) return;
@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
           for (const std::uint32_t sign : {0U, 0x80000000U}) {
             const tarnwick::Real value{std::bit_cast<float>(bits | sign)};
             for (int positions = 2; positions <= 5; ++positions) {
-              const std::size_t length = tarnwick::format_cell(value, positions, cell);
-              if (std::string(cell, length) != tarnwick::cell_from_field(value, positions)) {
+              const std::size_t length = tarnwick::write_field_text(value, positions, 2, cell);
+              if (std::string(cell, length) != tarnwick::unpadded_field(value, positions, 2)) {
                 if (mismatches.fetch_add(1) < 20) {
                   std::printf("mismatch: %a in %d positions\n", static_cast<double>(value.value()),
                               positions);

@@ -5,14 +5,17 @@
 #
 #   arith         arith
 #   formulas      arith, formulas
-#   calculations  arith, formulas, calculations
+#   text          arith, text
+#   calculations  arith, formulas, text, calculations
+#   calculators   the same and calculators
 #   platform      platform; curses only in the terminal backend (terminal*.cpp)
-#   console       arith, console, platform's interface
+#   console       arith, text, console, platform's interface
 #   dialogues     the layers above, console and platform's interface
 #   shell         the same and dialogues
-#   cli           the same as dialogues, but no dialogues nor shell
+#   cli           arith, formulas, text, calculations, calculators, cli: no
+#                 console nor platform
 #
-# So below the faces (arith, formulas, calculations, console, platform)
+# So below the faces (arith, formulas, text, calculations, console, platform)
 # nothing includes dialogues, shell or cli.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,12 +24,14 @@ interface="platform/screen.h platform/key.h platform/backend.h platform/line_end
 declare -A may_use=(
   [arith]="arith/"
   [formulas]="arith/ formulas/"
-  [calculations]="arith/ formulas/ calculations/"
+  [text]="arith/ text/"
+  [calculations]="arith/ formulas/ text/ calculations/"
+  [calculators]="arith/ formulas/ text/ calculations/ calculators/"
   [platform]="platform/"
-  [console]="arith/ console/ $interface"
-  [dialogues]="arith/ formulas/ calculations/ console/ dialogues/ $interface"
-  [shell]="arith/ formulas/ calculations/ console/ dialogues/ shell/ $interface"
-  [cli]="arith/ formulas/ calculations/ console/ cli/ $interface"
+  [console]="arith/ text/ console/ $interface"
+  [dialogues]="arith/ formulas/ text/ calculations/ console/ dialogues/ $interface"
+  [shell]="arith/ formulas/ text/ calculations/ console/ dialogues/ shell/ $interface"
+  [cli]="arith/ formulas/ text/ calculations/ calculators/ cli/"
 )
 curses='^<(n?cursesw?|ncursesw?/.*|term|panel|menu|form)(\.h)?>$'
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "../tests/field_reference.h"
-#include "console/format.h"
+#include "text/format.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "calculations/relative_humidity.h"
 #include "calculations/temperature_humidity.h"
 #include "calculations/windchill.h"
-#include "console/format.h"
+#include "text/format.h"
 #include "worked_examples.h"
 
 namespace tarnwick {

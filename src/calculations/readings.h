@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "arith/real.h"
+#include "calculations/steps.h"
 
 namespace tarnwick {
 
@@ -48,6 +50,21 @@ inline bool station_pressure_accepted(Real mb) { return !(mb < 0); }
 // A Temperature Humidity percentage outside 0 to 100 (0 is taken, though the
 // prompt says 1-100).
 inline bool index_humidity_accepted(Real percent) { return !(percent < 0 || percent > 100); }
+
+// What each rule above takes, in the words of a face that cannot ask again.
+constexpr std::string_view accepted_range(Rejection rejection) {
+  switch (rejection) {
+    case Rejection::WIND_SPEED:
+      return "0 mph or more";
+    case Rejection::STATION_PRESSURE:
+      return "0 mb or more";
+    case Rejection::RELATIVE_HUMIDITY:
+      return "0 to 100 percent";
+    case Rejection::NONE:
+      break;
+  }
+  return "";
+}
 
 // The scale a typed choice selects, or nothing where the dialogue asks again.
 // Each question has its own rule, kept as it always was.

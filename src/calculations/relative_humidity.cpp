@@ -14,17 +14,46 @@ Real celsius(TemperatureReading reading) {
   return reading.value;
 }
 
+void take_saturation(const RelativeHumiditySaturation& s, RelativeHumidityResults& r) {
+  r.temperature = s.temperature;
+  r.saturation_vapor_pressure = s.saturation_vapor_pressure;
+  r.saturation_mixing_ratio = s.saturation_mixing_ratio;
+}
+
 }  // namespace
+
+RelativeHumiditySaturation relative_humidity_saturation(TemperatureReading temperature) noexcept {
+  RelativeHumiditySaturation s{};
+  s.fault = catch_fault([&] {
+    s.temperature = celsius(temperature);
+    const Real temperature_k = s.temperature + KELVIN_OFFSET;
+    s.saturation_vapor_pressure = saturation_vapor_pressure(temperature_k);
+    s.saturation_mixing_ratio = mixing_ratio(s.saturation_vapor_pressure, PRESSURE_MB);
+  });
+  return s;
+}
+
+RelativeHumidityResults finish_relative_humidity(const RelativeHumiditySaturation& saturation,
+                                                 const RelativeHumidityInputs& inputs) noexcept {
+  RelativeHumidityResults results;
+  take_saturation(saturation, results);
+  if (saturation.fault) {
+    results.fault = saturation.fault;
+    return results;
+  }
+  results.reached = RelativeHumidityStep::MOISTURE;
+  relative_humidity_step(inputs, results, RelativeHumidityStep::MOISTURE);
+  return results;
+}
 
 bool relative_humidity_step(const RelativeHumidityInputs& in, RelativeHumidityResults& r,
                             RelativeHumidityStep step) noexcept {
   return detail::run_step(r, step, [&] {
     switch (step) {
       case RelativeHumidityStep::SATURATION: {
-        r.temperature = celsius(in.temperature);
-        const Real temperature_k = r.temperature + KELVIN_OFFSET;
-        r.saturation_vapor_pressure = saturation_vapor_pressure(temperature_k);
-        r.saturation_mixing_ratio = mixing_ratio(r.saturation_vapor_pressure, PRESSURE_MB);
+        const RelativeHumiditySaturation s = relative_humidity_saturation(in.temperature);
+        take_saturation(s, r);
+        if (s.fault) raise_fault(s.fault);
         break;
       }
       case RelativeHumidityStep::MOISTURE: {

@@ -36,6 +36,21 @@ struct RelativeHumidityResults {
   bool done(RelativeHumidityStep step) const { return reached > step; }
 };
 
+// The saturation step's results, a function of the temperature reading alone:
+// observations repeat their temperatures, and a face may keep these for the
+// temperatures it has seen and finish each reading from them.
+struct RelativeHumiditySaturation {
+  Real temperature;                // C
+  Real saturation_vapor_pressure;  // mb
+  Real saturation_mixing_ratio;    // g/kg
+  Fault fault;
+};
+RelativeHumiditySaturation relative_humidity_saturation(TemperatureReading temperature) noexcept;
+// The calculation from a saturation worked out before for the same
+// temperature: the same results as calculate_relative_humidity.
+RelativeHumidityResults finish_relative_humidity(const RelativeHumiditySaturation& saturation,
+                                                 const RelativeHumidityInputs& inputs) noexcept;
+
 // Runs `step` on `results` (the steps before it done); false after a fault,
 // which `results.fault` then holds.
 bool relative_humidity_step(const RelativeHumidityInputs& inputs, RelativeHumidityResults& results,

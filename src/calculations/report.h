@@ -1,8 +1,8 @@
 // A report as data: its lines in order, each a literal line or a template
-// whose "###.##" fields take the line's values, up to the fault that stopped
-// the calculation. Every face writes these same lines (the dialogue on the
-// console, the command line as text), so a report's text exists once.
-// Fixed capacity: building a report allocates nothing.
+// whose "###.##" fields take the line's values, with each field's shape, up
+// to the fault that stopped the calculation. Every face writes these same lines (the dialogue on
+// the console, the command line as text), so a report's text exists once. Fixed capacity: building
+// a report allocates nothing.
 #pragma once
 
 #include <array>
@@ -13,14 +13,16 @@
 #include <string_view>
 
 #include "arith/real.h"
+#include "text/report_template.h"
 
 namespace tarnwick {
 
 struct ReportLine {
-  static constexpr std::size_t MAX_VALUES = 2;
+  static constexpr std::size_t MAX_VALUES = ReportTemplate::MAX_FIELDS;
 
   std::string_view text;  // a literal line, or a template with fields
   std::array<Real, MAX_VALUES> values{};
+  std::array<FieldShape, MAX_VALUES> shapes{};  // each value's field
   std::uint8_t value_count = 0;
 
   std::span<const Real> fields() const { return {values.data(), value_count}; }
@@ -32,14 +34,18 @@ class Report {
   static constexpr std::size_t CAPACITY = 24;
 
   // A literal line ("" for a blank one).
-  void add(std::string_view text) { add(text, {}); }
-  // A template and the values of its fields, in order.
-  void add(std::string_view report_template, std::initializer_list<Real> values) {
+  void add(std::string_view text) {
     if (count_ == CAPACITY) return;  // no report has as many lines
+    lines_[count_++] = ReportLine{text};
+  }
+  // A template and the values of its fields, in order.
+  void add(const ReportTemplate& report_template, std::initializer_list<Real> values) {
+    if (count_ == CAPACITY) return;
     ReportLine& line = lines_[count_++];
-    line.text = report_template;
+    line = ReportLine{report_template.text()};
     for (const Real value : values) {
-      if (line.value_count == ReportLine::MAX_VALUES) break;
+      if (line.value_count == report_template.field_count()) break;
+      line.shapes[line.value_count] = report_template.shape(line.value_count);
       line.values[line.value_count++] = value;
     }
   }

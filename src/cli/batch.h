@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "cli/calculation_face.h"
+#include "calculators/calculators.h"
 #include "cli/options.h"
 
 namespace tarnwick {
@@ -20,7 +20,7 @@ struct BatchFiles {
 };
 
 // Runs the filter; returns the exit status.
-int run_batch(const CommandLine& line, CalculationFace& calculation, const BatchFiles& files);
+int run_batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files);
 
 // At most this many row problems are told on standard error.
 inline constexpr std::uint64_t ROW_PROBLEMS_SHOWN = 20;

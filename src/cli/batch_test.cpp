@@ -16,7 +16,7 @@ namespace {
 // A stand-in with the Relative Humidity command's inputs: the difference of
 // the two readings in F, a fault at a temperature of 999 and a rejection
 // of a dew point below -100.
-class Difference : public CalculationFace {
+class Difference : public Calculation {
  public:
   void calculate(std::span<const Reading> readings, Outcome& outcome) override {
     ++calls;
@@ -24,8 +24,7 @@ class Difference : public CalculationFace {
       return r.unit == Unit::CELSIUS ? Real(celsius_f(r.value)) : r.value;
     };
     if (readings[0].value.value() == 999.0F) {
-      outcome.fault_message = "Overflow";
-      outcome.fault_site = "saturation vapour pressure";
+      outcome.fault = Fault{"Overflow", "saturation vapour pressure"};
       return;
     }
     if (readings[1].value.value() < -100.0F) {
@@ -33,10 +32,9 @@ class Difference : public CalculationFace {
       return;
     }
     outcome.values[0] = Real(in_f(readings[0]) - in_f(readings[1]));
-    outcome.positions[0] = 3;
+    outcome.shapes[0] = FieldShape{3, 2};
     outcome.count = 1;
   }
-  std::string report_text(std::span<const Reading>) override { return ""; }
   int calls = 0;
 
  private:

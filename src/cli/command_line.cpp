@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "calculators/calculators.h"
 #include "cli/batch.h"
-#include "cli/calculation_face.h"
 #include "cli/exit_status.h"
 #include "cli/help.h"
 #include "cli/one_shot.h"
@@ -21,7 +21,7 @@
 namespace tarnwick {
 namespace {
 
-int run_batch_on_file(const CommandLine& line, CalculationFace& calculation) {
+int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
   BatchFiles files;
   int fd = STDIN_FILENO;
   const std::string prefix = "tarnwick " + std::string(line.command->name) + ": ";
@@ -55,8 +55,8 @@ int run_batch_on_file(const CommandLine& line, CalculationFace& calculation) {
 
 bool is_command_line(int argc, const char* const* argv) {
   if (argc < 2) return false;
-  if (find_command(argv[1]) != nullptr) return true;
-  return argc == 3 && std::string_view(argv[1]) == "--help" && find_command(argv[2]) != nullptr;
+  if (find_calculator(argv[1]) != nullptr) return true;
+  return argc == 3 && std::string_view(argv[1]) == "--help" && find_calculator(argv[2]) != nullptr;
 }
 
 int run_command_line(int argc, const char* const* argv) {
@@ -77,7 +77,7 @@ int run_command_line(int argc, const char* const* argv) {
                ? STATUS_OK
                : STATUS_WRITE_FAILED;
   }
-  const std::unique_ptr<CalculationFace> calculation = make_calculation(*line.command);
+  const std::unique_ptr<Calculation> calculation = line.command->make_calculation();
   if (line.batch) return run_batch_on_file(line, *calculation);
   return run_one_shot(line, *calculation, STDOUT_FILENO, STDERR_FILENO);
 }

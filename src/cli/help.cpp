@@ -14,23 +14,6 @@ std::string pad(std::string text, std::size_t width) {
   return text + " ";
 }
 
-// A reading's quantity, its units and an example, for its line of the help.
-const char* reading_help(Quantity quantity) {
-  switch (quantity) {
-    case Quantity::TEMPERATURE:
-      return "a temperature, F or C: 68F";
-    case Quantity::WIND_SPEED:
-      return "a wind speed, mph or kmh (km/h): 15mph";
-    case Quantity::PRESSURE:
-      return "a pressure, in (inHg) or mb (hPa): 29.92in";
-    case Quantity::ELEVATION:
-      return "an elevation, m or ft: 300m";
-    case Quantity::HUMIDITY:
-      return "a relative humidity in percent (60 or 60%)";
-  }
-  return "";
-}
-
 std::vector<std::string> words_of(std::string_view text) {
   std::vector<std::string> words;
   std::size_t begin = 0;
@@ -68,7 +51,7 @@ std::string wrapped(const std::vector<std::string>& words, const std::string& fi
 
 }  // namespace
 
-std::string command_help(const CommandSpec& command) {
+std::string command_help(const CalculatorSpec& command) {
   const std::string name(command.name);
   std::vector<std::string> one_shot;
   std::string alternatives;
@@ -91,7 +74,8 @@ std::string command_help(const CommandSpec& command) {
                   std::string(command.title) + " (alias " + std::string(command.alias) + "):", 0);
   text += "\nReadings: a number, optional blanks, then a unit (letter case is free).\n";
   for (const InputSpec& input : command.inputs) {
-    text += "  " + pad(option_name(input) + " VALUE", 28) + reading_help(input.quantity) + "\n";
+    text += "  " + pad(option_name(input) + " VALUE", 28) +
+            std::string(quantity_spec(input.quantity).help) + "\n";
   }
   if (!alternatives.empty()) text += "  Give exactly one of " + alternatives.substr(1) + ".\n";
   text +=
@@ -115,10 +99,22 @@ std::string command_help(const CommandSpec& command) {
   std::vector<std::string> columns;
   for (const InputSpec& input : command.inputs) columns.push_back(column_name(input) + ",");
   columns.back().back() = ';';
-  for (const char* word : {"letter",   "case",  "free,", "-",       "and",  "_",       "the",
-                           "same;",    "a",     "unit",  "suffix",  "(_f,", "_c,",     "_mph,",
-                           "_kmh,",    "_mb,",  "_in,",  "_m,",     "_ft)", "gives",   "a",
-                           "column's", "unit.", "Other", "columns", "pass", "through."}) {
+  for (const char* word :
+       {"letter", "case", "free,", "-", "and", "_", "the", "same;", "a", "unit", "suffix"}) {
+    columns.emplace_back(word);
+  }
+  // The first suffix of each unit that a column needs.
+  std::vector<std::string> suffixes;
+  for (const QuantitySpec& quantity : all_quantities()) {
+    if (!quantity.needs_unit) continue;
+    for (const UnitSpec& unit : quantity.units)
+      suffixes.push_back("_" + std::string(unit.suffixes[0]) + ",");
+  }
+  suffixes.front() = "(" + suffixes.front();
+  suffixes.back().back() = ')';
+  columns.insert(columns.end(), suffixes.begin(), suffixes.end());
+  for (const char* word :
+       {"gives", "a", "column's", "unit.", "Other", "columns", "pass", "through."}) {
     columns.emplace_back(word);
   }
   text += "\n" + wrapped(columns, "Columns:", 2);

@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "cli/commands.h"
+#include "calculators/calculators.h"
 
 namespace tarnwick {
 
-std::string command_help(const CommandSpec& command);
+std::string command_help(const CalculatorSpec& command);
 
 }  // namespace tarnwick

@@ -8,8 +8,9 @@
 
 #include "cli/csv_writer.h"
 #include "cli/exit_status.h"
-#include "cli/fast_number.h"
 #include "cli/output.h"
+#include "cli/result_row.h"
+#include "text/format.h"
 
 namespace tarnwick {
 namespace {
@@ -37,21 +38,24 @@ std::string value_problem(const InputSpec& input, const std::string& text, const
   return "";
 }
 
-std::string cell_text(const Outcome& outcome, std::size_t r) {
-  char cell[CELL_CAPACITY];
-  return std::string(cell, format_cell(outcome.values[r], outcome.positions[r], cell));
+// The report's lines, as the calculator writes them.
+void write_report(Output& out, const Report& report) {
+  for (const ReportLine& line : report.lines()) {
+    out.write(line.is_literal() ? std::string(line.text)
+                                : format_report_line(line.text, line.fields()));
+    out.put('\n');
+  }
 }
 
 }  // namespace
 
-int run_one_shot(const CommandLine& line, CalculationFace& calculation, int output_fd,
-                 int error_fd) {
-  const CommandSpec& command = *line.command;
-  const std::string prefix = "tarnwick " + std::string(command.name) + ": ";
-  std::vector<Reading> readings(command.inputs.size());
-  for (std::size_t k = 0; k < command.inputs.size(); ++k) {
+int run_one_shot(const CommandLine& line, Calculation& calculation, int output_fd, int error_fd) {
+  const CalculatorSpec& calculator = *line.command;
+  const std::string prefix = "tarnwick " + std::string(calculator.name) + ": ";
+  std::vector<Reading> readings(calculator.inputs.size());
+  for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
     if (!line.values[k]) continue;  // an alternative not given
-    const InputSpec& input = command.inputs[k];
+    const InputSpec& input = calculator.inputs[k];
     readings[k] = read_value(*line.values[k], input.quantity, Unit::NONE);
     const std::string problem = value_problem(input, *line.values[k], readings[k]);
     if (!problem.empty()) {
@@ -62,69 +66,57 @@ int run_one_shot(const CommandLine& line, CalculationFace& calculation, int outp
   Outcome outcome;
   calculation.calculate(readings, outcome);
   if (outcome.rejected >= 0) {
-    const InputSpec& input = command.inputs[static_cast<std::size_t>(outcome.rejected)];
+    const InputSpec& input = calculator.inputs[static_cast<std::size_t>(outcome.rejected)];
     tell(error_fd, prefix + option_name(input) + " '" +
                        *line.values[static_cast<std::size_t>(outcome.rejected)] +
-                       "' is out of range: the " + std::string(command.title) +
-                       " calculator takes " + std::string(input.range) + "\n");
+                       "' is out of range: the " + std::string(calculator.title) +
+                       " calculator takes " + std::string(input.range()) + "\n");
     return STATUS_USAGE;
   }
 
   Output out(output_fd);
   const bool results = outcome.has_results();
-  const std::string status = outcome.faulted() ? outcome.fault_text() : std::string();
+  const std::string status = outcome.faulted() ? outcome.fault.text() : std::string();
+  const std::vector<std::string> names(calculator.results.begin(), calculator.results.end());
+  const ResultRow row(calculator, names, ',');
   switch (line.format) {
     case Format::TEXT:
-      out.write(calculation.report_text(readings));
+      write_report(out, outcome.report);
       break;
     case Format::CSV: {
-      std::string header;
-      std::string row;
-      bool first = true;
-      const auto add = [&](std::string_view name, std::string_view cell) {
-        if (!first) {
-          header += ',';
-          row += ',';
-        }
-        first = false;
-        header += name;
-        row += csv_cell(cell, ',');
-      };
-      for (std::size_t k = 0; k < command.inputs.size(); ++k) {
-        add(column_name(command.inputs[k]), line.values[k] ? *line.values[k] : std::string());
+      for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
+        if (k != 0) out.put(',');
+        out.write(column_name(calculator.inputs[k]));
       }
-      for (std::size_t r = 0; r < command.results.size(); ++r) {
-        add(command.results[r], results && r < outcome.count ? cell_text(outcome, r) : "");
+      row.write_csv_header(out);
+      out.put('\n');
+      for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
+        if (k != 0) out.put(',');
+        write_csv_cell(out, line.values[k] ? *line.values[k] : std::string(), ',');
       }
-      if (command.supersaturated_column) {
-        add("supersaturated", results && outcome.supersaturated ? "yes" : "");
-      }
-      add("status", status);
-      out.write(header + "\n" + row + "\n");
+      row.write_csv(out, outcome, results, status);
+      out.put('\n');
       break;
     }
     case Format::JSON: {
-      std::string json = "{\"command\":" + json_string(command.name) + ",\"inputs\":{";
+      out.write("{\"command\":");
+      write_json_string(out, calculator.name);
+      out.write(",\"inputs\":{");
       bool first = true;
-      for (std::size_t k = 0; k < command.inputs.size(); ++k) {
+      for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
         if (!line.values[k]) continue;
-        json += (first ? "" : ",") + json_string(column_name(command.inputs[k])) + ":" +
-                json_string(*line.values[k]);
+        if (!first) out.put(',');
         first = false;
+        write_json_string(out, column_name(calculator.inputs[k]));
+        out.put(':');
+        write_json_string(out, *line.values[k]);
       }
-      json += "},\"results\":{";
-      for (std::size_t r = 0; r < command.results.size(); ++r) {
-        json += (r == 0 ? "" : ",") + json_string(command.results[r]) + ":" +
-                (results && r < outcome.count ? cell_text(outcome, r) : "null");
-      }
-      json += "}";
-      if (command.supersaturated_column) {
-        json += std::string(",\"supersaturated\":") + (!results                 ? "null"
-                                                       : outcome.supersaturated ? "true"
-                                                                                : "false");
-      }
-      json += ",\"status\":" + (status.empty() ? std::string("null") : json_string(status)) + "}\n";
-      out.write(json);
+      out.write("},\"results\":{");
+      first = true;
+      row.write_json_results(out, outcome, results, first);
+      out.put('}');
+      row.write_json_status(out, outcome, results, status, first);
+      out.write("}\n");
       break;
     }
   }

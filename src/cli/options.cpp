@@ -7,7 +7,7 @@ bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-std::string valid_options(const CommandSpec& command) {
+std::string valid_options(const CalculatorSpec& command) {
   std::string list;
   for (const InputSpec& input : command.inputs) list += option_name(input) + ", ";
   list +=
@@ -16,7 +16,7 @@ std::string valid_options(const CommandSpec& command) {
   return list;
 }
 
-std::string input_names(const CommandSpec& command) {
+std::string input_names(const CalculatorSpec& command) {
   std::string list;
   for (const InputSpec& input : command.inputs) {
     if (!list.empty()) list += ", ";
@@ -26,7 +26,7 @@ std::string input_names(const CommandSpec& command) {
 }
 
 // The input that a column or --units name stands for, without a unit suffix.
-const InputSpec* input_named(const CommandSpec& command, std::string_view name) {
+const InputSpec* input_named(const CalculatorSpec& command, std::string_view name) {
   const std::string wanted = normal_name(name);
   for (const InputSpec& input : command.inputs) {
     if (column_name(input) == wanted) return &input;
@@ -56,10 +56,13 @@ class Parser {
       line.help = true;
       ++i;
     }
-    if (i == args_.size() || !(line.command = find_command(args_[i]))) {
-      fail(
-          "unknown command; the commands are air-properties (ap), air-stability (as), "
-          "relative-humidity (rh), windchill (wc), temperature-humidity (thi)");
+    if (i == args_.size() || !(line.command = find_calculator(args_[i]))) {
+      std::string names;
+      for (const CalculatorSpec& calculator : all_calculators()) {
+        names += (names.empty() ? "" : ", ") + std::string(calculator.name) + " (" +
+                 std::string(calculator.alias) + ")";
+      }
+      fail("unknown command; the commands are " + names);
       return;
     }
     ++i;
@@ -226,7 +229,7 @@ class Parser {
   }
 
   void read_units(std::string_view list) {
-    const CommandSpec& command = *out_.line.command;
+    const CalculatorSpec& command = *out_.line.command;
     for (const std::string_view item : split(list, ',')) {
       const std::size_t equals = item.find('=');
       if (equals == std::string_view::npos) {
@@ -248,7 +251,7 @@ class Parser {
   }
 
   void check_one_shot_inputs() {
-    const CommandSpec& command = *out_.line.command;
+    const CalculatorSpec& command = *out_.line.command;
     std::string alternatives;
     int alternatives_given = 0;
     for (std::size_t k = 0; k < command.inputs.size(); ++k) {
@@ -281,26 +284,6 @@ ParsedCommandLine parse_command_line(std::span<const std::string_view> args) {
   ParsedCommandLine parsed;
   Parser(args, parsed).run();
   return parsed;
-}
-
-std::string option_name(const InputSpec& input) { return "--" + std::string(input.option); }
-
-std::string column_name(const InputSpec& input) { return normal_name(input.option); }
-
-std::string_view value_example(Quantity quantity) {
-  switch (quantity) {
-    case Quantity::TEMPERATURE:
-      return "68F or 20C";
-    case Quantity::WIND_SPEED:
-      return "15mph or 24kmh";
-    case Quantity::PRESSURE:
-      return "29.92in or 1013.2mb";
-    case Quantity::ELEVATION:
-      return "300m or 1000ft";
-    case Quantity::HUMIDITY:
-      return "60 or 60%";
-  }
-  return "";
 }
 
 }  // namespace tarnwick

@@ -10,15 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/commands.h"
-#include "cli/reading.h"
+#include "calculators/calculators.h"
+#include "calculators/reading.h"
 
 namespace tarnwick {
 
 enum class Format { TEXT, CSV, JSON };
 
 struct CommandLine {
-  const CommandSpec* command = nullptr;
+  const CalculatorSpec* command = nullptr;
   bool help = false;
   Format format = Format::TEXT;
 
@@ -45,12 +45,5 @@ struct ParsedCommandLine {
 // `args` are the words after the program's name: the command first, or
 // "--help" and then the command.
 ParsedCommandLine parse_command_line(std::span<const std::string_view> args);
-
-// The option of an input as written: "--dew-point".
-std::string option_name(const InputSpec& input);
-// The column of an input: "dew_point".
-std::string column_name(const InputSpec& input);
-// What a value of that quantity looks like: "68F or 20C".
-std::string_view value_example(Quantity quantity);
 
 }  // namespace tarnwick

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "console/answer.h"
-#include "console/format.h"
+#include "text/answer.h"
+#include "text/format.h"
 #include "console/program_end.h"
 
 namespace tarnwick {

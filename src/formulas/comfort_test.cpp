@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/format.h"
+#include "text/format.h"
 
 namespace tarnwick {
 namespace {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "console/format.h"
+#include "text/format.h"
 
 namespace tarnwick {
 namespace {

@@ -1,9 +1,13 @@
-#include "console/format.h"
+#include "text/format.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace tarnwick {
@@ -73,6 +77,59 @@ TEST(ReportLine, LiteralTextAroundTheFields) {
             "RELATIVE HUMIDITY= %2898.45 PERCENT");
   // A "#" run without ".#" after it is literal; so is a field without a value.
   EXPECT_EQ(format_report_line("## #.x ##.##", {}), "## #.x ##.##");
+}
+
+void expect_same_as_field(float value) {
+  for (int positions = 2; positions <= 5; ++positions) {
+    char cell[FIELD_TEXT_CAPACITY];
+    const std::size_t length = write_field_text(Real{value}, positions, 2, cell);
+    ASSERT_EQ(std::string(cell, length), unpadded_field(Real{value}, positions, 2))
+        << std::hexfloat << value << " in " << positions << " positions";
+  }
+}
+
+TEST(FieldText, IsTheFieldWithoutPaddingOrOverflowMark) {
+  struct Case {
+    float value;
+    int positions;
+    const char* cell;
+  };
+  for (const Case& c : {Case{51.9F, 3, "51.90"}, Case{0.004F, 3, "0.00"}, Case{-0.004F, 3, "-0.00"},
+                        Case{0.125F, 3, "0.13"}, Case{-0.125F, 3, "-0.13"}, Case{-0.5F, 2, "-0.50"},
+                        Case{999.996F, 3, "1000.00"}, Case{-100.0F, 3, "-100.00"},
+                        Case{2898.45F, 3, "2898.45"}, Case{12345678.0F, 3, "12.35E+06"},
+                        Case{-12345678.0F, 3, "-12.35E+06"}, Case{100.0F, 2, "100.00"}}) {
+    char cell[FIELD_TEXT_CAPACITY];
+    EXPECT_EQ(std::string(cell, write_field_text(Real{c.value}, c.positions, 2, cell)), c.cell)
+        << c.value << " in " << c.positions;
+    expect_same_as_field(c.value);
+  }
+}
+
+TEST(FieldText, AgreesWithTheFieldOnRandomFloats) {
+  // Mostly magnitudes from 1e-9 to 1e14, where cells are digits; some of
+  // every bit pattern, for the overflow forms.
+  std::mt19937 random(12);
+  for (int n = 0; n < 300000; ++n) {
+    std::uint32_t bits = static_cast<std::uint32_t>(random());
+    if (n % 8 != 0) bits = (bits & 0x807FFFFFU) | ((97U + bits % 80U) << 23);
+    const float value = std::bit_cast<float>(bits);
+    if (!std::isfinite(value)) continue;
+    expect_same_as_field(value);
+  }
+}
+
+// Every float around each half hundredth below 500, where the rounding turns.
+TEST(FieldText, AgreesAroundEveryHalfHundredth) {
+  for (int k = 0; k < 50000; ++k) {
+    const float tie = static_cast<float>((k + 0.5) / 100.0);
+    float value = tie;
+    for (int i = 0; i < 4; ++i) value = std::nextafter(value, 0.0F);
+    for (int i = 0; i < 9; ++i, value = std::nextafter(value, 1e30F)) {
+      expect_same_as_field(value);
+      expect_same_as_field(-value);
+    }
+  }
 }
 
 }  // namespace

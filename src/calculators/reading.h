@@ -7,21 +7,10 @@
 #include <string_view>
 
 #include "arith/real.h"
+#include "calculations/readings.h"
+#include "calculators/quantities.h"
 
 namespace tarnwick {
-
-enum class Quantity { TEMPERATURE, WIND_SPEED, PRESSURE, ELEVATION, HUMIDITY };
-
-enum class Unit { NONE, FAHRENHEIT, CELSIUS, MPH, KMH, INHG, MB, METRES, FEET, PERCENT };
-
-// The unit of that name for the quantity ("68F", "24 km/h"), if it has one.
-std::optional<Unit> unit_named(std::string_view name, Quantity quantity);
-// The unit a column name ends with after an underscore ("dew_point_c").
-std::optional<Unit> unit_suffix(std::string_view suffix, Quantity quantity);
-// The units of a quantity, for messages: "F, C".
-const char* unit_list(Quantity quantity);
-// Whether a value needs a unit: a humidity is in percent without one.
-bool needs_unit(Quantity quantity);
 
 enum class ReadingStatus { OK, EMPTY, NOT_A_NUMBER, OUT_OF_RANGE, UNKNOWN_UNIT, NO_UNIT };
 
@@ -38,5 +27,11 @@ Reading read_value(std::string_view text, Quantity quantity, Unit default_unit);
 
 // Blank cells and pandas' default missing-value tokens ("NA", "NaN", "NULL", ...).
 bool is_missing(std::string_view cell);
+
+// A reading on the scale its unit names, as the calculations take it.
+TemperatureReading temperature_reading(const Reading& reading);
+SpeedReading speed_reading(const Reading& reading);
+PressureReading pressure_reading(const Reading& reading);
+ElevationReading elevation_reading(const Reading& reading);
 
 }  // namespace tarnwick

@@ -1,5 +1,7 @@
-// Report lines: literal text with numeric fields such as "###.##", each
-// filled with a value rounded half away from zero on its magnitude.
+// Report fields and result cells: a value rounded half away from zero on its
+// magnitude into a field such as "###.##", and whole report lines. The
+// console shows the fields, the command line and the batch filter write
+// their text as cells.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +27,10 @@ inline constexpr std::size_t FIELD_TEXT_CAPACITY = 64;
 // has room for FIELD_TEXT_CAPACITY bytes, and returns the length; allocates
 // nothing for a report's fields.
 std::size_t write_field_text(Real value, int integer_positions, int decimals, char* out);
+
+// The same text cut from format_field's: the reference that
+// write_field_text agrees with.
+std::string unpadded_field(Real value, int integer_positions, int decimals);
 
 // The whole line: the template's literal text with each field replaced by the
 // next value. A field left without a value stays as literal text.

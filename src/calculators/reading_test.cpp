@@ -1,4 +1,4 @@
-#include "cli/reading.h"
+#include "calculators/reading.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/fast_number.h"
+#include "text/answer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,58 @@
 #include <random>
 #include <string>
 
-#include "console/answer.h"
-
 namespace tarnwick {
 namespace {
 
+struct AnswerCase {
+  const char* text;
+  AnswerStatus status;
+  float value;
+};
+
+class AnswerGrammar : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnswerGrammar, Parses) {
+  const AnswerCase& c = GetParam();
+  const ParsedAnswer parsed = parse_answer(c.text);
+  ASSERT_EQ(parsed.status, c.status) << '"' << c.text << '"';
+  if (c.status == AnswerStatus::NUMBER) {
+    EXPECT_EQ(parsed.value.value(), c.value) << c.text;
+  }
+}
+
+constexpr auto OK = AnswerStatus::NUMBER;
+constexpr auto BAD = AnswerStatus::NOT_A_NUMBER;
+constexpr auto BIG = AnswerStatus::OVERFLOW;
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerGrammar,
+    testing::Values(
+        AnswerCase{"", OK, 0.0F}, AnswerCase{"   \t ", OK, 0.0F}, AnswerCase{" 12.5 ", OK, 12.5F},
+        AnswerCase{"1e3", OK, 1000.0F}, AnswerCase{"1D3", OK, 1000.0F},
+        AnswerCase{"1d+3", OK, 1000.0F}, AnswerCase{"2.5E-1", OK, 0.25F},
+        AnswerCase{"-40", OK, -40.0F}, AnswerCase{"+7", OK, 7.0F}, AnswerCase{".5", OK, 0.5F},
+        AnswerCase{"5.", OK, 5.0F}, AnswerCase{"\t68\t", OK, 68.0F},
+        AnswerCase{"273.15", OK, 273.15F}, AnswerCase{"1e-50", OK, 0.0F},
+        AnswerCase{"3.4028235e38", OK, 3.4028235e38F},
+        AnswerCase{"0.1000000000000000000000000000001", OK, 0.1F}, AnswerCase{"1e39", BIG, 0},
+        AnswerCase{"-1e39", BIG, 0}, AnswerCase{"1e99999999999999999999", BIG, 0},
+        AnswerCase{"12,5", BAD, 0}, AnswerCase{"abc", BAD, 0}, AnswerCase{"12 13", BAD, 0},
+        AnswerCase{"-", BAD, 0}, AnswerCase{"+", BAD, 0}, AnswerCase{".", BAD, 0},
+        AnswerCase{"1e", BAD, 0}, AnswerCase{"1e+", BAD, 0}, AnswerCase{"1.2.3", BAD, 0},
+        AnswerCase{"0x10", BAD, 0}, AnswerCase{"inf", BAD, 0}, AnswerCase{"nan", BAD, 0},
+        AnswerCase{"--1", BAD, 0}, AnswerCase{"- 1", BAD, 0}, AnswerCase{"1f", BAD, 0}));
+
 void expect_same_as_answer(const std::string& text) {
-  const ParsedAnswer fast = parse_number_fast(text);
-  const ParsedAnswer full = parse_answer(text);
+  const ParsedAnswer fast = parse_answer(text);
+  const ParsedAnswer full = detail::parse_answer_by_conversion(text);
   ASSERT_EQ(fast.status, full.status) << '"' << text << '"';
   ASSERT_EQ(std::bit_cast<std::uint32_t>(fast.value.value()),
             std::bit_cast<std::uint32_t>(full.value.value()))
       << '"' << text << '"';
 }
 
-TEST(FastNumber, AgreesWithTheAnswerGrammarOnItsCases) {
+TEST(AnswerFastPath, AgreesWithTheAnswerGrammarOnItsCases) {
   for (const char* text : {"",
                            "  \t",
                            " 12.5 ",
@@ -70,7 +107,7 @@ TEST(FastNumber, AgreesWithTheAnswerGrammarOnItsCases) {
 
 // Decimal numbers of every shape the loop meets and many it does not: up to
 // 25 digits, the point anywhere, signs, blanks, exponents and stray letters.
-TEST(FastNumber, AgreesWithTheAnswerGrammarOnRandomText) {
+TEST(AnswerFastPath, AgreesWithTheAnswerGrammarOnRandomText) {
   std::mt19937_64 random(20261224);
   const std::string alphabet = "0123456789.+-eEdD xF\t";
   for (int n = 0; n < 400000; ++n) {
@@ -95,7 +132,7 @@ TEST(FastNumber, AgreesWithTheAnswerGrammarOnRandomText) {
 
 // Decimal texts close to the halfway point between two floats, where a
 // second rounding could go the wrong way.
-TEST(FastNumber, AgreesNearHalfwayPoints) {
+TEST(AnswerFastPath, AgreesNearHalfwayPoints) {
   std::mt19937_64 random(7);
   for (int n = 0; n < 60000; ++n) {
     const float f =
@@ -106,59 +143,6 @@ TEST(FastNumber, AgreesNearHalfwayPoints) {
       char text[64];
       std::snprintf(text, sizeof text, "%.*Lf", digits, halfway);
       expect_same_as_answer(text);
-    }
-  }
-}
-
-void expect_same_as_field(float value) {
-  for (int positions = 2; positions <= 5; ++positions) {
-    char cell[CELL_CAPACITY];
-    const std::size_t length = format_cell(Real{value}, positions, cell);
-    ASSERT_EQ(std::string(cell, length), cell_from_field(Real{value}, positions))
-        << std::hexfloat << value << " in " << positions << " positions";
-  }
-}
-
-TEST(FastCell, IsTheFieldWithoutPaddingOrOverflowMark) {
-  struct Case {
-    float value;
-    int positions;
-    const char* cell;
-  };
-  for (const Case& c : {Case{51.9F, 3, "51.90"}, Case{0.004F, 3, "0.00"}, Case{-0.004F, 3, "-0.00"},
-                        Case{0.125F, 3, "0.13"}, Case{-0.125F, 3, "-0.13"}, Case{-0.5F, 2, "-0.50"},
-                        Case{999.996F, 3, "1000.00"}, Case{-100.0F, 3, "-100.00"},
-                        Case{2898.45F, 3, "2898.45"}, Case{12345678.0F, 3, "12.35E+06"},
-                        Case{-12345678.0F, 3, "-12.35E+06"}, Case{100.0F, 2, "100.00"}}) {
-    char cell[CELL_CAPACITY];
-    EXPECT_EQ(std::string(cell, format_cell(Real{c.value}, c.positions, cell)), c.cell)
-        << c.value << " in " << c.positions;
-    expect_same_as_field(c.value);
-  }
-}
-
-TEST(FastCell, AgreesWithTheFieldOnRandomFloats) {
-  // Mostly magnitudes from 1e-9 to 1e14, where cells are digits; some of
-  // every bit pattern, for the overflow forms.
-  std::mt19937 random(12);
-  for (int n = 0; n < 300000; ++n) {
-    std::uint32_t bits = static_cast<std::uint32_t>(random());
-    if (n % 8 != 0) bits = (bits & 0x807FFFFFU) | ((97U + bits % 80U) << 23);
-    const float value = std::bit_cast<float>(bits);
-    if (!std::isfinite(value)) continue;
-    expect_same_as_field(value);
-  }
-}
-
-// Every float around each half hundredth below 500, where the rounding turns.
-TEST(FastCell, AgreesAroundEveryHalfHundredth) {
-  for (int k = 0; k < 50000; ++k) {
-    const float tie = static_cast<float>((k + 0.5) / 100.0);
-    float value = tie;
-    for (int i = 0; i < 4; ++i) value = std::nextafter(value, 0.0F);
-    for (int i = 0; i < 9; ++i, value = std::nextafter(value, 1e30F)) {
-      expect_same_as_field(value);
-      expect_same_as_field(-value);
     }
   }
 }

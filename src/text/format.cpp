@@ -1,4 +1,4 @@
-#include "console/format.h"
+#include "text/format.h"
 
 #include <algorithm>
 #include <array>
@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "text/report_template.h"
 
 namespace tarnwick {
 namespace {
@@ -234,33 +236,27 @@ std::size_t write_field_text(Real value, int integer_positions, int decimals, ch
   return length;
 }
 
+std::string unpadded_field(Real value, int integer_positions, int decimals) {
+  const std::string field = format_field(value, integer_positions, decimals);
+  std::size_t begin = field.find_first_not_of(' ');
+  if (begin != std::string::npos && field[begin] == '%') {
+    begin = field.find_first_not_of(' ', begin + 1);
+  }
+  return begin == std::string::npos ? std::string() : field.substr(begin);
+}
+
 std::string format_report_line(std::string_view report_template, std::span<const Real> values) {
   std::string line;
   std::size_t next_value = 0;
-  std::size_t i = 0;
-  const std::size_t n = report_template.size();
-  while (i < n) {
-    if (report_template[i] == '#') {
-      std::size_t j = i;
-      while (j < n && report_template[j] == '#') ++j;
-      if (j + 1 < n && report_template[j] == '.' && report_template[j + 1] == '#') {
-        std::size_t k = j + 1;
-        while (k < n && report_template[k] == '#') ++k;
+  scan_template(
+      report_template, [&](std::string_view text) { line += text; },
+      [&](FieldShape shape, std::string_view text) {
         if (next_value < values.size()) {
-          line += format_field(values[next_value++], static_cast<int>(j - i),
-                               static_cast<int>(k - j - 1));
+          line += format_field(values[next_value++], shape.integers, shape.decimals);
         } else {
-          line.append(report_template.substr(i, k - i));
+          line += text;
         }
-        i = k;
-        continue;
-      }
-      line.append(report_template.substr(i, j - i));
-      i = j;
-      continue;
-    }
-    line += report_template[i++];
-  }
+      });
   return line;
 }
 

@@ -1,0 +1,321 @@
+#include "calculators/calculators.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "calculations/air_properties.h"
+#include "calculations/air_stability.h"
+#include "calculations/relative_humidity.h"
+#include "calculations/temperature_humidity.h"
+#include "calculations/windchill.h"
+
+namespace tarnwick {
+namespace {
+
+// The report's fields in its order, each with its shape: the result columns.
+void take_fields(Outcome& outcome) {
+  for (const ReportLine& line : outcome.report.lines()) {
+    for (std::size_t v = 0; v < line.value_count && outcome.count < outcome.values.size(); ++v) {
+      outcome.values[outcome.count] = line.values[v];
+      outcome.shapes[outcome.count] = line.shapes[v];
+      ++outcome.count;
+    }
+  }
+}
+
+// The input that a rejection asks for again: the one marked with it.
+int rejected_input(std::span<const InputSpec> inputs, Rejection rejection) {
+  for (std::size_t k = 0; k < inputs.size(); ++k) {
+    if (inputs[k].rejection == rejection) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+// One calculator: Traits turns readings into inputs, runs the calculation and
+// gives its report; the rest is the same for every calculator.
+template <typename Traits>
+class TableCalculation : public Calculation {
+ public:
+  void calculate(std::span<const Reading> readings, Outcome& outcome) override {
+    const auto results = traits_.calculate(Traits::inputs(readings));
+    outcome.count = 0;
+    outcome.fault = results.fault;
+    outcome.rejected = -1;
+    outcome.supersaturated = false;
+    if (results.rejected != Rejection::NONE) {
+      outcome.report = Report{};
+      outcome.rejected = rejected_input(Traits::INPUTS, results.rejected);
+      return;
+    }
+    outcome.supersaturated = Traits::supersaturated(results);
+    outcome.report = Traits::report(results);
+    if (!results.fault) take_fields(outcome);
+  }
+
+ private:
+  Traits traits_;
+};
+
+template <typename Traits>
+std::unique_ptr<Calculation> make() {
+  return std::make_unique<TableCalculation<Traits>>();
+}
+
+using namespace std::string_view_literals;
+constexpr auto T = Quantity::TEMPERATURE;
+
+constexpr std::array AIR_PROPERTIES_INPUTS{
+    InputSpec{"elevation", Quantity::ELEVATION},
+    InputSpec{"outdoor-temperature", T},
+    InputSpec{"indoor-temperature", T},
+    InputSpec{"wind-speed", Quantity::WIND_SPEED, false, Rejection::WIND_SPEED},
+    InputSpec{"station-pressure", Quantity::PRESSURE, false, Rejection::STATION_PRESSURE},
+    InputSpec{"relative-humidity", Quantity::HUMIDITY, true},
+    InputSpec{"wet-bulb", T, true},
+};
+constexpr std::array AIR_PROPERTIES_RESULTS{
+    "temperature_f"sv,
+    "temperature_c"sv,
+    "indoor_temperature_f"sv,
+    "indoor_temperature_c"sv,
+    "dew_point_f"sv,
+    "dew_point_c"sv,
+    "wet_bulb_f"sv,
+    "wet_bulb_c"sv,
+    "windchill_f"sv,
+    "windchill_c"sv,
+    "wind_speed_mph"sv,
+    "wind_speed_kmh"sv,
+    "station_pressure_mb"sv,
+    "station_pressure_in"sv,
+    "sea_level_pressure_mb"sv,
+    "sea_level_pressure_in"sv,
+    "vapor_pressure_prev_mb"sv,
+    "vapor_pressure_sat_mb"sv,
+    "mixing_ratio_prev_ppt"sv,
+    "mixing_ratio_sat_ppt"sv,
+    "relative_humidity_pct"sv,
+    "thi"sv,
+    "humiture"sv,
+    "condensation_level_ft"sv,
+    "condensation_level_m"sv,
+    "air_density_kg_m3"sv,
+    "water_vapor_density_kg_m3"sv,
+};
+
+constexpr std::array AIR_STABILITY_INPUTS{
+    InputSpec{"elevation", Quantity::ELEVATION},
+    InputSpec{"surface-temperature", T},
+    InputSpec{"surface-dew-point", T},
+    InputSpec{"temperature-850", T},
+    InputSpec{"dew-point-850", T},
+    InputSpec{"temperature-700", T},
+    InputSpec{"dew-point-700", T},
+    InputSpec{"temperature-500", T},
+    InputSpec{"sea-level-pressure", Quantity::PRESSURE},
+};
+constexpr std::array AIR_STABILITY_RESULTS{
+    "surface_temperature_c"sv,
+    "surface_temperature_f"sv,
+    "surface_dew_point_c"sv,
+    "surface_dew_point_f"sv,
+    "sea_level_pressure_mb"sv,
+    "sea_level_pressure_in"sv,
+    "station_pressure_mb"sv,
+    "station_pressure_in"sv,
+    "mixing_ratio_g_kg"sv,
+    "lcl_temperature_c"sv,
+    "lcl_temperature_f"sv,
+    "lcl_pressure_mb"sv,
+    "lcl_pressure_in"sv,
+    "parcel_temperature_c"sv,
+    "parcel_temperature_f"sv,
+    "lifted_index"sv,
+    "k_index"sv,
+};
+
+constexpr std::array RELATIVE_HUMIDITY_INPUTS{InputSpec{"temperature", T},
+                                              InputSpec{"dew-point", T}};
+constexpr std::array RELATIVE_HUMIDITY_RESULTS{"relative_humidity_pct"sv};
+
+constexpr std::array WINDCHILL_INPUTS{
+    InputSpec{"temperature", T},
+    InputSpec{"wind-speed", Quantity::WIND_SPEED, false, Rejection::WIND_SPEED}};
+constexpr std::array WINDCHILL_RESULTS{"windchill_f"sv, "windchill_c"sv};
+
+constexpr std::array TEMPERATURE_HUMIDITY_INPUTS{
+    InputSpec{"temperature", T},
+    InputSpec{"relative-humidity", Quantity::HUMIDITY, false, Rejection::RELATIVE_HUMIDITY}};
+constexpr std::array TEMPERATURE_HUMIDITY_RESULTS{"thi"sv};
+
+// Relative Humidity's saturation depends on the temperature reading alone
+// (relative_humidity_saturation takes nothing else), and observations repeat
+// their temperatures: it is kept for the temperatures last seen, and each
+// row's own dew point finishes the calculation from there.
+class SaturationCache {
+ public:
+  const RelativeHumiditySaturation& of(TemperatureReading temperature) {
+    const auto bits = std::bit_cast<std::uint32_t>(temperature.value.value());
+    const auto scale = static_cast<std::uint32_t>(temperature.scale);
+    Entry& entry = entries_[((bits ^ (scale << 31)) * 2654435761U) >> (32 - BITS)];
+    if (!entry.used || entry.bits != bits || entry.scale != scale) {
+      entry.saturation = relative_humidity_saturation(temperature);
+      entry.bits = bits;
+      entry.scale = scale;
+      entry.used = true;
+    }
+    return entry.saturation;
+  }
+
+ private:
+  static constexpr int BITS = 12;
+  struct Entry {
+    std::uint32_t bits = 0;
+    std::uint32_t scale = 0;
+    bool used = false;
+    RelativeHumiditySaturation saturation;
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << BITS);
+};
+
+struct RelativeHumidityTraits {
+  static constexpr std::span<const InputSpec> INPUTS = RELATIVE_HUMIDITY_INPUTS;
+  static RelativeHumidityInputs inputs(std::span<const Reading> r) {
+    return {temperature_reading(r[0]), temperature_reading(r[1])};
+  }
+  RelativeHumidityResults calculate(const RelativeHumidityInputs& in) {
+    return finish_relative_humidity(saturation.of(in.temperature), in);
+  }
+  static Report report(const RelativeHumidityResults& r) { return relative_humidity_report(r); }
+  static bool supersaturated(const RelativeHumidityResults&) { return false; }
+  SaturationCache saturation;
+};
+
+struct WindchillTraits {
+  static constexpr std::span<const InputSpec> INPUTS = WINDCHILL_INPUTS;
+  static WindchillInputs inputs(std::span<const Reading> r) {
+    return {temperature_reading(r[0]), speed_reading(r[1])};
+  }
+  static WindchillResults calculate(const WindchillInputs& in) { return calculate_windchill(in); }
+  static Report report(const WindchillResults& r) { return windchill_report(r); }
+  static bool supersaturated(const WindchillResults&) { return false; }
+};
+
+struct TemperatureHumidityTraits {
+  static constexpr std::span<const InputSpec> INPUTS = TEMPERATURE_HUMIDITY_INPUTS;
+  static TemperatureHumidityInputs inputs(std::span<const Reading> r) {
+    return {temperature_reading(r[0]), r[1].value};
+  }
+  static TemperatureHumidityResults calculate(const TemperatureHumidityInputs& in) {
+    return calculate_temperature_humidity(in);
+  }
+  static Report report(const TemperatureHumidityResults& r) {
+    return temperature_humidity_report(r);
+  }
+  static bool supersaturated(const TemperatureHumidityResults&) { return false; }
+};
+
+struct AirPropertiesTraits {
+  static constexpr std::span<const InputSpec> INPUTS = AIR_PROPERTIES_INPUTS;
+  // Inputs in the order of the table's: elevation, outdoor and indoor
+  // temperature, wind speed, station pressure, relative humidity, wet bulb.
+  static AirPropertiesInputs inputs(std::span<const Reading> r) {
+    HumidityReading humidity{r[5].value, HumidityScale::PERCENT};
+    if (r[5].status != ReadingStatus::OK) {
+      humidity = {r[6].value, r[6].unit == Unit::FAHRENHEIT ? HumidityScale::WET_BULB_F
+                                                            : HumidityScale::WET_BULB_C};
+    }
+    return {elevation_reading(r[0]), temperature_reading(r[1]), temperature_reading(r[2]),
+            speed_reading(r[3]),     pressure_reading(r[4]),    humidity};
+  }
+  static AirPropertiesResults calculate(const AirPropertiesInputs& in) {
+    return calculate_air_properties(in);
+  }
+  static Report report(const AirPropertiesResults& r) { return air_properties_report(r); }
+  static bool supersaturated(const AirPropertiesResults& r) {
+    return r.done(AirPropertiesStep::MOISTURE) && r.supersaturated();
+  }
+};
+
+struct AirStabilityTraits {
+  static constexpr std::span<const InputSpec> INPUTS = AIR_STABILITY_INPUTS;
+  static AirStabilityInputs inputs(std::span<const Reading> r) {
+    return {elevation_reading(r[0]),   temperature_reading(r[1]), temperature_reading(r[2]),
+            temperature_reading(r[3]), temperature_reading(r[4]), temperature_reading(r[5]),
+            temperature_reading(r[6]), temperature_reading(r[7]), pressure_reading(r[8])};
+  }
+  static AirStabilityResults calculate(const AirStabilityInputs& in) {
+    return calculate_air_stability(in);
+  }
+  static Report report(const AirStabilityResults& r) { return air_stability_report(r); }
+  static bool supersaturated(const AirStabilityResults&) { return false; }
+};
+
+constexpr std::array CALCULATORS{
+    CalculatorSpec{
+        CalculatorId::AIR_PROPERTIES, "air-properties", "ap", "Air Properties",
+        "the prevailing air properties at a station: temperatures, dew point, wet bulb, "
+        "windchill, pressures, vapour pressure, mixing ratio, relative humidity, T.H.I., "
+        "humiture, condensation level and densities",
+        AIR_PROPERTIES_INPUTS, AIR_PROPERTIES_RESULTS, true, make<AirPropertiesTraits>},
+    CalculatorSpec{CalculatorId::AIR_STABILITY, "air-stability", "as", "Air Stability",
+                   "the atmospheric stability of a sounding: station pressure, mixing ratio, the "
+                   "lifting condensation level, the parcel at 500 mb, lifted index and K-index",
+                   AIR_STABILITY_INPUTS, AIR_STABILITY_RESULTS, false, make<AirStabilityTraits>},
+    CalculatorSpec{CalculatorId::RELATIVE_HUMIDITY, "relative-humidity", "rh", "Relative Humidity",
+                   "the relative humidity of air at a temperature with a dew point (at 1013.25 mb)",
+                   RELATIVE_HUMIDITY_INPUTS, RELATIVE_HUMIDITY_RESULTS, false,
+                   make<RelativeHumidityTraits>},
+    CalculatorSpec{CalculatorId::WINDCHILL, "windchill", "wc", "Windchill",
+                   "the windchill of a temperature in a wind, in F and C", WINDCHILL_INPUTS,
+                   WINDCHILL_RESULTS, false, make<WindchillTraits>},
+    CalculatorSpec{
+        CalculatorId::TEMPERATURE_HUMIDITY, "temperature-humidity", "thi", "Temperature Humidity",
+        "the temperature-humidity index (T.H.I.) of a temperature and a relative humidity",
+        TEMPERATURE_HUMIDITY_INPUTS, TEMPERATURE_HUMIDITY_RESULTS, false,
+        make<TemperatureHumidityTraits>},
+};
+
+// The table is in the order of CalculatorId, so an identifier is its index,
+// and every rejection a calculator's steps can give names one of its inputs.
+constexpr bool in_order() {
+  for (std::size_t c = 0; c < CALCULATORS.size(); ++c) {
+    if (static_cast<std::size_t>(CALCULATORS[c].id) != c) return false;
+    if (CALCULATORS[c].inputs.size() > MAX_INPUTS) return false;
+    if (CALCULATORS[c].results.size() > MAX_RESULTS) return false;
+  }
+  return CALCULATORS.size() == CALCULATOR_COUNT;
+}
+static_assert(in_order());
+
+}  // namespace
+
+std::span<const CalculatorSpec> all_calculators() { return CALCULATORS; }
+
+const CalculatorSpec& calculator(CalculatorId id) {
+  return CALCULATORS[static_cast<std::size_t>(id)];
+}
+
+const CalculatorSpec* find_calculator(std::string_view name) {
+  for (const CalculatorSpec& spec : CALCULATORS) {
+    if (name == spec.name || name == spec.alias) return &spec;
+  }
+  return nullptr;
+}
+
+std::string normal_name(std::string_view name) {
+  std::string result(name);
+  for (char& c : result) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c == '-') c = '_';
+  }
+  return result;
+}
+
+std::string option_name(const InputSpec& input) { return "--" + std::string(input.option); }
+
+std::string column_name(const InputSpec& input) { return normal_name(input.option); }
+
+}  // namespace tarnwick

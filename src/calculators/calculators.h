@@ -1,0 +1,103 @@
+// The calculator table: for each of the five calculators its command name
+// and alias, the readings it takes (each an option or a column, with its
+// quantity and the reading its dialogue asks for again), the columns of its
+// results in the report's order, and its calculation. The command line, the
+// batch filter and the Python module go through it; the dialogues keep an
+// array of their own in the same order.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "arith/fault.h"
+#include "arith/real.h"
+#include "calculations/report.h"
+#include "calculations/steps.h"
+#include "calculators/quantities.h"
+#include "calculators/reading.h"
+#include "text/report_template.h"
+
+namespace tarnwick {
+
+// The calculators in the main menu's order.
+enum class CalculatorId : std::uint8_t {
+  AIR_PROPERTIES,
+  AIR_STABILITY,
+  RELATIVE_HUMIDITY,
+  WINDCHILL,
+  TEMPERATURE_HUMIDITY
+};
+inline constexpr std::size_t CALCULATOR_COUNT = 5;
+
+inline constexpr std::size_t MAX_INPUTS = 9;
+inline constexpr std::size_t MAX_RESULTS = 28;
+
+struct InputSpec {
+  std::string_view option;  // without its dashes: "dew-point"
+  Quantity quantity;
+  // Inputs of one group are alternatives: exactly one of them is given.
+  bool alternative = false;
+  // The rejection by which the calculation asks for this reading again.
+  Rejection rejection = Rejection::NONE;
+
+  // The values the calculator's dialogue takes: "0 mph or more"; empty where
+  // it takes every value.
+  std::string_view range() const { return accepted_range(rejection); }
+};
+
+// What a calculation gives a face: the fields of its report in order, each
+// with its shape, the report itself, the fault that stopped it, or the input
+// its dialogue would have asked for again.
+struct Outcome {
+  std::array<Real, MAX_RESULTS> values{};
+  std::array<FieldShape, MAX_RESULTS> shapes{};
+  std::size_t count = 0;
+  bool supersaturated = false;
+  Fault fault;
+  int rejected = -1;  // the index of the input out of the dialogue's range
+  Report report;      // its lines up to the fault
+
+  bool faulted() const { return static_cast<bool>(fault); }
+  bool has_results() const { return !faulted() && rejected < 0; }
+};
+
+class Calculation {
+ public:
+  virtual ~Calculation() = default;
+  // `readings` follow the calculator's inputs; an alternative not given is EMPTY.
+  virtual void calculate(std::span<const Reading> readings, Outcome& outcome) = 0;
+};
+
+struct CalculatorSpec {
+  CalculatorId id;
+  std::string_view name;   // "relative-humidity"
+  std::string_view alias;  // "rh"
+  std::string_view title;  // "Relative Humidity", as the menu names it
+  std::string_view summary;
+  std::span<const InputSpec> inputs;
+  // One column for every field the report shows, in its order.
+  std::span<const std::string_view> results;
+  bool supersaturated_column = false;
+  // A calculation of this calculator, with state of its own (a cache).
+  std::unique_ptr<Calculation> (*make_calculation)() = nullptr;
+};
+
+std::span<const CalculatorSpec> all_calculators();
+const CalculatorSpec& calculator(CalculatorId id);
+// By name or alias.
+const CalculatorSpec* find_calculator(std::string_view name);
+
+// A column or option name made comparable: letter case folded, "-" and "_"
+// the same.
+std::string normal_name(std::string_view name);
+// The option of an input as written: "--dew-point".
+std::string option_name(const InputSpec& input);
+// The column of an input: "dew_point".
+std::string column_name(const InputSpec& input);
+
+}  // namespace tarnwick

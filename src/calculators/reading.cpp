@@ -1,0 +1,89 @@
+#include "calculators/reading.h"
+
+#include <array>
+
+#include "text/answer.h"
+
+namespace tarnwick {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// pandas' default missing-value tokens, matched exactly.
+constexpr std::array<std::string_view, 18> MISSING_TOKENS{
+    "#N/A", "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND", "1.#QNAN",
+    "<NA>", "N/A",      "NA",  "NULL",    "NaN",      "None", "n/a",  "nan",    "null"};
+
+}  // namespace
+
+Reading read_value(std::string_view text, Quantity quantity, Unit default_unit) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && is_blank(text[begin])) ++begin;
+  while (end > begin && is_blank(text[end - 1])) --end;
+  if (begin == end) return {ReadingStatus::EMPTY, Real{}, Unit::NONE};
+
+  // The number's extent by the prompts' grammar: "2D" is a number and an
+  // unknown unit.
+  const std::size_t i = begin + number_extent(text.substr(begin, end - begin));
+  std::size_t unit_begin = i;
+  while (unit_begin < end && is_blank(text[unit_begin])) ++unit_begin;
+  const std::string_view unit_text = text.substr(unit_begin, end - unit_begin);
+  if (!unit_text.empty()) {
+    const char c = unit_text.front();
+    if (is_digit(c) || c == '.' || c == '+' || c == '-') {
+      return {ReadingStatus::NOT_A_NUMBER, Real{}, Unit::NONE};
+    }
+  }
+
+  const ParsedAnswer number = parse_answer(text.substr(begin, i - begin));
+  if (i == begin || number.status == AnswerStatus::NOT_A_NUMBER) {
+    return {ReadingStatus::NOT_A_NUMBER, Real{}, Unit::NONE};
+  }
+  Unit unit = default_unit;
+  if (!unit_text.empty()) {
+    const std::optional<Unit> named = unit_named(unit_text, quantity);
+    if (!named) return {ReadingStatus::UNKNOWN_UNIT, Real{}, Unit::NONE};
+    unit = *named;
+  }
+  if (number.status == AnswerStatus::OVERFLOW) return {ReadingStatus::OUT_OF_RANGE, Real{}, unit};
+  if (quantity == Quantity::HUMIDITY) unit = Unit::PERCENT;
+  if (unit == Unit::NONE) return {ReadingStatus::NO_UNIT, number.value, Unit::NONE};
+  return {ReadingStatus::OK, number.value, unit};
+}
+
+bool is_missing(std::string_view cell) {
+  // A number's first character rules out every token but "1.#IND" and "1.#QNAN".
+  if (!cell.empty() && ((cell[0] >= '2' && cell[0] <= '9') || cell[0] == '0')) return false;
+  std::size_t begin = 0;
+  std::size_t end = cell.size();
+  while (begin < end && is_blank(cell[begin])) ++begin;
+  while (end > begin && is_blank(cell[end - 1])) --end;
+  if (begin == end) return true;
+  const char c = cell[begin];
+  if (is_digit(c) && c != '1') return false;
+  for (const std::string_view token : MISSING_TOKENS) {
+    if (cell.substr(begin, end - begin) == token) return true;
+  }
+  return false;
+}
+
+TemperatureReading temperature_reading(const Reading& r) {
+  return {r.value,
+          r.unit == Unit::CELSIUS ? TemperatureScale::CELSIUS : TemperatureScale::FAHRENHEIT};
+}
+
+SpeedReading speed_reading(const Reading& r) {
+  return {r.value, r.unit == Unit::KMH ? SpeedScale::KMH : SpeedScale::MPH};
+}
+
+PressureReading pressure_reading(const Reading& r) {
+  return {r.value, r.unit == Unit::INHG ? PressureScale::INHG : PressureScale::MB};
+}
+
+ElevationReading elevation_reading(const Reading& r) {
+  return {r.value, r.unit == Unit::FEET ? ElevationScale::FEET : ElevationScale::METRES};
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,41 @@
+// The results of one calculation as the command line and the batch filter
+// write them: after the input columns of a CSV row, or as the members of a
+// JSON object. One header and one row shape for both faces.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "calculators/calculators.h"
+#include "cli/output.h"
+
+namespace tarnwick {
+
+class ResultRow {
+ public:
+  // `names` are the result columns as the output names them.
+  ResultRow(const CalculatorSpec& calculator, std::span<const std::string> names, char delimiter);
+
+  // The result columns, the supersaturation column where the calculator has
+  // one, and the status, each after a delimiter.
+  void write_csv_header(Output& out) const;
+  // Their cells: empty where there are no results.
+  void write_csv(Output& out, const Outcome& outcome, bool results, std::string_view status) const;
+
+  // "name":cell members for the results, null where there are none; each
+  // after a comma unless `first`, which they clear.
+  void write_json_results(Output& out, const Outcome& outcome, bool results, bool& first) const;
+  // The supersaturation member where the calculator has one, and the status.
+  void write_json_status(Output& out, const Outcome& outcome, bool results, std::string_view status,
+                         bool& first) const;
+
+ private:
+  const CalculatorSpec& calculator_;
+  std::span<const std::string> names_;
+  char delimiter_;
+  // A delimiter that can stand in a number is kept out of the cells by quotes.
+  bool quote_numbers_;
+};
+
+}  // namespace tarnwick
