@@ -10,7 +10,8 @@
 #   calculators   the same and calculators
 #   platform      platform; curses only in the terminal backend (terminal*.cpp)
 #   console       arith, text, console, platform's interface
-#   dialogues     the layers above, console and platform's interface
+#   dialogues     the layers above, calculators (their order), console and
+#                 platform's interface
 #   shell         the same and dialogues
 #   cli           arith, formulas, text, calculations, calculators, cli: no
 #                 console nor platform
@@ -29,8 +30,8 @@ declare -A may_use=(
   [calculators]="arith/ formulas/ text/ calculations/ calculators/"
   [platform]="platform/"
   [console]="arith/ text/ console/ $interface"
-  [dialogues]="arith/ formulas/ text/ calculations/ console/ dialogues/ $interface"
-  [shell]="arith/ formulas/ text/ calculations/ console/ dialogues/ shell/ $interface"
+  [dialogues]="arith/ formulas/ text/ calculations/ calculators/ console/ dialogues/ $interface"
+  [shell]="arith/ formulas/ text/ calculations/ calculators/ console/ dialogues/ shell/ $interface"
   [cli]="arith/ formulas/ text/ calculations/ calculators/ cli/"
 )
 curses='^<(n?cursesw?|ncursesw?/.*|term|panel|menu|form)(\.h)?>$'

@@ -1,15 +1,14 @@
 #include "calculators/calculators.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <vector>
 
 #include "calculations/air_properties.h"
 #include "calculations/air_stability.h"
 #include "calculations/relative_humidity.h"
 #include "calculations/temperature_humidity.h"
 #include "calculations/windchill.h"
+#include "calculators/saturation_cache.h"
 
 namespace tarnwick {
 namespace {
@@ -149,36 +148,6 @@ constexpr std::array TEMPERATURE_HUMIDITY_INPUTS{
     InputSpec{"temperature", T},
     InputSpec{"relative-humidity", Quantity::HUMIDITY, false, Rejection::RELATIVE_HUMIDITY}};
 constexpr std::array TEMPERATURE_HUMIDITY_RESULTS{"thi"sv};
-
-// Relative Humidity's saturation depends on the temperature reading alone
-// (relative_humidity_saturation takes nothing else), and observations repeat
-// their temperatures: it is kept for the temperatures last seen, and each
-// row's own dew point finishes the calculation from there.
-class SaturationCache {
- public:
-  const RelativeHumiditySaturation& of(TemperatureReading temperature) {
-    const auto bits = std::bit_cast<std::uint32_t>(temperature.value.value());
-    const auto scale = static_cast<std::uint32_t>(temperature.scale);
-    Entry& entry = entries_[((bits ^ (scale << 31)) * 2654435761U) >> (32 - BITS)];
-    if (!entry.used || entry.bits != bits || entry.scale != scale) {
-      entry.saturation = relative_humidity_saturation(temperature);
-      entry.bits = bits;
-      entry.scale = scale;
-      entry.used = true;
-    }
-    return entry.saturation;
-  }
-
- private:
-  static constexpr int BITS = 12;
-  struct Entry {
-    std::uint32_t bits = 0;
-    std::uint32_t scale = 0;
-    bool used = false;
-    RelativeHumiditySaturation saturation;
-  };
-  std::vector<Entry> entries_ = std::vector<Entry>(std::size_t{1} << BITS);
-};
 
 struct RelativeHumidityTraits {
   static constexpr std::span<const InputSpec> INPUTS = RELATIVE_HUMIDITY_INPUTS;

@@ -12,7 +12,8 @@ constexpr int TITLE_SECONDS = 3;
 constexpr int ECHO_SECONDS = 1;
 constexpr int MENU_KEY_ROW = 19;
 constexpr int MENU_KEY_COLUMN = 40;
-constexpr int EXIT_CHOICE = 6;
+// The choice after the last calculator's.
+constexpr int EXIT_CHOICE = static_cast<int>(DIALOGUES.size()) + 1;
 
 void main_menu(Console& console) {
   for (;;) {
@@ -28,26 +29,11 @@ void main_menu(Console& console) {
     } while (choice < 1 || choice > EXIT_CHOICE);
     console.write_line(key);
     console.wait_seconds(ECHO_SECONDS);
-    switch (choice) {
-      case 1:
-        run_air_properties(console);
-        break;
-      case 2:
-        run_air_stability(console);
-        break;
-      case 3:
-        run_relative_humidity(console);
-        break;
-      case 4:
-        run_windchill(console);
-        break;
-      case 5:
-        run_temperature_humidity(console);
-        break;
-      default:
-        console.clear_screen();
-        return;
+    if (choice == EXIT_CHOICE) {
+      console.clear_screen();
+      return;
     }
+    DIALOGUES[static_cast<std::size_t>(choice - 1)].run(console);
   }
 }
 
