@@ -14,8 +14,8 @@ namespace tarnwick {
 namespace {
 
 // The report's fields in its order, each with its shape: the result columns.
-void take_fields(Outcome& outcome) {
-  for (const ReportLine& line : outcome.report.lines()) {
+void take_fields(const Report& report, Outcome& outcome) {
+  for (const ReportLine& line : report.lines()) {
     for (std::size_t v = 0; v < line.value_count && outcome.count < outcome.values.size(); ++v) {
       outcome.values[outcome.count] = line.values[v];
       outcome.shapes[outcome.count] = line.shapes[v];
@@ -44,13 +44,14 @@ class TableCalculation : public Calculation {
     outcome.rejected = -1;
     outcome.supersaturated = false;
     if (results.rejected != Rejection::NONE) {
-      outcome.report = Report{};
+      if (outcome.keep_report) outcome.report = Report{};
       outcome.rejected = rejected_input(Traits::INPUTS, results.rejected);
       return;
     }
     outcome.supersaturated = Traits::supersaturated(results);
-    outcome.report = Traits::report(results);
-    if (!results.fault) take_fields(outcome);
+    const Report report = Traits::report(results);
+    if (!results.fault) take_fields(report, outcome);
+    if (outcome.keep_report) outcome.report = report;
   }
 
  private:

@@ -60,7 +60,10 @@ struct Outcome {
   bool supersaturated = false;
   Fault fault;
   int rejected = -1;  // the index of the input out of the dialogue's range
-  Report report;      // its lines up to the fault
+  // Its lines up to the fault, where the face asked for them (`keep_report`):
+  // a row of the batch filter needs only the fields.
+  bool keep_report = false;
+  Report report;
 
   bool faulted() const { return static_cast<bool>(fault); }
   bool has_results() const { return !faulted() && rejected < 0; }

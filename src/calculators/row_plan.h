@@ -64,7 +64,7 @@ class RowReader {
       const auto column = static_cast<std::size_t>(plan_.column[k]);
       if (!read_cell(k, cell(column), readings[k], alternatives, problem)) return false;
     }
-    return alternatives_given(alternatives, problem);
+    return !plan_.alternatives || alternatives == 1 || alternatives_given(alternatives, problem);
   }
 
   // The problem of a reading that the calculation rejected (its dialogue

@@ -64,6 +64,7 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
     }
   }
   Outcome outcome;
+  outcome.keep_report = line.format == Format::TEXT;
   calculation.calculate(readings, outcome);
   if (outcome.rejected >= 0) {
     const InputSpec& input = calculator.inputs[static_cast<std::size_t>(outcome.rejected)];

@@ -61,7 +61,7 @@ void ResultRow::write_csv(Output& out, const Outcome& outcome, bool results,
     if (results && outcome.supersaturated) write_csv_cell(out, "yes", d);
   }
   out.put(d);
-  write_csv_cell(out, status, d);
+  if (!status.empty()) write_csv_cell(out, status, d);  // most rows have none
 }
 
 void ResultRow::write_json_results(Output& out, const Outcome& outcome, bool results,
