@@ -3,6 +3,7 @@
 # may not use. Tests (*_test.cpp) and main.cpp may include anything, as may
 # fuzz/, tools/ and bench/, which are not checked.
 #
+#   status        status (the exit statuses), which every layer may use
 #   arith         arith
 #   formulas      arith, formulas
 #   calculations  arith, formulas, calculations
@@ -18,15 +19,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 interface="platform/screen.h platform/key.h platform/backend.h platform/line_ends.h"
+everyone="status/"
 declare -A may_use=(
-  [arith]="arith/"
-  [formulas]="arith/ formulas/"
-  [calculations]="arith/ formulas/ calculations/"
-  [platform]="platform/"
-  [console]="arith/ console/ $interface"
-  [dialogues]="arith/ formulas/ calculations/ console/ dialogues/ $interface"
-  [shell]="arith/ formulas/ calculations/ console/ dialogues/ shell/ $interface"
-  [cli]="arith/ formulas/ calculations/ console/ cli/ $interface"
+  [status]="$everyone"
+  [arith]="$everyone arith/"
+  [formulas]="$everyone arith/ formulas/"
+  [calculations]="$everyone arith/ formulas/ calculations/"
+  [platform]="$everyone platform/"
+  [console]="$everyone arith/ console/ $interface"
+  [dialogues]="$everyone arith/ formulas/ calculations/ console/ dialogues/ $interface"
+  [shell]="$everyone arith/ formulas/ calculations/ console/ dialogues/ shell/ $interface"
+  [cli]="$everyone arith/ formulas/ calculations/ console/ cli/ $interface"
 )
 curses='^<(n?cursesw?|ncursesw?/.*|term|panel|menu|form)(\.h)?>$'
 

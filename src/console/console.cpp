@@ -265,7 +265,7 @@ void Console::fatal_error(std::string_view message, std::string_view where) {
   write_text(HIT_ANY_KEY);
   final_key_wait();
   end_line();
-  throw ProgramEnd{EXIT_ARITHMETIC_FAILURE, line};
+  throw ProgramEnd{EXIT_NO_RESULT, line};
 }
 
 void Console::end_by_break() {

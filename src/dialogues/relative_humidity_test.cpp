@@ -146,7 +146,7 @@ TEST(RelativeHumidityCalculator, FailuresEndTheProgramWithTheirMessage) {
     CalculatorSession session;
     // Menu choice 3, Celsius, the temperature.
     const ProgramEnd end = session.run_whole_program("32\n" + std::string(c.temperature) + "\n");
-    EXPECT_EQ(end.status, EXIT_ARITHMETIC_FAILURE) << c.temperature;
+    EXPECT_EQ(end.status, EXIT_NO_RESULT) << c.temperature;
     EXPECT_EQ(end.message, c.message);
     const Rows rows = session.text_rows();
     EXPECT_EQ(last_rows(rows, 5), (Rows{"Temperature Value? " + std::string(c.temperature), "",
