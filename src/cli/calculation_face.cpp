@@ -1,10 +1,9 @@
 #include "cli/calculation_face.h"
 
+#include "arith/fault.h"
+
 namespace tarnwick {
 
-std::string Outcome::fault_text() const {
-  if (fault_message == nullptr) return "";
-  return std::string(fault_message) + " in " + (fault_site != nullptr ? fault_site : "calculation");
-}
+std::string Outcome::fault_text() const { return Fault{fault_message, fault_site}.text(); }
 
 }  // namespace tarnwick

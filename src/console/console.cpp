@@ -254,10 +254,8 @@ void Console::final_key_wait() {
   (void)backend_.take_break();
 }
 
-void Console::fatal_error(std::string_view message, std::string_view where) {
-  std::string line(message);
-  line += " in ";
-  line += where;
+void Console::fatal_error(const Fault& fault) {
+  const std::string line = fault.text();
   end_line();
   write_text(line);
   end_line();

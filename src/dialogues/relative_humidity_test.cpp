@@ -123,7 +123,7 @@ TEST(RelativeHumidityCalculator, AbsoluteZeroFailsBeforeTheDewPointIsAsked) {
       ADD_FAILURE() << c.typed << ": no fault";
     } catch (const ArithmeticFault& fault) {
       EXPECT_EQ(fault.message(), std::string(c.message)) << c.typed;
-      EXPECT_EQ(fault.where(), "saturation vapour pressure") << c.typed;
+      EXPECT_EQ(fault.site(), "saturation vapour pressure") << c.typed;
     }
     EXPECT_EQ(session.keys.keys_left(), 0U);
     EXPECT_EQ(session.text_rows().back().rfind("Temperature Value? ", 0), 0U) << c.typed;

@@ -288,7 +288,7 @@ TEST(MendedLclSolver, NoRootWithinReachEndsTheProgram) {
     FAIL() << "no fault";
   } catch (const ArithmeticFault& fault) {
     EXPECT_STREQ(fault.message(), ILLEGAL_FUNCTION_CALL_MESSAGE);
-    EXPECT_EQ(fault.where(), "condensation level");
+    EXPECT_EQ(fault.site(), "condensation level");
   }
 }
 
@@ -341,7 +341,7 @@ TEST(ComputeStability, FaultsOutsideTheSolversEndTheProgram) {
       ADD_FAILURE() << "no fault";
     } catch (const ArithmeticFault& fault) {
       EXPECT_STREQ(fault.message(), c.message);
-      EXPECT_EQ(fault.where(), c.where);
+      EXPECT_EQ(fault.site(), c.where);
     }
   }
 }

@@ -62,7 +62,7 @@ ProgramEnd run_program(Console& console) {
       main_menu(console);
       return ProgramEnd{EXIT_OK, {}};
     } catch (const ArithmeticFault& fault) {
-      console.fatal_error(fault.message(), fault.where());
+      console.fatal_error(fault.fault());
     }
   } catch (const ProgramEnd& end) {
     return end;
