@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "cli/command_line.h"
 #include "calculators/calculators.h"
+#include "cli/command_line.h"
 #include "cli/help.h"
 #include "console/console.h"
 #include "console/program_end.h"
@@ -17,6 +17,7 @@
 #include "platform/terminal.h"
 #include "platform/transcript.h"
 #include "shell/shell.h"
+#include "status/exit_status.h"
 
 namespace {
 
@@ -53,21 +54,21 @@ int main(int argc, char** argv) {
     if (arg == "-h" || arg == "--help") {
       if (i + 1 == argc) {
         std::fputs(USAGE, stdout);
-        return EXIT_NORMAL;
+        return EXIT_OK;
       }
       const CalculatorSpec* command = find_calculator(argv[i + 1]);
       if (i + 2 == argc && command != nullptr) {
         const std::string help = command_help(*command);
         const bool written = std::fwrite(help.data(), 1, help.size(), stdout) == help.size() &&
                              std::fflush(stdout) == 0;
-        return written ? EXIT_NORMAL : EXIT_OUTPUT_FAILED;
+        return written ? EXIT_OK : EXIT_OUTPUT_FAILED;
       }
       return usage_error("unexpected argument", argv[i + (command != nullptr ? 2 : 1)]);
     }
     if (arg == "-V" || arg == "--version") {
       if (i + 1 < argc) return usage_error("unexpected argument", argv[i + 1]);
       std::printf("tarnwick %s\n", TARNWICK_VERSION);
-      return EXIT_NORMAL;
+      return EXIT_OK;
     }
     if (arg == "--log" || arg.starts_with("--log=")) {
       if (have_log) return usage_error("repeated option", "--log");

@@ -3,6 +3,7 @@
 # may not use. Tests (*_test.cpp) and main.cpp may include anything, as may
 # fuzz/, tools/ and bench/, which are not checked.
 #
+#   status        status (the exit statuses), which every layer may use
 #   arith         arith
 #   formulas      arith, formulas
 #   text          arith, text
@@ -22,17 +23,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 interface="platform/screen.h platform/key.h platform/backend.h platform/line_ends.h"
+everyone="status/"
 declare -A may_use=(
-  [arith]="arith/"
-  [formulas]="arith/ formulas/"
-  [text]="arith/ text/"
-  [calculations]="arith/ formulas/ text/ calculations/"
-  [calculators]="arith/ formulas/ text/ calculations/ calculators/"
-  [platform]="platform/"
-  [console]="arith/ text/ console/ $interface"
-  [dialogues]="arith/ formulas/ text/ calculations/ calculators/ console/ dialogues/ $interface"
-  [shell]="arith/ formulas/ text/ calculations/ calculators/ console/ dialogues/ shell/ $interface"
-  [cli]="arith/ formulas/ text/ calculations/ calculators/ cli/"
+  [status]="$everyone"
+  [arith]="$everyone arith/"
+  [formulas]="$everyone arith/ formulas/"
+  [text]="$everyone arith/ text/"
+  [calculations]="$everyone arith/ formulas/ text/ calculations/"
+  [calculators]="$everyone arith/ formulas/ text/ calculations/ calculators/"
+  [platform]="$everyone platform/"
+  [console]="$everyone arith/ text/ console/ $interface"
+  [dialogues]="$everyone arith/ formulas/ text/ calculations/ calculators/ console/ dialogues/ $interface"
+  [shell]="$everyone arith/ formulas/ text/ calculations/ calculators/ console/ dialogues/ shell/ $interface"
+  [cli]="$everyone arith/ formulas/ text/ calculations/ calculators/ cli/"
 )
 curses='^<(n?cursesw?|ncursesw?/.*|term|panel|menu|form)(\.h)?>$'
 

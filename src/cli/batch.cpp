@@ -11,10 +11,10 @@
 #include "calculators/row_plan.h"
 #include "cli/csv_reader.h"
 #include "cli/csv_writer.h"
-#include "cli/exit_status.h"
 #include "cli/output.h"
 #include "cli/progress.h"
 #include "cli/result_row.h"
+#include "status/exit_status.h"
 
 namespace tarnwick {
 namespace {
@@ -173,39 +173,39 @@ int Batch::run() {
     const CsvReader::Result first = reader_.next();
     if (first == CsvReader::Result::READ_ERROR) {
       usage("cannot read '" + line_.file + "': " + std::strerror(reader_.error()));
-      return STATUS_USAGE;
+      return EXIT_USAGE;
     }
     if (first != CsvReader::Result::RECORD) {
       usage("'" + line_.file + "' has no header line; " +
             std::string("use --no-header --columns NAME,... for input without one"));
-      return STATUS_USAGE;
+      return EXIT_USAGE;
     }
     std::vector<std::string> names;
     for (std::size_t c = 0; c < reader_.field_count(); ++c) names.emplace_back(reader_.field(c));
     raw_header = std::string(reader_.raw());
-    if (!plan(std::move(names))) return STATUS_USAGE;
+    if (!plan(std::move(names))) return EXIT_USAGE;
   } else if (!plan(line_.columns)) {
-    return STATUS_USAGE;
+    return EXIT_USAGE;
   }
   results_.emplace(calculator_, plan_.result_names, line_.delimiter);
   write_header(raw_header);
 
   Progress progress(files_.errors, files_.progress, files_.input_bytes);
-  int status = STATUS_OK;
+  int status = EXIT_OK;
   for (;;) {
     const CsvReader::Result result = reader_.next();
     if (result == CsvReader::Result::END) break;
     if (result == CsvReader::Result::READ_ERROR) {
       progress.finish();
       usage("cannot read '" + line_.file + "': " + std::strerror(reader_.error()));
-      status = STATUS_USAGE;
+      status = EXIT_USAGE;
       break;
     }
     if (result == CsvReader::Result::TOO_LONG) {
       progress.finish();
       usage(line_.file + ":" + std::to_string(reader_.line()) +
             ": a record longer than 64 MiB (a quote not closed?); stopped there");
-      status = STATUS_USAGE;
+      status = EXIT_USAGE;
       break;
     }
     // A line with nothing on it is no row, as for pandas.
@@ -226,10 +226,10 @@ int Batch::run() {
   }
   if (!out_.flush()) {
     usage(std::string("cannot write the output: ") + std::strerror(out_.error()));
-    return STATUS_WRITE_FAILED;
+    return EXIT_OUTPUT_FAILED;
   }
-  if (status != STATUS_OK) return status;
-  return problems_ > 0 && !line_.row_errors_ok ? STATUS_NO_RESULT : STATUS_OK;
+  if (status != EXIT_OK) return status;
+  return problems_ > 0 && !line_.row_errors_ok ? EXIT_NO_RESULT : EXIT_OK;
 }
 
 }  // namespace

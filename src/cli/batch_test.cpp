@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/exit_status.h"
+#include "status/exit_status.h"
 
 namespace tarnwick {
 namespace {
@@ -93,7 +93,7 @@ TEST(Batch, EveryRowInPlaceWithResultsOrItsProblem) {
           "i,70,60,x,\"y\"\n"
           "\n"
           "last,1,2,\n");
-  EXPECT_EQ(r.status, STATUS_NO_RESULT);
+  EXPECT_EQ(r.status, EXIT_NO_RESULT);
   EXPECT_EQ(r.output,
             "station,temperature_f,Dew-Point_F,relative_humidity_pct,status\n"
             "bad,abc,50,,\"not a number: temperature: \"\"abc\"\"\"\n"
@@ -120,7 +120,7 @@ TEST(Batch, EveryRowInPlaceWithResultsOrItsProblem) {
 TEST(Batch, UnitsFromOptionsOrCellsAndTheFirstProblemInColumnOrder) {
   const BatchRun r = run("dew_point,temperature\n50,68F\n10C,68\nx,y\n",
                          {"--units", "temperature=C", "--row-errors-ok"});
-  EXPECT_EQ(r.status, STATUS_OK);
+  EXPECT_EQ(r.status, EXIT_OK);
   EXPECT_EQ(r.output,
             "dew_point,temperature,relative_humidity_pct,status\n"
             "50,68F,,\"no unit: dew_point: \"\"50\"\"\"\n"
@@ -148,7 +148,7 @@ TEST(Batch, ByteOrderMarkDelimiterAndJsonLines) {
 TEST(Batch, HeaderlessInAndOut) {
   const BatchRun r = run("68,50\n70,60\n", {"--no-header", "--columns", "temperature_f,dew_point_f",
                                             "--no-header-out"});
-  EXPECT_EQ(r.status, STATUS_OK);
+  EXPECT_EQ(r.status, EXIT_OK);
   EXPECT_EQ(r.output, "68,50,18.00,\n70,60,10.00,\n");
 }
 
@@ -166,7 +166,7 @@ TEST(Batch, HeaderMistakesAreUsageErrorsBeforeAnyOutput) {
            Case{"", "no header line"},
        }) {
     const BatchRun r = run(c.input);
-    EXPECT_EQ(r.status, STATUS_USAGE) << c.input;
+    EXPECT_EQ(r.status, EXIT_USAGE) << c.input;
     EXPECT_EQ(r.output, "") << c.input;
     EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
   }
@@ -176,7 +176,7 @@ TEST(Batch, TwentyProblemsToldThenCounted) {
   std::string input = "temperature_f,dew_point_f\n";
   for (int i = 0; i < 25; ++i) input += "x,1\n";
   const BatchRun r = run(input);
-  EXPECT_EQ(r.status, STATUS_NO_RESULT);
+  EXPECT_EQ(r.status, EXIT_NO_RESULT);
   EXPECT_NE(r.errors.find("-:21: temperature_f"), std::string::npos);
   EXPECT_EQ(r.errors.find("-:22:"), std::string::npos);
   EXPECT_NE(r.errors.find("tarnwick: 5 more row problems\n"), std::string::npos);
@@ -187,7 +187,7 @@ TEST(Batch, AWriteFailureIsItsOwnStatus) {
   ASSERT_GE(full, 0);
   const BatchRun r = run("temperature_f,dew_point_f\n68,50\n", {}, full);
   close(full);
-  EXPECT_EQ(r.status, STATUS_WRITE_FAILED);
+  EXPECT_EQ(r.status, EXIT_OUTPUT_FAILED);
   EXPECT_NE(r.errors.find("cannot write the output"), std::string::npos);
 }
 

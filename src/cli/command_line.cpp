@@ -12,11 +12,11 @@
 
 #include "calculators/calculators.h"
 #include "cli/batch.h"
-#include "cli/exit_status.h"
 #include "cli/help.h"
 #include "cli/one_shot.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "status/exit_status.h"
 
 namespace tarnwick {
 namespace {
@@ -30,7 +30,7 @@ int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
     if (fd < 0) {
       tell(STDERR_FILENO,
            prefix + "cannot read '" + line.file + "': " + std::strerror(errno) + "\n");
-      return STATUS_USAGE;
+      return EXIT_USAGE;
     }
   }
   struct stat info {};
@@ -38,7 +38,7 @@ int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
     if (S_ISDIR(info.st_mode)) {
       tell(STDERR_FILENO, prefix + "cannot read '" + line.file + "': it is a directory\n");
       if (fd != STDIN_FILENO) ::close(fd);
-      return STATUS_USAGE;
+      return EXIT_USAGE;
     }
     if (S_ISREG(info.st_mode)) {
       files.input_bytes = static_cast<std::uint64_t>(info.st_size);
@@ -68,14 +68,14 @@ int run_command_line(int argc, const char* const* argv) {
       hint = "; see 'tarnwick " + std::string(parsed.line.command->name) + " --help'";
     }
     tell(STDERR_FILENO, parsed.error + hint + "\n");
-    return STATUS_USAGE;
+    return EXIT_USAGE;
   }
   const CommandLine& line = parsed.line;
   if (line.help) {
     const std::string text = command_help(*line.command);
     return ::write(STDOUT_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size())
-               ? STATUS_OK
-               : STATUS_WRITE_FAILED;
+               ? EXIT_OK
+               : EXIT_OUTPUT_FAILED;
   }
   const std::unique_ptr<Calculation> calculation = line.command->make_calculation();
   if (line.batch) return run_batch_on_file(line, *calculation);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cli/csv_writer.h"
-#include "cli/exit_status.h"
 #include "cli/output.h"
 #include "cli/result_row.h"
+#include "status/exit_status.h"
 #include "text/format.h"
 
 namespace tarnwick {
@@ -60,7 +60,7 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
     const std::string problem = value_problem(input, *line.values[k], readings[k]);
     if (!problem.empty()) {
       tell(error_fd, prefix + problem + "\n");
-      return STATUS_USAGE;
+      return EXIT_USAGE;
     }
   }
   Outcome outcome;
@@ -72,7 +72,7 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
                        *line.values[static_cast<std::size_t>(outcome.rejected)] +
                        "' is out of range: the " + std::string(calculator.title) +
                        " calculator takes " + std::string(input.range()) + "\n");
-    return STATUS_USAGE;
+    return EXIT_USAGE;
   }
 
   Output out(output_fd);
@@ -125,9 +125,9 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
   if (outcome.faulted()) tell(error_fd, "tarnwick: " + status + "\n");
   if (!written) {
     tell(error_fd, prefix + "cannot write the output: " + std::strerror(out.error()) + "\n");
-    return STATUS_WRITE_FAILED;
+    return EXIT_OUTPUT_FAILED;
   }
-  return outcome.faulted() ? STATUS_NO_RESULT : STATUS_OK;
+  return outcome.faulted() ? EXIT_NO_RESULT : EXIT_OK;
 }
 
 }  // namespace tarnwick

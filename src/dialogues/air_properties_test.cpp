@@ -273,7 +273,7 @@ TEST_P(AirPropertiesFault, EndsTheProgramWhereTheFormulaFails) {
   const FaultCase& c = GetParam();
   CalculatorSession session;
   const ProgramEnd end = session.run_whole_program("1" + c.answers.keys());
-  EXPECT_EQ(end.status, EXIT_ARITHMETIC_FAILURE);
+  EXPECT_EQ(end.status, EXIT_NO_RESULT);
   EXPECT_EQ(end.message, c.message);
   Rows expected = c.screen_before;
   for (const char* row : {"", c.message, "", "Hit any key to return to system"})

@@ -164,7 +164,7 @@ TEST(AirStabilityCalculator, ArithmeticFaultsEndTheProgram) {
     SCOPED_TRACE(c.name);
     CalculatorSession session;
     const ProgramEnd end = session.run_whole_program(std::string("2") + c.typed);
-    EXPECT_EQ(end.status, EXIT_ARITHMETIC_FAILURE);
+    EXPECT_EQ(end.status, EXIT_NO_RESULT);
     EXPECT_EQ(end.message, c.message);
     const Rows& lines = session.keys.lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.message), lines.end());
@@ -176,7 +176,7 @@ TEST(AirStabilityCalculator, ColdAirWhoseNewtonStepFaultsStillGetsAReport) {
   CalculatorSession session;
   const ProgramEnd end =
       session.run_whole_program("22\n0\n2\n-5\n-60\n15\n10\n5\n-2\n-15\n2\n1013\nN6");
-  EXPECT_EQ(end.status, EXIT_NORMAL);
+  EXPECT_EQ(end.status, EXIT_OK);
   const Rows& lines = session.keys.lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "K-Index                33.00"), lines.end());
 }

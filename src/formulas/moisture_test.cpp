@@ -110,7 +110,7 @@ TEST(MoistureFormulas, DomainFaultsNameTheirStep) {
       ADD_FAILURE() << c.name << ": no fault";
     } catch (const ArithmeticFault& fault) {
       EXPECT_EQ(fault.message(), c.message) << c.name;
-      EXPECT_EQ(fault.where(), c.where) << c.name;
+      EXPECT_EQ(fault.site(), c.where) << c.name;
     }
   }
   // Outside their domains by less, they give meaningless numbers without a fault.
@@ -242,7 +242,7 @@ TEST(WetBulbSolver, TheIterationsOwnFaultsStand) {
     ADD_FAILURE() << "no fault";
   } catch (const ArithmeticFault& fault) {
     EXPECT_EQ(fault.message(), std::string("Illegal function call"));
-    EXPECT_EQ(fault.where(), std::string("wet-bulb temperature"));
+    EXPECT_EQ(fault.site(), std::string("wet-bulb temperature"));
   }
 }
 

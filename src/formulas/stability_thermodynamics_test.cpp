@@ -5,31 +5,14 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <string>
 
+#include "arith/fault.h"
 #include "text/format.h"
 
 namespace tarnwick {
 namespace {
 
 constexpr float OFFSET = 273.16F;
-
-// The readings of the worked example above the surface: 850 mb 15 C and
-// 10 C, 700 mb 5 C and -2 C, 500 mb -15 C.
-StabilityInputs readings(float surface_f, float dew_point_f, float sea_level_mb,
-                         float elevation_m) {
-  return StabilityInputs{Real{surface_f}, Real{dew_point_f},  Real{15.0F},
-                         Real{10.0F},     Real{5.0F},         Real{-2.0F},
-                         Real{-15.0F},    Real{sea_level_mb}, Real{elevation_m}};
-}
-
-// As a report field shows it.
-std::string shown(Real value) {
-  std::string field = format_field(value, 5);
-  return field.substr(field.find_first_not_of(' '));
-}
-
-std::string shown_celsius(Real kelvin) { return shown(Real{kelvin.value() - OFFSET}); }
 
 // The two equations, written out independently at extended precision.
 long double vapor_pressure(long double t) {
@@ -50,12 +33,25 @@ std::function<long double(long double)> lcl_equation(Real a) {
   };
 }
 
-std::function<long double(long double)> parcel_equation(const StabilityTrace& trace) {
-  return [trace](long double kelvin) {
-    const long double e = std::exp((0.0036630037F - 1.0L / kelvin) * trace.lambda.value());
-    return trace.c.value() * kelvin * std::exp(trace.b.value() * e / kelvin) -
-           trace.theta_e.value();
+// The parcel equation's constants, as the saturated ascent gives them.
+struct Ascent {
+  Real lcl_temperature;
+  Real lambda;
+  Real b;
+  Real c;
+  Real theta_e;
+};
+
+std::function<long double(long double)> parcel_equation(const Ascent& ascent) {
+  return [ascent](long double kelvin) {
+    const long double e = std::exp((0.0036630037F - 1.0L / kelvin) * ascent.lambda.value());
+    return ascent.c.value() * kelvin * std::exp(ascent.b.value() * e / kelvin) -
+           ascent.theta_e.value();
   };
+}
+
+Real solve_parcel(const Ascent& a, SolverTrace* trace) {
+  return solve_parcel_temperature(a.lcl_temperature, a.lambda, a.b, a.c, a.theta_e, trace);
 }
 
 // The root, rounded to a Real: the equation changes sign between the Reals on
@@ -66,6 +62,11 @@ void expect_root_of(const std::function<long double(long double)>& f, Real root)
   const long double above = f(std::nextafter(r, std::numeric_limits<float>::infinity()));
   EXPECT_TRUE((below <= 0 && above >= 0) || (below >= 0 && above <= 0))
       << "f below " << below << ", above " << above << " around " << r;
+}
+
+TEST(StabilityConstants, KappaAndItsReciprocalAsStored) {
+  EXPECT_EQ(kappa().value(), 0.285714298F);
+  EXPECT_EQ(static_cast<long double>(inverse_kappa().value()), INVERSE_KAPPA);
 }
 
 struct PolynomialCase {
@@ -92,152 +93,71 @@ TEST(StabilityPolynomials, TwoStageHornerWithTheStoredCoefficients) {
   }
 }
 
-TEST(ComputeStability, WorkedExample) {
-  StabilityTrace trace;
-  const StabilityResults r = compute_stability(readings(80, 60, 1013.25F, 200), &trace);
-  EXPECT_EQ(shown(r.surface_temperature), "26.67");
-  EXPECT_EQ(shown(r.surface_dew_point), "15.56");
-  EXPECT_EQ(shown(r.station_pressure), "990.06");
-  EXPECT_EQ(shown(Real{r.mixing_ratio.value() * 1000}), "11.30");
-  EXPECT_EQ(shown_celsius(r.lcl_temperature), "13.04");
-  EXPECT_EQ(shown(r.lcl_pressure), "841.34");
-  EXPECT_EQ(shown_celsius(r.parcel_temperature), "-10.03");
-  EXPECT_EQ(shown(r.lifted_index), "-4.97");
-  EXPECT_EQ(shown(r.k_index), "33.00");
-  EXPECT_EQ(trace.lcl.passes, 5);
-  EXPECT_EQ(trace.parcel.passes, 5);
-  EXPECT_FALSE(trace.lcl.bracketed);
-  EXPECT_FALSE(trace.parcel.bracketed);
-}
-
-// Every stored value, worked out with exact arithmetic rounded to the
-// nearest Real at each store.
-struct ExactCase {
+// The constants that the soundings of the calculation's tests give each
+// solver, and every value the solver stores, worked out with exact
+// arithmetic rounded to the nearest Real at each store.
+struct NewtonCase {
   const char* name;
-  StabilityInputs in;
-  StabilityResults out;
   Real a;
-  Real lambda;
-  Real b;
-  Real c;
-  Real theta_e;
+  Real dew_point_k;
+  Real lcl_temperature;
   int lcl_passes;
+  Ascent ascent;
+  Real parcel_temperature;
   int parcel_passes;
 };
 
-TEST(ComputeStability, EveryStoredValueToTheLastBit) {
-  const ExactCase cases[] = {
+TEST(StabilitySolvers, NewtonMeetsItsToleranceToTheLastBit) {
+  const NewtonCase cases[] = {
       {"worked example",
-       readings(80, 60, 1013.25F, 200),
-       {Real{26.666666F}, Real{15.5555553F}, Real{990.059692F}, Real{0.0112971794F},
-        Real{286.20224F}, Real{841.339172F}, Real{263.131622F}, Real{-4.97161865F}, Real{33.0F}},
        Real{3.78423941e-08F},
-       Real{5385.18555F},
-       Real{18.7929268F},
-       Real{1.21901369F},
-       Real{331.881836F},
+       Real{288.715546F},
+       Real{286.20224F},
        5,
+       {Real{286.20224F}, Real{5385.18555F}, Real{18.7929268F}, Real{1.21901369F},
+        Real{331.881836F}},
+       Real{263.131622F},
        5},
-      // A B that shows 15.829382 taking part at double precision: as a Real
-      // it would give 18.8524799.
       {"drier surface",
-       readings(80, 50, 1013.25F, 200),
-       {Real{26.666666F}, Real{10.0F}, Real{989.841736F}, Real{0.00780751277F}, Real{279.55542F},
-        Real{774.74292F}, Real{258.3685F}, Real{-0.208496094F}, Real{33.0F}},
        Real{2.62921063e-08F},
-       Real{5402.25098F},
-       Real{18.8524818F},
-       Real{1.21901369F},
-       Real{322.538269F},
+       Real{283.160004F},
+       Real{279.55542F},
        5,
+       {Real{279.55542F}, Real{5402.25098F}, Real{18.8524818F}, Real{1.21901369F},
+        Real{322.538269F}},
+       Real{258.3685F},
        4},
       {"hot, dry and high",
-       StabilityInputs{Real{95.0F}, Real{40.0F}, Real{20.0F}, Real{12.0F}, Real{8.0F}, Real{0.0F},
-                       Real{-10.0F}, Real{1000.0F}, Real{1500.0F}},
-       {Real{35.0F}, Real{4.44444466F}, Real{841.984436F}, Real{0.00625757314F}, Real{271.420074F},
-        Real{539.92572F}, Real{268.012329F}, Real{-4.85232544F}, Real{34.0F}},
        Real{1.6325103e-08F},
-       Real{5423.13672F},
-       Real{18.9253674F},
-       Real{1.21901369F},
-       Real{343.046448F},
+       Real{277.604462F},
+       Real{271.420074F},
        6,
+       {Real{271.420074F}, Real{5423.13672F}, Real{18.9253674F}, Real{1.21901369F},
+        Real{343.046448F}},
+       Real{268.012329F},
        3},
   };
-  for (const ExactCase& c : cases) {
+  for (const NewtonCase& c : cases) {
     SCOPED_TRACE(c.name);
-    StabilityTrace trace;
-    const StabilityResults r = compute_stability(c.in, &trace);
-    EXPECT_EQ(r.surface_temperature.value(), c.out.surface_temperature.value());
-    EXPECT_EQ(r.surface_dew_point.value(), c.out.surface_dew_point.value());
-    EXPECT_EQ(r.station_pressure.value(), c.out.station_pressure.value());
-    EXPECT_EQ(r.mixing_ratio.value(), c.out.mixing_ratio.value());
-    EXPECT_EQ(trace.lcl_constant.value(), c.a.value());
-    EXPECT_EQ(r.lcl_temperature.value(), c.out.lcl_temperature.value());
-    EXPECT_EQ(r.lcl_pressure.value(), c.out.lcl_pressure.value());
-    EXPECT_EQ(trace.lambda.value(), c.lambda.value());
-    EXPECT_EQ(trace.b.value(), c.b.value());
-    EXPECT_EQ(trace.c.value(), c.c.value());
-    EXPECT_EQ(trace.theta_e.value(), c.theta_e.value());
-    EXPECT_EQ(r.parcel_temperature.value(), c.out.parcel_temperature.value());
-    EXPECT_EQ(r.lifted_index.value(), c.out.lifted_index.value());
-    EXPECT_EQ(r.k_index.value(), c.out.k_index.value());
-    EXPECT_EQ(trace.lcl.passes, c.lcl_passes);
-    EXPECT_EQ(trace.parcel.passes, c.parcel_passes);
+    SolverTrace lcl;
+    EXPECT_EQ(solve_lcl_temperature(c.a, c.dew_point_k, &lcl).value(), c.lcl_temperature.value());
+    EXPECT_EQ(lcl.passes, c.lcl_passes);
+    EXPECT_FALSE(lcl.bracketed);
+    SolverTrace parcel;
+    EXPECT_EQ(solve_parcel(c.ascent, &parcel).value(), c.parcel_temperature.value());
+    EXPECT_EQ(parcel.passes, c.parcel_passes);
+    EXPECT_FALSE(parcel.bracketed);
   }
-}
-
-struct LclCase {
-  const char* name;
-  float surface_f;
-  float dew_point_f;
-  const char* lcl_c;
-  const char* lcl_mb;
-};
-
-TEST(ComputeStability, LclFromTheSurfaceDewPoint) {
-  const LclCase cases[] = {
-      {"saturated: at the surface", 60, 60, "15.56", "1013.25"},
-      {"dew point above the temperature: below the station", 60, 65, "19.00", "1056.14"},
-  };
-  for (const LclCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const StabilityResults r = compute_stability(readings(c.surface_f, c.dew_point_f, 1013.25F, 0));
-    EXPECT_EQ(shown_celsius(r.lcl_temperature), c.lcl_c);
-    EXPECT_EQ(shown(r.lcl_pressure), c.lcl_mb);
-  }
-  const StabilityResults below = compute_stability(readings(60, 65, 1013.25F, 0));
-  EXPECT_GT(below.lcl_pressure.value(), below.station_pressure.value());
-}
-
-TEST(ComputeStability, StationAtSeaLevelHasTheSeaLevelPressure) {
-  const float surfaces[][2] = {{80, 60}, {-20, -30}, {100, 40}, {32, 32}};
-  for (const auto& s : surfaces) {
-    for (float sea_level : {1013.25F, 950.5F, 1040.0F}) {
-      EXPECT_EQ(compute_stability(readings(s[0], s[1], sea_level, 0)).station_pressure.value(),
-                sea_level);
-    }
-  }
-}
-
-TEST(ComputeStability, KIndexFromTheUpperAirAlone) {
-  const float surfaces[][2] = {{80, 60}, {-20, -30}, {100, 40}, {50, 55}};
-  for (const auto& s : surfaces) {
-    EXPECT_EQ(compute_stability(readings(s[0], s[1], 1013.25F, 200)).k_index.value(), 33.0F);
-  }
-  // (20 - (-10)) + (12 - (8 - 0))
-  const StabilityInputs other{Real{80.0F}, Real{60.0F},  Real{20.0F},    Real{12.0F}, Real{8.0F},
-                              Real{0.0F},  Real{-10.0F}, Real{1013.25F}, Real{200.0F}};
-  EXPECT_EQ(compute_stability(other).k_index.value(), 34.0F);
 }
 
 // Air whose condensation level is colder than about -50 C: Newton's method
 // from 300 K swings about the root, runs away or steps below absolute zero.
+// The LCL constant is the one each sounding (at sea level, the upper air of
+// the worked example) gives.
 struct ColdLclCase {
   const char* name;
-  float surface_f;
-  float dew_point_f;
-  float sea_level_mb;
+  Real a;
+  Real dew_point_k;
   bool all_passes;  // Newton ran its ten passes (otherwise a pass had no value)
   float lowest_c;   // the range where the condensation level must lie
   float highest_c;
@@ -246,103 +166,77 @@ struct ColdLclCase {
 TEST(MendedLclSolver, FindsTheRootForVeryColdCondensationLevels) {
   const ColdLclCase cases[] = {
       // The tenth Newton pass would give 206.36 C at 7260.67 mb.
-      {"dry: 0 C, dew point -60 C", 32, -76, 1013, true, -70, -60},
+      {"dry: 0 C, dew point -60 C", Real{2.31145138e-11F}, Real{213.160004F}, true, -70, -60},
       // A Newton step lands below 0 K and the next power has no value.
-      {"dry: -5 C, dew point -60 C", 23, -76, 1013, false, -70, -60},
-      {"saturated at -55 C", -67, -67, 1013.25F, true, -55.01F, -54.99F},
+      {"dry: -5 C, dew point -60 C", Real{2.4658442e-11F}, Real{213.160004F}, false, -70, -60},
+      {"saturated at -55 C", Real{2.06291761e-10F}, Real{218.160004F}, true, -55.01F, -54.99F},
   };
   for (const ColdLclCase& c : cases) {
     SCOPED_TRACE(c.name);
-    StabilityTrace trace;
-    const StabilityResults r =
-        compute_stability(readings(c.surface_f, c.dew_point_f, c.sea_level_mb, 0), &trace);
-    EXPECT_TRUE(trace.lcl.bracketed);
+    SolverTrace trace;
+    const Real lcl = solve_lcl_temperature(c.a, c.dew_point_k, &trace);
+    EXPECT_TRUE(trace.bracketed);
     if (c.all_passes) {
-      EXPECT_EQ(trace.lcl.passes, SOLVER_PASSES);
+      EXPECT_EQ(trace.passes, SOLVER_PASSES);
     } else {
-      EXPECT_LT(trace.lcl.passes, SOLVER_PASSES);
+      EXPECT_LT(trace.passes, SOLVER_PASSES);
     }
-    expect_root_of(lcl_equation(trace.lcl_constant), r.lcl_temperature);
-    EXPECT_GE(r.lcl_temperature.value() - OFFSET, c.lowest_c);
-    EXPECT_LE(r.lcl_temperature.value() - OFFSET, c.highest_c);
-    EXPECT_LE(r.lcl_pressure.value(), r.station_pressure.value() + 0.01F);
-    EXPECT_GT(r.lcl_pressure.value(), 300.0F);
-    // The ascent goes on from the root as from any other.
-    EXPECT_FALSE(trace.parcel.bracketed);
-    expect_root_of(parcel_equation(trace), r.parcel_temperature);
+    expect_root_of(lcl_equation(c.a), lcl);
+    EXPECT_GE(lcl.value() - OFFSET, c.lowest_c);
+    EXPECT_LE(lcl.value() - OFFSET, c.highest_c);
   }
 }
 
 TEST(MendedLclSolver, ConvergingOnTheTenthPassKeepsNewtonsValue) {
-  StabilityTrace trace;
-  compute_stability(readings(140, 140, 300, 0), &trace);
-  EXPECT_EQ(trace.lcl.passes, SOLVER_PASSES);
-  EXPECT_FALSE(trace.lcl.bracketed);
+  // Saturated at 60 C under 300 mb.
+  SolverTrace trace;
+  solve_lcl_temperature(Real{2.95402884e-07F}, Real{333.160004F}, &trace);
+  EXPECT_EQ(trace.passes, SOLVER_PASSES);
+  EXPECT_FALSE(trace.bracketed);
 }
 
 TEST(MendedLclSolver, NoRootWithinReachEndsTheProgram) {
   // Below about -87 C the vapour pressure polynomial rises again as the
-  // temperature falls, so there is no condensation level below this dew point.
+  // temperature falls, so there is no condensation level below this dew
+  // point (0 C with a dew point of -90 C).
   try {
-    compute_stability(readings(32, -130, 1013.25F, 0));
+    solve_lcl_temperature(Real{2.20504781e-10F}, Real{183.160004F});
     FAIL() << "no fault";
   } catch (const ArithmeticFault& fault) {
     EXPECT_STREQ(fault.message(), ILLEGAL_FUNCTION_CALL_MESSAGE);
-    EXPECT_EQ(fault.where(), "condensation level");
+    EXPECT_EQ(fault.site(), "condensation level");
   }
 }
 
 TEST(MendedParcelSolver, FindsTheRootWhenTheLclIsFarAbove500Mb) {
   struct Case {
     const char* name;
-    float surface_f;
-    float dew_point_f;
+    Ascent ascent;  // from a sounding under 300 mb
     bool all_passes;
   };
   const Case cases[] = {
-      {"ten passes are not enough", 140, 20, true},
-      {"the second pass has no value", 135, 120, false},
+      {"ten passes are not enough: 60 C, dew point -6.67 C",
+       {Real{254.889938F}, Real{5465.57568F}, Real{19.0734673F}, Real{1.21901369F},
+        Real{507.939636F}},
+       true},
+      {"the second pass has no value: 57.22 C, dew point 48.89 C",
+       {Real{319.786926F}, Real{5298.96191F}, Real{18.4920273F}, Real{1.21901369F},
+        Real{9674.4541F}},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    StabilityTrace trace;
-    const StabilityResults r =
-        compute_stability(readings(c.surface_f, c.dew_point_f, 300, 0), &trace);
-    EXPECT_TRUE(trace.parcel.bracketed);
+    SolverTrace trace;
+    const Real parcel = solve_parcel(c.ascent, &trace);
+    EXPECT_TRUE(trace.bracketed);
     if (c.all_passes) {
-      EXPECT_EQ(trace.parcel.passes, SOLVER_PASSES);
+      EXPECT_EQ(trace.passes, SOLVER_PASSES);
     } else {
-      EXPECT_LT(trace.parcel.passes, SOLVER_PASSES);
+      EXPECT_LT(trace.passes, SOLVER_PASSES);
     }
-    expect_root_of(parcel_equation(trace), r.parcel_temperature);
+    expect_root_of(parcel_equation(c.ascent), parcel);
     // Brought down from far above 500 mb, the air is warmer than at its LCL.
-    EXPECT_GT(r.parcel_temperature.value(), r.lcl_temperature.value());
-  }
-}
-
-TEST(ComputeStability, FaultsOutsideTheSolversEndTheProgram) {
-  struct Case {
-    const char* name;
-    StabilityInputs in;
-    const char* message;
-    const char* where;
-  };
-  // At 32 F the vapour pressure is 6.1078 mb exactly.
-  const Case cases[] = {
-      {"station pressure equal to the vapour pressure", readings(40, 32, 6.1078F, 0),
-       DIVISION_BY_ZERO_MESSAGE, "mixing ratio"},
-      {"surface below absolute zero", readings(-500, 0, 1013.25F, 0), ILLEGAL_FUNCTION_CALL_MESSAGE,
-       "condensation level"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    try {
-      compute_stability(c.in);
-      ADD_FAILURE() << "no fault";
-    } catch (const ArithmeticFault& fault) {
-      EXPECT_STREQ(fault.message(), c.message);
-      EXPECT_EQ(fault.where(), c.where);
-    }
+    EXPECT_GT(parcel.value(), c.ascent.lcl_temperature.value());
   }
 }
 

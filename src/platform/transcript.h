@@ -13,10 +13,6 @@
 
 namespace tarnwick {
 
-// The transcript, the log or another output could not be written (a full
-// disk, a closed output).
-inline constexpr int EXIT_OUTPUT_FAILED = 4;
-
 // Thrown at the first write that fails, wherever the program stands: text
 // with rows missing must not pass for a whole one, and nobody reads what
 // comes after. `what` names the output ("the transcript").
