@@ -156,14 +156,17 @@ long double nws_heat_index(long double t, long double rh) {
 long double thom_discomfort_index(long double t, long double t_w) { return 0.4L * (t + t_w) + 15; }
 
 long double bolton_lcl_temperature(long double t, long double t_d) {
+  if (!(t > 0 && t_d > 56)) return NO_VALUE;
   return 1 / (1 / (t_d - 56) + std::log(t / t_d) / 800) + 56;
 }
 
 long double bolton_lcl_temperature_from_humidity(long double t, long double rh) {
+  if (!(t > 55 && rh > 0)) return NO_VALUE;
   return 1 / (1 / (t - 55) - std::log(rh / 100) / 2840) + 55;
 }
 
 long double bolton_lcl_pressure(long double t, long double p, long double t_lcl, long double r) {
+  if (!(t > 0 && p > 0 && t_lcl > 0)) return NO_VALUE;
   const long double kappa = 0.2854L * (1 - 0.28e-3L * r);
   return p * std::pow(t_lcl / t, 1 / kappa);
 }

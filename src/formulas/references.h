@@ -87,13 +87,15 @@ long double nws_heat_index(long double t, long double rh);
 long double thom_discomfort_index(long double t, long double t_w);
 
 // Temperature (K) at the lifting condensation level of air at t (K) with dew
-// point t_d (K): Bolton (1980), eq. 15.
+// point t_d (K): Bolton (1980), eq. 15. NaN unless t > 0 and t_d > 56 K, where
+// its form has a pole.
 long double bolton_lcl_temperature(long double t, long double t_d);
-// The same from the relative humidity rh (%): Bolton (1980), eq. 22.
+// The same from the relative humidity rh (%): Bolton (1980), eq. 22. NaN
+// unless t > 55 K and rh > 0.
 long double bolton_lcl_temperature_from_humidity(long double t, long double rh);
 // Pressure (hPa) at the LCL t_lcl (K) of air at t (K) and p (hPa) with mixing
 // ratio r (g/kg): Poisson's equation with Bolton's exponent
-// 0.2854 (1 - 0.28e-3 r).
+// 0.2854 (1 - 0.28e-3 r). NaN unless t, p and t_lcl are above zero.
 long double bolton_lcl_pressure(long double t, long double p, long double t_lcl, long double r);
 // Mixing ratio (g/kg) of vapour pressure e in air at p (hPa): 622 e / (p - e).
 long double mixing_ratio_of(long double e, long double p);

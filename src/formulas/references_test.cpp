@@ -23,7 +23,7 @@ namespace {
 // Saturation vapour pressure over water as the Smithsonian Meteorological
 // Tables print it (their Goff-Gratch is the 1946 form referred to the steam
 // point, which lies within 0.02 % of the 1957 form at these temperatures).
-TEST(References, GoffGratchAgreesWithTheSaturationTable) {
+TEST(ReferenceFormulas, GoffGratchAgreesWithTheSaturationTable) {
   struct Row {
     int celsius;
     long double hpa;
@@ -38,7 +38,7 @@ TEST(References, GoffGratchAgreesWithTheSaturationTable) {
   EXPECT_CLOSE(goff_gratch_vapor_pressure(273.16L), 6.11139L, 1e-5L);
 }
 
-TEST(References, DewPointInvertsTheSaturationVapourPressure) {
+TEST(ReferenceFormulas, DewPointInvertsTheSaturationVapourPressure) {
   for (const long double t : {-40.0L, -5.5L, 0.0L, 21.25L, 45.0L}) {
     SCOPED_TRACE(std::to_string(t));
     const std::optional<long double> t_d =
@@ -57,7 +57,7 @@ TEST(References, DewPointInvertsTheSaturationVapourPressure) {
   EXPECT_FALSE(goff_gratch_dew_point(1e9L).has_value());
 }
 
-TEST(References, PsychrometerEquationAndItsWetBulb) {
+TEST(ReferenceFormulas, PsychrometerEquationAndItsWetBulb) {
   // 20 C dry, 15 C wet at 1000 hPa: the depression term by hand,
   // 6.6e-4 x 1000 x 5 x (1 + 0.00115 x 15) = 3.356925 hPa.
   const long double e_w = goff_gratch_vapor_pressure(15 + ZERO_CELSIUS_K);
@@ -77,7 +77,7 @@ TEST(References, PsychrometerEquationAndItsWetBulb) {
 }
 
 // U.S. Standard Atmosphere, 1976, its table at geometric heights.
-TEST(References, StandardAtmosphereAsItsTablePrintsIt) {
+TEST(ReferenceFormulas, StandardAtmosphereAsItsTablePrintsIt) {
   struct Row {
     long double z;
     long double kelvin;
@@ -98,7 +98,7 @@ TEST(References, StandardAtmosphereAsItsTablePrintsIt) {
   }
 }
 
-TEST(References, MoistAirIsLighterThanDryAir) {
+TEST(ReferenceFormulas, MoistAirIsLighterThanDryAir) {
   // 30 C at 1000 hPa with 30 hPa of vapour, by hand: 970 hPa of dry air at
   // R = 287.053 and 30 hPa of vapour at R = 461.515, over 303.15 K.
   EXPECT_CLOSE(moist_air_density(1000, 30, 30), 1.11469L + 0.02144L, 0.00002L);
@@ -107,7 +107,7 @@ TEST(References, MoistAirIsLighterThanDryAir) {
   EXPECT_TRUE(std::isnan(moist_air_density(0, 20, 0)));
 }
 
-TEST(References, HypsometricReductionBothWays) {
+TEST(ReferenceFormulas, HypsometricReductionBothWays) {
   // The standard atmosphere's own station at 1000 m reduces to its sea level.
   const StandardAtmosphere1976 air = us_standard_atmosphere_1976(1000);
   EXPECT_CLOSE(hypsometric_sea_level_pressure(air.pressure, air.temperature - ZERO_CELSIUS_K, 1000),
@@ -127,7 +127,7 @@ TEST(References, HypsometricReductionBothWays) {
 
 // The NWS wind chill chart, in whole degrees F: rows of wind in mph, columns
 // of temperature from 40 down to -45 F.
-TEST(References, WindChillAsTheNwsChartPrintsIt) {
+TEST(ReferenceFormulas, WindChillAsTheNwsChartPrintsIt) {
   struct Row {
     int mph;
     int chill[18];
@@ -155,7 +155,7 @@ TEST(References, WindChillAsTheNwsChartPrintsIt) {
 
 // The NWS heat index chart, in whole degrees F, from 80 F in steps of 2 F,
 // up to the last cell the chart shows (137 F or less).
-TEST(References, HeatIndexAsTheNwsChartPrintsIt) {
+TEST(ReferenceFormulas, HeatIndexAsTheNwsChartPrintsIt) {
   struct Row {
     int humidity;
     std::vector<int> index;
@@ -182,7 +182,7 @@ TEST(References, HeatIndexAsTheNwsChartPrintsIt) {
   }
 }
 
-TEST(References, HeatIndexAdjustmentsAndSimpleForm) {
+TEST(ReferenceFormulas, HeatIndexAdjustmentsAndSimpleForm) {
   // Dry air: (13 - 10) / 4 x sqrt((17 - |95 - 95|) / 17) = 0.75 taken off.
   EXPECT_CLOSE(nws_heat_index(95, 10), rothfusz_heat_index(95, 10) - 0.75L, 1e-12L);
   // Humid air: (95 - 85) / 10 x (87 - 85) / 5 = 0.4 added.
@@ -197,12 +197,12 @@ TEST(References, HeatIndexAdjustmentsAndSimpleForm) {
   EXPECT_CLOSE(nws_heat_index(79, 40), 78.48L, 1e-12L);
 }
 
-TEST(References, ThomsIndexByHand) {
+TEST(ReferenceFormulas, ThomsIndexByHand) {
   // 80 F dry, 70 F wet: 0.4 x 150 + 15.
   EXPECT_CLOSE(thom_discomfort_index(80, 70), 75, 1e-15L);
 }
 
-TEST(References, BoltonLiftingCondensationLevel) {
+TEST(ReferenceFormulas, BoltonLiftingCondensationLevel) {
   // 300 K with a dew point of 290 K, eq. 15 by hand:
   // 1 / (1 / 234 + ln(300 / 290) / 800) + 56 = 287.70 K.
   const long double t_lcl = bolton_lcl_temperature(300, 290);
