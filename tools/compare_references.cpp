@@ -240,7 +240,7 @@ std::string place(long double t, long double rh, const std::string& third) {
 const Axis TEMPERATURE{-30, 45, 0.5L, " \u00b0C"};
 const Axis HUMIDITY{10, 100, 5, " %"};
 const Axis LCL_PRESSURE{700, 1050, 50, " mb"};
-const Axis DENSITY_PRESSURE{950, 1050, 10, " mb"};
+const Axis DENSITY_PRESSURE{950, 1050, 50, " mb"};
 const Axis ELEVATION{0, 3000, 10, " m"};
 const Axis STATION_ELEVATION{0, 3000, 500, " m"};
 const Axis WIND{5, 50, 1, " mph"};
