@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calculators/calculators.h"
+#include "cli/closest_names.h"
 #include "cli/command_line.h"
 #include "cli/help.h"
 #include "console/console.h"
@@ -33,11 +35,26 @@ constexpr const char* USAGE =
     "input and writes the screen's lines to standard output as a transcript.\n"
     "  --log FILE  also write the session's text to FILE, line by line\n"
     "The commands (one calculation, or a CSV batch filter): air-properties (ap),\n"
-    "air-stability (as), relative-humidity (rh), windchill (wc), temperature-humidity (thi).\n";
+    "air-stability (as), relative-humidity (rh), windchill (wc),\n"
+    "temperature-humidity (thi).\n";
 
-int usage_error(const char* what, std::string_view argument) {
-  std::fprintf(stderr, "tarnwick: %s '%.*s'\n", what, static_cast<int>(argument.size()),
-               argument.data());
+// The commands' names and aliases, for "did you mean ...?".
+std::vector<std::string_view> command_names() {
+  std::vector<std::string_view> names;
+  for (const tarnwick::CalculatorSpec& command : tarnwick::all_calculators()) {
+    names.push_back(command.name);
+    names.push_back(command.alias);
+  }
+  return names;
+}
+
+// `where_a_command_goes`: the argument stands where a command name could,
+// so a near miss is named.
+int usage_error(const char* what, std::string_view argument, bool where_a_command_goes = false) {
+  const std::string hint =
+      where_a_command_goes ? tarnwick::did_you_mean(argument, command_names()) : "";
+  std::fprintf(stderr, "tarnwick: %s '%.*s'%s\n", what, static_cast<int>(argument.size()),
+               argument.data(), hint.c_str());
   std::fputs(USAGE, stderr);
   return tarnwick::EXIT_USAGE;
 }
@@ -63,7 +80,8 @@ int main(int argc, char** argv) {
                              std::fflush(stdout) == 0;
         return written ? EXIT_OK : EXIT_OUTPUT_FAILED;
       }
-      return usage_error("unexpected argument", argv[i + (command != nullptr ? 2 : 1)]);
+      return usage_error("unexpected argument", argv[i + (command != nullptr ? 2 : 1)],
+                         command == nullptr && i + 2 == argc);
     }
     if (arg == "-V" || arg == "--version") {
       if (i + 1 < argc) return usage_error("unexpected argument", argv[i + 1]);
@@ -81,7 +99,7 @@ int main(int argc, char** argv) {
       have_log = true;
       continue;
     }
-    return usage_error("unknown argument", arg);
+    return usage_error("unknown argument", arg, i == 1 && !arg.starts_with("-"));
   }
 
   // The log is made before anything shows, so that a FILE that cannot be

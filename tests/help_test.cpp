@@ -122,6 +122,20 @@ TEST(Help, EveryCommandShowsItsHelpBothWays) {
   }
 }
 
+// An 80-column terminal wraps a line of 80 in some setups: every help line
+// keeps within 79.
+TEST(Help, EveryLineFitsWithin79Columns) {
+  std::vector<std::vector<std::string>> runs{{"--help"}};
+  for (const std::string& command : COMMANDS) runs.push_back({command, "--help"});
+  for (const std::vector<std::string>& args : runs) {
+    const ProgramRun run = tarnwick(args);
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 79U) << args.front() << ": " << line;
+    }
+  }
+}
+
 TEST(Help, EveryOptionNamedInTheHelpAndTheManualRuns) {
   std::set<std::string> named = options_named(manual_text());
   named.merge(options_named(tarnwick({"--help"}).output));

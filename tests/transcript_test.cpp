@@ -278,6 +278,13 @@ TEST(TranscriptProgram, CommandLine) {
       {{"-h", "wc"}, 0, "usage: tarnwick windchill", ""},
       {{"--bogus"}, 2, "", "tarnwick: unknown argument '--bogus'\nusage: tarnwick"},
       {{"-x"}, 2, "", "tarnwick: unknown argument '-x'\nusage: tarnwick"},
+      // A near miss of a command is named, as git names one.
+      {{"rhh"}, 2, "", "tarnwick: unknown argument 'rhh'; did you mean rh?\nusage: tarnwick"},
+      {{"--help", "windchil"},
+       2,
+       "",
+       "tarnwick: unexpected argument 'windchil'; did you mean windchill?\nusage: tarnwick"},
+      {{"--log", "/dev/null", "rh"}, 2, "", "tarnwick: unknown argument 'rh'\nusage: tarnwick"},
       {{"--help", "extra"}, 2, "", "tarnwick: unexpected argument 'extra'\nusage: tarnwick"},
       {{"--help", "--version"},
        2,
