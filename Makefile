@@ -21,9 +21,10 @@ check-sanitize:
 memcheck: build
 	tools/memcheck.sh build/$(PRESET)
 
-# Each file in src/ includes only from the layers it may use.
+# Each file includes only from the layers it may use (tools/layers.txt), by
+# its include lines; the `layers` test checks what the compiler read.
 layers:
-	tools/check_layers.sh
+	tools/check_layers.py
 
 # The Debian package, build/$(PRESET)/tarnwick_<version>_<arch>.deb.
 package: build

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "../tests/field_reference.h"
 #include "console/format.h"
+#include "field_reference.h"
 
 namespace {
 
