@@ -40,7 +40,7 @@ using tarnwick::Real;
 
 constexpr long double ZERO_CELSIUS_K = 273.15L;
 
-// Saturation vapour pressure over a plane surface of pure water, hPa (= mb),
+// Saturation vapor pressure over a plane surface of pure water, hPa (= mb),
 // at T in kelvin: the Goff-Gratch formulation in the form of Goff (1957) that
 // the WMO adopted (Technical Regulations, WMO-No. 49, and International
 // Meteorological Tables, WMO-No. 188), referred to the triple point 273.16 K:
@@ -83,12 +83,12 @@ long double increasing_root(const std::function<long double(long double)>& f, lo
   return x;
 }
 
-// The dew point (K) of vapour pressure e (hPa): Goff-Gratch inverted.
+// The dew point (K) of vapor pressure e (hPa): Goff-Gratch inverted.
 long double goff_gratch_dew_point(long double e) {
   return increasing_root([e](long double t) { return goff_gratch(t) - e; }, 150.0L, 400.0L);
 }
 
-// Vapour pressure (hPa) read by a ventilated psychrometer at air temperature
+// Vapor pressure (hPa) read by a ventilated psychrometer at air temperature
 // t and wet-bulb temperature t_w (both C) and pressure p (hPa): Ferrel's
 // psychrometric equation of the U.S. psychrometric tables (Ferrel, 1886;
 // Marvin, 1941), e = e_s(Tw) - 6.6e-4 p (T - Tw)(1 + 0.00115 Tw), with e_s by
@@ -97,7 +97,7 @@ long double psychrometer_vapor_pressure(long double t, long double t_w, long dou
   return goff_gratch(t_w + ZERO_CELSIUS_K) - 6.6e-4L * p * (t - t_w) * (1 + 0.00115L * t_w);
 }
 
-// The wet-bulb temperature (C) of air at t (C) with vapour pressure e (hPa)
+// The wet-bulb temperature (C) of air at t (C) with vapor pressure e (hPa)
 // at p (hPa): the root of the psychrometric equation above.
 long double psychrometer_wet_bulb(long double t, long double e, long double p) {
   return increasing_root(
@@ -390,7 +390,7 @@ std::vector<Comparison> air_properties() {
       for (long double z : STATION_ELEVATIONS_M) {
         const tarnwick::AirPropertiesResults r = air_properties_calculator(z, t, percent(rh));
         const auto where = [&] { return place(t, rh, metres_text(z)); };
-        // The wet bulb of the calculator's own vapour pressure, at its pressure.
+        // The wet bulb of the calculator's own vapor pressure, at its pressure.
         wet_bulb.add(value(r.wet_bulb_c),
                      psychrometer_wet_bulb(t, value(r.vapor_pressure), value(r.standard.pressure)),
                      where);
