@@ -20,12 +20,12 @@ import sys
 from dataclasses import dataclass, field
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TABLE = os.path.join(ROOT, "tools", "layers.txt")
 # Where the build looks for quoted and bracketed includes of the tree.
 INCLUDE_ROOTS = ["src", "tests"]
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".h++", ".inc", ".inl", ".ipp", ".tcc",
                    ".c", ".cc", ".cpp", ".cxx", ".c++")
 CHECKED_FOLDERS = ["src", "tests", "fuzz", "tools", "bench"]
+ANYTHING = "*"  # the layer of the files that may include whatever they like
 
 
 @dataclass
@@ -45,7 +45,7 @@ class Table:
     anything: list = field(default_factory=list)
 
 
-def read_table(path=TABLE):
+def read_table(path):
     entries = []
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
@@ -111,9 +111,6 @@ def layer_of(table, path):
     return best
 
 
-ANYTHING = "*"
-
-
 def external_of(table, header):
     """The external layer of an outside header, given as included or as a
     full path (any tail of it may be the included name), or None."""
@@ -148,10 +145,12 @@ class Rule:
     allowed: set
     test: bool
 
-    def describe(self, table):
+    def who(self):
+        return f"a test of {self.layer}" if self.test else self.layer
+
+    def describe(self):
         others = sorted(self.allowed - {self.layer})
-        what = f"{self.layer}'s tests" if self.test else self.layer
-        return f"{what} may use {', '.join(others) if others else 'nothing else'}"
+        return f"{self.who()} may use {', '.join(others) if others else 'nothing else'}"
 
 
 def rule_for(table, path):
@@ -159,9 +158,8 @@ def rule_for(table, path):
     if layer is None or layer == ANYTHING:
         return layer
     test = is_test(table, path)
-    allowed = closure(table, [layer] + (table.test_uses if test else []))
-    allowed |= {name for name, l in table.layers.items() if l.common}
-    allowed |= closure(table, [name for name, l in table.layers.items() if l.common])
+    common = [name for name, other in table.layers.items() if other.common]
+    allowed = closure(table, [layer] + (table.test_uses if test else []) + common)
     return Rule(layer, allowed, test)
 
 
@@ -251,9 +249,9 @@ class Report:
         if header_layer is None:
             return "in no layer of tools/layers.txt"
         if header_layer == ANYTHING:
-            return f"not in a layer ({rule.describe(self.table)})"
-        return f"{rule.layer if not rule.test else rule.layer + ' test'} may not use " \
-               f"{header_layer} ({rule.describe(self.table)})"
+            return f"a file of the whole-program tests, fuzz targets, tools or benchmarks, " \
+                   f"which no layer may use ({rule.describe()})"
+        return f"{rule.who()} may not use {header_layer} ({rule.describe()})"
 
 
 def tree_files():
@@ -377,6 +375,8 @@ def check_build(table, build, ninja):
             header_layer = layer_of(table, header) if header in tree_headers else \
                 external_of(table, header)
             by = includer(tree_headers, source, header)
+            if by is None and header not in tree_headers:
+                continue  # an outside header that another outside header includes
             by_rule = rule_for(table, by) if by else rule
             message = report.judge(by or source, by_rule, header, header_layer)
             if message:
@@ -396,8 +396,12 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", help="a Ninja build folder: check its dependency log")
     parser.add_argument("--ninja", default="ninja", help="the ninja program")
+    parser.add_argument("--root", help="the top of the tree (default: above this tool)")
     args = parser.parse_args()
-    table = read_table()
+    if args.root:
+        global ROOT
+        ROOT = os.path.normpath(os.path.abspath(args.root))
+    table = read_table(os.path.join(ROOT, "tools", "layers.txt"))
     if args.build:
         report, what = check_build(table, args.build, args.ninja)
     else:
