@@ -1,7 +1,9 @@
 // The whole program on a real terminal: drawn, driven by keys and signals,
 // and the terminal given back as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -461,6 +463,56 @@ TEST_F(TerminalProgram, AHangUpWithTheTerminalGoneEndsAtOnce) {
   }
   EXPECT_TRUE(gone) << "still there, in state " << process_state(pid);
 }
+
+// Holds the terminal's output, as Ctrl-S at a terminal with flow control
+// does (or a terminal that nobody reads): every write to it waits.
+class HeldOutput {
+ public:
+  explicit HeldOutput(const std::string& tty) : fd_(::open(tty.c_str(), O_RDWR | O_NOCTTY)) {
+    if (fd_ >= 0 && ::tcflow(fd_, TCOOFF) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~HeldOutput() {
+    if (fd_ < 0) return;
+    (void)::tcflow(fd_, TCOON);
+    ::close(fd_);
+  }
+  HeldOutput(const HeldOutput&) = delete;
+  HeldOutput& operator=(const HeldOutput&) = delete;
+  bool holding() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+class TerminalEndSignal : public TerminalProgram,
+                          public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(TerminalEndSignal, EndsAtOnceWhileTheTerminalHoldsItsOutput) {
+  const SignalCase& c = GetParam();
+  TmuxSession tty(80, 25);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  HeldOutput held(tty.terminal_path());
+  ASSERT_TRUE(held.holding());
+  tty.type("4");  // the program's echo of the digit waits on the held output
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(tty.status(), std::nullopt);
+  ASSERT_EQ(::kill(tty.pid(), c.signo), 0);
+  // A bound on a hang, not a measure: the end must not wait for the output.
+  EXPECT_EQ(tty.wait_for_exit(3.0), c.status);
+  EXPECT_EQ(tty.modes_after(), tty.modes_before());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalEndSignal,
+                         ::testing::Values(SignalCase{"Term", SIGTERM, 128 + SIGTERM, true},
+                                           SignalCase{"Interrupt", SIGINT, 128 + SIGINT, true},
+                                           SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, true},
+                                           SignalCase{"Hangup", SIGHUP, 128 + SIGHUP, true}),
+                         [](const ::testing::TestParamInfo<SignalCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 #ifdef __SANITIZE_ADDRESS__
 constexpr int SEGV_STATUS = 1;  // the sanitizer has the crash next, and reports it

@@ -90,15 +90,11 @@ void wake() {
   errno = saved_errno;
 }
 
-void on_end(int signo) {
-  give_back();
-  ::_exit(128 + signo);
-}
-
-// The terminal may be gone, or still there (a hang-up sent by a script):
-// give back the modes and the screen with calls that cannot block, which
-// fail harmlessly when it has gone. A terminal that another job holds in the
-// foreground is left alone.
+// For an ending by a signal: the terminal may be gone (a hang-up), or hold
+// its output (flow control, a terminal nobody reads), or be there as ever.
+// The modes are given back at once, without waiting for output to drain,
+// and the screen with one write that cannot block: what fits, or nothing.
+// A terminal that another job holds in the foreground is left alone.
 void give_back_at_once() {
   if (g_owned == 0) return;
   g_owned = 0;
@@ -111,7 +107,7 @@ void give_back_at_once() {
   (void)::fcntl(g_output, F_SETFL, flags);
 }
 
-void on_hangup(int signo) {
+void on_end(int signo) {
   give_back_at_once();
   ::_exit(128 + signo);
 }
@@ -147,7 +143,7 @@ const struct sigaction* previous_action(int signo) {
 }
 
 void on_crash(int signo, siginfo_t* info, void*) {
-  give_back();
+  give_back_at_once();
   // Whoever handled the signal before (a sanitizer, or the default core
   // dump) gets it next: a fault happens again on return, a sent signal is
   // sent again.
@@ -235,7 +231,7 @@ int arm_terminal_restore(int input_fd, int output_fd, const termios& shell_modes
   g_handled = handled_signals();
   for (const int s : END_SIGNALS) install(s, on_end);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, on_end);
-  install(SIGHUP, on_hangup);
+  install(SIGHUP, on_end);
   // Stops, continues and resizes are the program's to follow in any case.
   install(SIGTSTP, on_stop, false);
   install(SIGCONT, on_continue, false);

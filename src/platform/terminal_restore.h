@@ -4,14 +4,15 @@
 // terminal comes through here:
 // - the normal end, a fatal error and a break, by restore_terminal();
 // - every signal whose default action ends the process (SIGTERM, SIGINT,
-//   SIGQUIT, SIGUSR1, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, the real-time
-//   signals, ...): restored, then exit status 128 + signal. One that whoever
-//   started us ignores, or handles, is left as they set it;
-// - SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGTRAP, SIGSYS: restored with
-//   plain write() and tcsetattr(), then the signal goes on to whoever handled
-//   it before (by default a core dump), so the crash is still reported;
-// - SIGHUP: the terminal may be gone or still there; restored with calls
-//   that cannot block, then exit status 129.
+//   SIGQUIT, SIGHUP, SIGUSR1, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, the
+//   real-time signals, ...): restored, then exit status 128 + signal. One
+//   that whoever started us ignores, or handles, is left as they set it;
+// - SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGTRAP, SIGSYS: restored, then
+//   the signal goes on to whoever handled it before (by default a core
+//   dump), so the crash is still reported.
+// A signal's ending never waits on the terminal, which may be gone or hold
+// its output: the modes are given back at once (TCSANOW) and the screen's
+// sequences with one write that cannot block.
 // SIGTSTP gives the terminal back before stopping and SIGCONT takes it
 // again; a resize or a continue wakes the program to draw the screen anew.
 #pragma once
