@@ -415,6 +415,49 @@ TEST_F(TerminalProgram, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
   EXPECT_EQ(tty.modes_after(), tty.modes_before());
 }
 
+TEST_F(TerminalProgram, ABurstOfStopsAndContinuesLeavesItRunningOnItsScreen) {
+  TmuxSession tty(80, 25);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  const pid_t pid = tty.pid();
+  const std::string program_modes = tty.modes_now();
+  ASSERT_NE(program_modes, tty.modes_before());
+  for (int burst = 0; burst < 3; ++burst) {
+    SCOPED_TRACE("burst " + std::to_string(burst));
+    for (int i = 0; i < 100; ++i) {
+      ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+      ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    }
+    // Whatever the order the program saw them in, the last word was go on:
+    // it runs, in its own modes, on its screen drawn anew.
+    ASSERT_TRUE(tty.wait_for(
+        [&](const TerminalScreen& s) {
+          return shows_menu(s) && process_state(pid) != 'T' && tty.modes_now() == program_modes;
+        },
+        5.0))
+        << "state " << process_state(pid) << "\n"
+        << tty.screen().all_text();
+    expect_screen(tty.screen(), expected_menu(), true);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_NE(process_state(pid), 'T');
+
+  // A burst whose last word is stop: stopped, the terminal given back.
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+  }
+  for (int i = 0; i < 2000 && process_state(pid) != 'T'; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(process_state(pid), 'T');
+  EXPECT_EQ(tty.modes_now(), tty.modes_before());
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  tty.type("6");
+  EXPECT_EQ(tty.wait_for_exit(), 0);
+  EXPECT_EQ(tty.modes_after(), tty.modes_before());
+}
+
 struct SignalCase {
   const char* name;
   int signo;

@@ -361,10 +361,11 @@ class TerminalBackend final : public Backend {
   void handle_signal_events() {
     const SignalEvents events = take_signal_events();
     if (!events.resized && !events.redraw) return;
-    if (events.resized) {
-      int rows = 0;
-      int columns = 0;
-      if (window_size(output_fd_, rows, columns)) resizeterm(rows, columns);
+    // The window may also have changed while the program was stopped.
+    int rows = 0;
+    int columns = 0;
+    if (window_size(output_fd_, rows, columns) && (rows != LINES || columns != COLS)) {
+      resizeterm(rows, columns);
     }
     clearok(curscr, TRUE);
     if (have_shown_) draw(shown_, true);

@@ -13,8 +13,11 @@
 // A signal's ending never waits on the terminal, which may be gone or hold
 // its output: the modes are given back at once (TCSANOW) and the screen's
 // sequences with one write that cannot block.
-// SIGTSTP gives the terminal back before stopping and SIGCONT takes it
-// again; a resize or a continue wakes the program to draw the screen anew.
+// SIGTSTP and SIGCONT are followed by the program between its steps, in
+// take_signal_events(): a stop gives the terminal back and stops, a
+// continue takes it again and has the screen drawn anew. However stops and
+// continues come, the program ends up as the last of them asks. A resize
+// wakes the program to draw the screen anew.
 #pragma once
 
 #include <termios.h>
@@ -47,6 +50,8 @@ struct SignalEvents {
   bool redraw = false;   // the screen may have been drawn over (after a stop)
 };
 // What the signals asked for since the last call; empties the wake-up pipe.
+// A stop asked for is carried out here: the terminal is given back and the
+// process stops; it returns once continued, with the terminal taken again.
 SignalEvents take_signal_events();
 
 }  // namespace tarnwick
