@@ -1,6 +1,8 @@
 #include "platform/transcript.h"
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -73,6 +75,19 @@ void TranscriptWriter::flush() {
   if (!write_out()) throw OutputFailure{what_, write_error_};
 }
 
+void TranscriptWriter::output_lost() {
+  // What a write would meet: on a pipe or a socket whose reader has gone,
+  // SIGPIPE, which ends the program unless it is ignored, and EPIPE.
+  struct stat info {};
+  int error = EIO;
+  if (::fstat(output_fd_, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+    error = EPIPE;
+    (void)::raise(SIGPIPE);
+  }
+  write_error_ = error;
+  throw OutputFailure{what_, error};
+}
+
 void TranscriptWriter::gathered() {
   if (every_line_ || output_.size() >= FLUSH_AT) flush();
 }
@@ -85,14 +100,12 @@ int TranscriptBackend::next_byte() {
     input_.resize(READ_SIZE);
     ssize_t n;
     for (;;) {
+      wait_for_input();
       n = ::read(input_fd_, input_.data(), input_.size());
       if (n >= 0) break;
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) {
-        read_error_ = errno;  // a read error ends the input, and is said as what it is
-        break;
-      }
-      wait_until_ready(input_fd_, POLLIN);
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      read_error_ = errno;  // a read error ends the input, and is said as what it is
+      break;
     }
     if (n <= 0) {
       input_done_ = true;
@@ -104,6 +117,22 @@ int TranscriptBackend::next_byte() {
     input_next_ = 0;
   }
   return static_cast<unsigned char>(input_[input_next_++]);
+}
+
+// Sleeps until the input has something to read, or says it has ended.
+// The output is watched meanwhile: one that has gone (a reader that left, a
+// terminal hung up) ends the program now, as the next write would, rather
+// than once the input ends, which may be never.
+void TranscriptBackend::wait_for_input() {
+  for (;;) {
+    pollfd fds[2] = {{input_fd_, POLLIN, 0}, {writer_.output_fd(), 0, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;  // the read says what is wrong
+    }
+    if ((fds[1].revents & (POLLERR | POLLHUP)) != 0) writer_.output_lost();
+    if (fds[0].revents != 0) return;
+  }
 }
 
 std::optional<Key> TranscriptBackend::await() {

@@ -47,6 +47,9 @@ class TranscriptWriter {
   void input_ended(const Screen& screen);
   // Writes out what is buffered; throws OutputFailure if a write fails.
   void flush();
+  // The output has gone (seen without a write): ends as a failed write does.
+  [[noreturn]] void output_lost();
+  int output_fd() const { return output_fd_; }
 
  private:
   void write_row(const Screen& screen, int row);
@@ -94,6 +97,7 @@ class TranscriptBackend : public Backend {
 
  private:
   int next_byte();  // -1 at end of input
+  void wait_for_input();
 
   int input_fd_;
   TranscriptWriter writer_;
