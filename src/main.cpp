@@ -16,6 +16,7 @@
 #include "console/program_end.h"
 #include "platform/session_log.h"
 #include "platform/terminal.h"
+#include "platform/terminal_restore.h"
 #include "platform/transcript.h"
 #include "shell/shell.h"
 
@@ -135,7 +136,9 @@ int main(int argc, char** argv) {
     }
   }
   if (!backend) {
-    auto plain = std::make_unique<TranscriptBackend>(STDIN_FILENO, STDOUT_FILENO);
+    // On a terminal that cannot show the screen, keys are still taken as typed.
+    auto plain = std::make_unique<TranscriptBackend>(STDIN_FILENO, STDOUT_FILENO,
+                                                     same_terminal(STDIN_FILENO, STDOUT_FILENO));
     transcript = plain.get();
     backend = std::move(plain);
   }

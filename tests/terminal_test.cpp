@@ -458,6 +458,124 @@ TEST_F(TerminalProgram, ABurstOfStopsAndContinuesLeavesItRunningOnItsScreen) {
   EXPECT_EQ(tty.modes_after(), tty.modes_before());
 }
 
+std::function<bool(const TerminalScreen&)> shows_text(const std::string& text) {
+  return [text](const TerminalScreen& s) { return s.all_text().find(text) != std::string::npos; };
+}
+
+// The text of the row the cursor stands on.
+std::string cursor_row(const TerminalScreen& s) { return s.text(s.cursor.first); }
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// A terminal that cannot show the screen gets the transcript, with every key
+// taken as it is typed (a menu digit needs no Enter) and shown once.
+TEST_F(TerminalProgram, OnADumbTerminalEachKeyIsTakenAsTypedAndShownOnce) {
+  TmuxOptions options;
+  options.term = "dumb";
+  TmuxSession tty(80, 25, options);
+  ASSERT_TRUE(tty.wait_for(shows_text("ENTER NUMBER OF CHOICE:"))) << tty.screen().all_text();
+  // The cursor's row reads `row`, the cursor just after it.
+  const auto shows_typed = [&](const std::string& row) {
+    return tty.wait_for([&](const TerminalScreen& s) {
+      return cursor_row(s) == row.substr(0, row.find_last_not_of(' ') + 1) &&
+             s.cursor.second == static_cast<int>(row.size()) + 1;
+    });
+  };
+  tty.type("3");
+  ASSERT_TRUE(shows_typed("Enter Temperature Scale Choice? ")) << tty.screen().all_text();
+  EXPECT_NE(tty.modes_now(), tty.modes_before());
+  tty.type("1");
+  ASSERT_TRUE(shows_typed("Enter Temperature Scale Choice? 1")) << tty.screen().all_text();
+  tty.send_keys({"Enter"});
+  ASSERT_TRUE(shows_typed("Temperature Value? ")) << tty.screen().all_text();
+  tty.type("69");
+  tty.send_keys({"BSpace"});
+  tty.type("8");
+  ASSERT_TRUE(shows_typed("Temperature Value? 68")) << tty.screen().all_text();
+  tty.type("\r50\r");
+  ASSERT_TRUE(tty.wait_for(shows_text("Press 'Y' for another run"))) << tty.screen().all_text();
+  const std::string run = tty.screen().all_text();
+  EXPECT_EQ(occurrences(run, "Enter Temperature Scale Choice? 1\n"), 1u) << run;
+  EXPECT_EQ(occurrences(run, "\nTemperature Value? 68\n"), 1u) << run;
+  EXPECT_EQ(occurrences(run, "Dew Point Temperature Value? 50\n"), 1u) << run;
+  EXPECT_EQ(occurrences(run, "RELATIVE HUMIDITY=  51.90 PERCENT"), 1u) << run;
+  EXPECT_EQ(occurrences(run, "Redo from start"), 0u) << run;
+
+  // An answer holds 255 characters: the 256th is neither taken nor shown.
+  tty.type("y1\r");
+  ASSERT_TRUE(shows_typed("Temperature Value? ")) << tty.screen().all_text();
+  tty.type(std::string(253, '0') + "068\r");
+  ASSERT_TRUE(shows_typed("Dew Point Temperature Value? ")) << tty.screen().all_text();
+  const TerminalScreen long_answer = tty.screen();
+  std::string rows;
+  for (int row = long_answer.cursor.first - 4; row < long_answer.cursor.first; ++row) {
+    rows += long_answer.text(row);
+  }
+  EXPECT_EQ(rows, "Temperature Value? " + std::string(254, '0') + "6");
+
+  // Stopped, the terminal is the shell's; continued, the answer shows again.
+  tty.type("12");
+  ASSERT_TRUE(shows_typed("Dew Point Temperature Value? 12")) << tty.screen().all_text();
+  const pid_t pid = tty.pid();
+  ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+  for (int i = 0; i < 2000 && process_state(pid) != 'T'; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(process_state(pid), 'T');
+  EXPECT_EQ(tty.modes_now(), tty.modes_before());
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_TRUE(tty.wait_for([&](const TerminalScreen&) {
+    return process_state(pid) != 'T' && tty.modes_now() != tty.modes_before();
+  }));
+  ASSERT_TRUE(shows_typed("Dew Point Temperature Value? 12")) << tty.screen().all_text();
+
+  // Ctrl-C is still Ctrl-Break, and the terminal is given back as it was.
+  tty.send_keys({"C-c"});
+  EXPECT_EQ(tty.wait_for_exit(), 130);
+  EXPECT_EQ(tty.modes_after(), tty.modes_before());
+  const TerminalScreen end = tty.screen();
+  EXPECT_NE(end.all_text().find("Dew Point Temperature Value? 12*Break*\n"
+                                "Hit any key to return to system\n"),
+            std::string::npos)
+      << end.all_text();
+}
+
+TEST_F(TerminalProgram, OnADumbTerminalEveryWayOutGivesTheTerminalBack) {
+  TmuxOptions options;
+  options.term = "dumb";
+  struct Case {
+    const char* name;
+    std::string keys;  // typed once the menu shows
+    int signo;         // then sent, unless 0
+    int status;
+  };
+  const Case cases[] = {
+      {"menu choice 6", "6", 0, 0},
+      {"an arithmetic failure", "11\r-1e30\r1\r1e30\r", 0, 1},
+      {"a signal", "4", SIGTERM, 128 + SIGTERM},
+      {"a hang-up", "", SIGHUP, 128 + SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession tty(80, 25, options);
+    ASSERT_TRUE(tty.wait_for(shows_text("ENTER NUMBER OF CHOICE:"))) << tty.screen().all_text();
+    tty.type(c.keys);
+    if (c.signo != 0) {
+      ASSERT_TRUE(tty.wait_for(
+          [&](const TerminalScreen&) { return tty.modes_now() != tty.modes_before(); }));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ASSERT_EQ(::kill(tty.pid(), c.signo), 0);
+    }
+    EXPECT_EQ(tty.wait_for_exit(), c.status) << tty.screen().all_text();
+    EXPECT_EQ(tty.modes_after(), tty.modes_before());
+  }
+}
+
 struct SignalCase {
   const char* name;
   int signo;

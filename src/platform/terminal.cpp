@@ -3,7 +3,6 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -555,11 +554,7 @@ class TerminalBackend final : public Backend {
 bool can_use_terminal() {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return false;
-  if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) return false;
-  struct stat in {};
-  struct stat out {};
-  return ::fstat(STDIN_FILENO, &in) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
-         in.st_rdev == out.st_rdev;
+  return same_terminal(STDIN_FILENO, STDOUT_FILENO);
 }
 
 std::unique_ptr<Backend> open_terminal_backend(std::string& why_not) {

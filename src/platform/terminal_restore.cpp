@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -277,6 +278,13 @@ void with_signals_blocked(F f) {
 }
 
 }  // namespace
+
+bool same_terminal(int input_fd, int output_fd) {
+  if (::isatty(input_fd) != 1 || ::isatty(output_fd) != 1) return false;
+  struct stat in {};
+  struct stat out {};
+  return ::fstat(input_fd, &in) == 0 && ::fstat(output_fd, &out) == 0 && in.st_rdev == out.st_rdev;
+}
 
 int arm_terminal_restore(int input_fd, int output_fd, const termios& shell_modes) {
   if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) return -1;

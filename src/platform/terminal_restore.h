@@ -31,6 +31,9 @@ struct TerminalSequences {
   std::string enter;  // back into the program's screen after a stop
 };
 
+// Whether both descriptors are the same terminal.
+bool same_terminal(int input_fd, int output_fd);
+
 // Remembers the shell's modes and installs the handlers; call it before the
 // terminal is changed. Returns the descriptor that becomes readable when a
 // signal wants the screen drawn again, or -1 when it cannot be set up.
