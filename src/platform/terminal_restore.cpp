@@ -51,11 +51,12 @@ enum JobSignal : int { JOB_NONE, JOB_STOP, JOB_CONTINUE };
 std::atomic<int> g_job{JOB_NONE};
 static_assert(std::atomic<int>::is_always_lock_free, "read and written in signal handlers");
 
-// After giving the terminal back for a stop, how long a continue sent right
-// behind it (a script's stop and go, a burst of both) may take to come
-// before the program stops. Without it the continue could come between the
-// last look and the stop, and find nothing to continue: the program would
-// stay stopped although the last word was to go on.
+// After giving the terminal back for a stop, how long the program waits for
+// a continue before it stops. One sent right behind the stop (a script's
+// stop and go, a burst of both) comes within this wait, and not in the
+// instant between the program's last look and its stop, where it would find
+// nothing to continue and leave the program stopped though the last word
+// was to go on.
 constexpr double STOP_GRACE_SECONDS = 0.02;
 
 // Every signal whose default action ends the process, beyond the crashes
