@@ -1,6 +1,8 @@
 #include "formulas/moisture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "arith/fault.h"
@@ -51,12 +53,99 @@ struct WetBulbEquation {
   }
 };
 
+// Why the iteration creeps. Its slope s is taken with p where its equation
+// has p - e, so when the vapour pressure comes near the pressure (impossible
+// air, both large) s overstates the equation's slope by p / (p - e), or has
+// the wrong sign once e is above p: each step (e - g) / s covers a sliver of
+// the way to the root, or leads away from it. Above 512 mb the floats around
+// x are spaced 2^-14 mb and more, so even such a sliver rounds to a whole
+// number of floats, and a step of two floats or more (one above 1024 mb) is
+// beyond the bound on the squared step: a pass can stop there only when its
+// step rounds to nothing. x then moves by the same number of floats pass
+// after pass, never coming back to one it has tried, until the step falls
+// below half a float (near the pole of T_w at x = exp(21.4) mb, where s
+// grows without bound) or the passes run out. Near the pole x may instead
+// bounce from one side of it to the other, closing in by a little each time
+// until it comes back to an x it has tried.
+//
+// Such runs are reasoned about in bulk, from bounds on a pass over a range
+// of x. A creep is followed: a stretch of passes is proved to move x by the
+// same step each and counted without being worked out, so a creep that stops
+// stops where it did, and one that cannot stop before the passes run out is
+// handed to the bracketing search as soon as that is proved. A run that has
+// gone on for a while is checked for a trap: a range of x that every pass
+// from it lands in again, where no pass can stop or fault. Such a run cannot
+// end by itself, so it is handed to the bracketing search at once, as a cycle
+// is. Every result is the one the pass-by-pass iteration gives.
+
+// The extended logarithm is within a few units of its last place; bounds on
+// it are widened by far more.
+constexpr long double LOG_SLACK = 0x1p-50L;
+// Runs this long, and then twice as long and so on, are checked for a trap,
+// spending at most a quarter of the passes worked out on the check.
+constexpr int FIRST_TRAP_CHECK = 1 << 10;
+constexpr int TRAP_BUDGET_SHARE = 4;
+
+// Bounds on the step (e - g) / s of every pass that starts from an x in
+// [lo, hi], 0 < lo <= hi, or nothing where some pass from there could fault.
+// Each stored value of a pass comes from the ones before it by operations
+// that are each monotone where these bounds hold (d of one sign throughout,
+// p > 0), so a value found at the ends of the range bounds it everywhere; the
+// logarithm is bounded with slack, as it is not correctly rounded. Every
+// expression is the pass's own, in its order.
+std::optional<StepBounds> pass_step_bounds(Real t, Real e, Real p, float lo, float hi) {
+  using L = long double;
+  const L offset = SVP_OFFSET.value();
+  const L scale = SVP_SCALE.value();
+  const L divisor = PSYCHROMETRIC_DIVISOR.value();
+  const L log_lo = std::log(static_cast<L>(lo));
+  const L log_hi = std::log(static_cast<L>(hi));
+  const L slack = LOG_SLACK * (std::fabs(log_lo) + std::fabs(log_hi) + 1);
+  const float d_lo = static_cast<float>(offset - (log_hi + slack));
+  const float d_hi = static_cast<float>(offset - (log_lo - slack));
+  // On either side of the pole of T_w (d = 0), but not across it.
+  if (!(d_lo > 0 || d_hi < 0) || !(p.value() > 0)) return std::nullopt;
+  const float t_w_lo = static_cast<float>(scale / d_hi);
+  const float t_w_hi = static_cast<float>(scale / d_lo);
+  if (!std::isfinite(t_w_lo) || !std::isfinite(t_w_hi)) return std::nullopt;
+  const L spread = static_cast<L>(p.value()) - e.value();
+  const L depression_term_a = (spread * (static_cast<L>(t.value()) - t_w_lo)) / divisor;
+  const L depression_term_b = (spread * (static_cast<L>(t.value()) - t_w_hi)) / divisor;
+  const float g_lo = static_cast<float>(lo - std::max(depression_term_a, depression_term_b));
+  const float g_hi = static_cast<float>(hi - std::min(depression_term_a, depression_term_b));
+  const L numerator = static_cast<L>(p.value()) * scale;
+  const L d_squared_a = static_cast<L>(d_lo) * d_lo;
+  const L d_squared_b = static_cast<L>(d_hi) * d_hi;
+  const L denominator_lo = (divisor * lo) * std::min(d_squared_a, d_squared_b);
+  const L denominator_hi = (divisor * hi) * std::max(d_squared_a, d_squared_b);
+  const float s_lo = static_cast<float>(numerator / denominator_hi + 1);
+  const float s_hi = static_cast<float>(numerator / denominator_lo + 1);
+  if (!std::isfinite(g_lo) || !std::isfinite(g_hi) || !std::isfinite(s_hi)) return std::nullopt;
+  const L residual_lo = static_cast<L>(e.value()) - g_hi;
+  const L residual_hi = static_cast<L>(e.value()) - g_lo;
+  const L corners[] = {residual_lo / s_lo, residual_lo / s_hi, residual_hi / s_lo,
+                       residual_hi / s_hi};
+  return StepBounds{*std::min_element(std::begin(corners), std::end(corners)),
+                    *std::max_element(std::begin(corners), std::end(corners))};
+}
+
 Real iterate_wet_bulb(Real t, Real t_d, Real e, Real p, WetBulbTrace* trace) {
   FaultSite site{"wet-bulb temperature"};
+  const auto bounds = [&](float lo, float hi) { return pass_step_bounds(t, e, p, lo, hi); };
+  const auto stops = [](long double size) { return size * size < STEP_BOUND.value(); };
   Real x = (2 * t_d + t) / 3;
   CycleWatch cycle(x.value());
+  long double previous_step = 0;
+  // After an attempt to follow a creep that covers no pass, the next waits
+  // twice as long, so that a run that only looks like one costs little.
+  int creep_wait = 0;
+  int creep_backoff = 1;
+  int worked_out = 0;
+  int next_trap_check = FIRST_TRAP_CHECK;
+  FloatRange seen{x.value(), x.value()};  // since the last check for a trap
   for (int pass = 1; pass <= MAX_PASSES; ++pass) {
     if (trace) trace->passes = pass;
+    ++worked_out;
     const Real d = SVP_OFFSET - log(x);
     const Real t_w = SVP_SCALE / d;
     const Real g = x - ((p - e) * (t - t_w)) / PSYCHROMETRIC_DIVISOR;
@@ -64,9 +153,35 @@ Real iterate_wet_bulb(Real t, Real t_d, Real e, Real p, WetBulbTrace* trace) {
     const Real x_new = (e - g) / s + x;
     if (trace) trace->log.push_back({x, t_w, x_new});
     if ((x_new - x) * (x_new - x) < STEP_BOUND) return t_w;
+    const long double step = static_cast<long double>(x_new.value()) - x.value();
     x = x_new;
     if (x <= 0) x = Real{1.0F};
     if (cycle.returned_to(x.value())) break;
+    // Two passes alike: perhaps a creep.
+    if (step == previous_step && --creep_wait < 0) {
+      const CreepRun creep = follow_creep(bounds, stops, x.value(), step, MAX_PASSES - pass, cycle);
+      pass += creep.passes;
+      x = Real{creep.x};
+      if (trace) {
+        trace->passes = pass;
+        trace->followed += creep.passes;
+      }
+      if (creep.cycled) break;
+      if (creep.passes > 0) {
+        creep_wait = 0;
+        creep_backoff = 1;
+      } else {
+        creep_wait = creep_backoff;
+        creep_backoff = std::min(2 * creep_backoff, MAX_PASSES);
+      }
+    }
+    previous_step = step;
+    seen = {std::min(seen.lo, x.value()), std::max(seen.hi, x.value())};
+    if (worked_out == next_trap_check) {
+      next_trap_check *= 2;
+      if (trapped(bounds, stops, seen, x.value(), worked_out / TRAP_BUDGET_SHARE)) break;
+      seen = {x.value(), x.value()};
+    }
   }
   if (trace) trace->bracketed = true;
   return bracket_wet_bulb(t, e, p);

@@ -34,9 +34,14 @@ struct WetBulbPass {
 
 // What the wet-bulb solver did, for tests and tools: the passes it made, and
 // bracketed when the iteration could not end by itself (it came back to an x
-// it had already tried, or ran out of passes), so the root was bracketed.
+// it had already tried, ran out of passes, or was proved to do one or the
+// other: a creep that runs out of passes first, a run trapped where no pass
+// can stop), so the root was bracketed. A creep, x moving by the same number
+// of floats pass after pass, is followed in bulk: its passes count among the
+// passes, and also as followed, without a place in the log.
 struct WetBulbTrace : SolverTrace {
-  std::vector<WetBulbPass> log;  // each pass that ran to its end
+  std::vector<WetBulbPass> log;  // each pass worked out on its own that ran to its end
+  int followed = 0;              // passes of creeps, proved in bulk
 };
 
 // The wet-bulb temperature of air at T with dew point T_d and vapour pressure e, at p:
