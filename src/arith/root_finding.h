@@ -129,16 +129,19 @@ struct CreepRun {
 };
 
 // Follows the passes from x that each move it by `step`, up to `passes_left`
-// of them, in stretches that start at two passes and double while each is
-// proved; the cycle watch sees every x of them, as it would one by one.
+// of them, in stretches that double while each is proved and halve when one
+// is not; the cycle watch sees every x of them, as it would one by one.
+// `longest` is the longest stretch the last creep proved: the first stretch
+// tried is half of it (two passes at least), and it becomes this creep's.
 template <typename Bounds, typename Stops>
 CreepRun follow_creep(const Bounds& bounds, const Stops& stops, float x, long double step,
-                      int passes_left, CycleWatch& cycle) {
+                      int passes_left, CycleWatch& cycle, int& longest) {
   CreepRun run{0, x, false};
   if (!(x >= std::numeric_limits<float>::min()) || !std::isfinite(x)) return run;
   const long double floats = step / float_spacing(x);
   if (step == 0 || std::nearbyint(floats) != floats) return run;
-  int stretch = 2;
+  int stretch = std::max(2, longest / 2);
+  longest = 0;
   while (stretch >= 1 && passes_left > 0) {
     const int count = std::min(stretch, passes_left);
     if (!creep_proved(bounds, stops, run.x, step, count)) {
@@ -154,6 +157,7 @@ CreepRun follow_creep(const Bounds& bounds, const Stops& stops, float x, long do
     run.x = static_cast<float>(run.x + count * step);
     run.passes += count;
     passes_left -= count;
+    longest = std::max(longest, count);
     if (stretch <= (1 << 29)) stretch *= 2;
   }
   return run;

@@ -36,9 +36,10 @@ struct WetBulbPass {
 // bracketed when the iteration could not end by itself (it came back to an x
 // it had already tried, ran out of passes, or was proved to do one or the
 // other: a creep that runs out of passes first, a run trapped where no pass
-// can stop), so the root was bracketed. A creep, x moving by the same number
-// of floats pass after pass, is followed in bulk: its passes count among the
-// passes, and also as followed, without a place in the log.
+// can stop) or was given up after costing too much work, so the root was
+// bracketed. A creep, x moving by the same number of floats pass after pass,
+// is followed in bulk: its passes count among the passes, and also as
+// followed, without a place in the log.
 struct WetBulbTrace : SolverTrace {
   std::vector<WetBulbPass> log;  // each pass worked out on its own that ran to its end
   int followed = 0;              // passes of creeps, proved in bulk
@@ -46,7 +47,9 @@ struct WetBulbTrace : SolverTrace {
 
 // The wet-bulb temperature of air at T with dew point T_d and vapour pressure e, at p:
 // the root of x - ((p - e) * (T - T_w(x))) / 1555 = e, where x is the saturation
-// vapour pressure at T_w and T_w(x) its dew point.
+// vapour pressure at T_w and T_w(x) its dew point. Where the iteration cannot
+// end by itself, or would take too long to (impossible air, where it creeps
+// by slivers), the root comes from bracket_wet_bulb.
 Real solve_wet_bulb(Real t, Real t_d, Real e, Real p, WetBulbTrace* trace = nullptr);
 
 // The root of the wet-bulb equation found by bracketing, as solve_wet_bulb
