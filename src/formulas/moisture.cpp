@@ -81,7 +81,7 @@ struct WetBulbEquation {
 // end by itself, so it is handed to the bracketing search at once, as a cycle
 // is. Up to here every result is the one the pass-by-pass iteration gives.
 //
-// What is left is given up: a run that has cost WORK_LIMIT (some 6 ms)
+// What is left is given up: a run that has cost WORK_LIMIT (some 3 ms)
 // without ending goes to the bracketing search, as a cycle does, even if the
 // pass-by-pass iteration would have stopped later. Only creeps whose step
 // changes every few dozen passes (x closing in on the root in slivers) come
@@ -96,8 +96,9 @@ constexpr int FIRST_TRAP_CHECK = 1 << 10;
 constexpr int TRAP_BUDGET_SHARE = 4;
 // The work a run may cost before it is given up and handed to the bracketing
 // search: a pass worked out counts one, a bound over a range of passes two,
-// about what each costs (65,536 passes take some 6 ms).
-constexpr int WORK_LIMIT = 1 << 16;
+// about what each costs (32,768 passes take some 3 ms).
+constexpr int WORK_LIMIT = 1 << 15;
+constexpr int LONGEST_CREEP_WAIT = 64;
 constexpr int BOUND_WORK = 2;
 
 // Bounds on the step (e - g) / s of every pass that starts from an x in
@@ -174,8 +175,9 @@ class WetBulbRun {
   Real p_;
   WetBulbTrace* trace_;
   int work_ = 0;
-  // After an attempt to follow a creep that covers no pass, the next waits
-  // twice as long, so that a run that only looks like one costs little.
+  // After an attempt to follow a creep that covers fewer passes than it
+  // costs, the next waits twice as long (up to LONGEST_CREEP_WAIT passes), so
+  // that a run that only looks like one costs little.
   int creep_wait_ = 0;
   int creep_backoff_ = 1;
   int longest_stretch_ = 0;
@@ -183,6 +185,7 @@ class WetBulbRun {
 
 bool WetBulbRun::follow(Real& x, long double step, int& pass, CycleWatch& cycle) {
   if (--creep_wait_ >= 0) return false;
+  const int work_before = work_;
   const auto run_bounds = [this](float lo, float hi) { return bounds(lo, hi); };
   const CreepRun creep =
       follow_creep(run_bounds, stops, x.value(), step, MAX_PASSES - pass, cycle, longest_stretch_);
@@ -192,12 +195,13 @@ bool WetBulbRun::follow(Real& x, long double step, int& pass, CycleWatch& cycle)
     trace_->passes = pass;
     trace_->followed += creep.passes;
   }
-  if (creep.passes > 0) {
+  // Worth it when the passes it covered would have cost more worked out.
+  if (creep.passes > work_ - work_before) {
     creep_wait_ = 0;
     creep_backoff_ = 1;
   } else {
     creep_wait_ = creep_backoff_;
-    creep_backoff_ = std::min(2 * creep_backoff_, MAX_PASSES);
+    creep_backoff_ = std::min(2 * creep_backoff_, LONGEST_CREEP_WAIT);
   }
   return creep.cycled;
 }
