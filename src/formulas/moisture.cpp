@@ -101,51 +101,6 @@ constexpr int WORK_LIMIT = 1 << 15;
 constexpr int LONGEST_CREEP_WAIT = 64;
 constexpr int BOUND_WORK = 2;
 
-// Bounds on the step (e - g) / s of every pass that starts from an x in
-// [lo, hi], 0 < lo <= hi, or nothing where some pass from there could fault.
-// Each stored value of a pass comes from the ones before it by operations
-// that are each monotone where these bounds hold (d of one sign throughout,
-// p > 0), so a value found at the ends of the range bounds it everywhere; the
-// logarithm is bounded with slack, as it is not correctly rounded. Every
-// expression is the pass's own, in its order.
-std::optional<StepBounds> pass_step_bounds(Real t, Real e, Real p, float lo, float hi) {
-  using L = long double;
-  const L offset = SVP_OFFSET.value();
-  const L scale = SVP_SCALE.value();
-  const L divisor = PSYCHROMETRIC_DIVISOR.value();
-  // The double-precision logarithm is within 2^-52 of the extended one
-  // (relative), far inside the slack, and much cheaper.
-  const L log_lo = std::log(static_cast<double>(lo));
-  const L log_hi = std::log(static_cast<double>(hi));
-  const L slack = LOG_SLACK * (std::fabs(log_lo) + std::fabs(log_hi) + 1);
-  const float d_lo = static_cast<float>(offset - (log_hi + slack));
-  const float d_hi = static_cast<float>(offset - (log_lo - slack));
-  // On either side of the pole of T_w (d = 0), but not across it.
-  if (!(d_lo > 0 || d_hi < 0) || !(p.value() > 0)) return std::nullopt;
-  const float t_w_lo = static_cast<float>(scale / d_hi);
-  const float t_w_hi = static_cast<float>(scale / d_lo);
-  if (!std::isfinite(t_w_lo) || !std::isfinite(t_w_hi)) return std::nullopt;
-  const L spread = static_cast<L>(p.value()) - e.value();
-  const L depression_term_a = (spread * (static_cast<L>(t.value()) - t_w_lo)) / divisor;
-  const L depression_term_b = (spread * (static_cast<L>(t.value()) - t_w_hi)) / divisor;
-  const float g_lo = static_cast<float>(lo - std::max(depression_term_a, depression_term_b));
-  const float g_hi = static_cast<float>(hi - std::min(depression_term_a, depression_term_b));
-  const L numerator = static_cast<L>(p.value()) * scale;
-  const L d_squared_a = static_cast<L>(d_lo) * d_lo;
-  const L d_squared_b = static_cast<L>(d_hi) * d_hi;
-  const L denominator_lo = (divisor * lo) * std::min(d_squared_a, d_squared_b);
-  const L denominator_hi = (divisor * hi) * std::max(d_squared_a, d_squared_b);
-  const float s_lo = static_cast<float>(numerator / denominator_hi + 1);
-  const float s_hi = static_cast<float>(numerator / denominator_lo + 1);
-  if (!std::isfinite(g_lo) || !std::isfinite(g_hi) || !std::isfinite(s_hi)) return std::nullopt;
-  const L residual_lo = static_cast<L>(e.value()) - g_hi;
-  const L residual_hi = static_cast<L>(e.value()) - g_lo;
-  const L corners[] = {residual_lo / s_lo, residual_lo / s_hi, residual_hi / s_lo,
-                       residual_hi / s_hi};
-  return StepBounds{*std::min_element(std::begin(corners), std::end(corners)),
-                    *std::max_element(std::begin(corners), std::end(corners))};
-}
-
 // One run of the wet-bulb iteration, with what it keeps to reason about its
 // passes in bulk and the work that reasoning has cost.
 class WetBulbRun {
@@ -161,7 +116,7 @@ class WetBulbRun {
   std::optional<StepBounds> bounds(float lo, float hi) {
     if (work_ > WORK_LIMIT - BOUND_WORK) return std::nullopt;
     work_ += BOUND_WORK;
-    return pass_step_bounds(t_, e_, p_, lo, hi);
+    return wet_bulb_step_bounds(t_, e_, p_, lo, hi);
   }
   static bool stops(long double size) { return size * size < STEP_BOUND.value(); }
 
@@ -267,6 +222,49 @@ Real bracket_wet_bulb(Real t, Real e, Real p) {
   };
   // With no crossing, the closest approach of the two sides.
   return Real(Ext::raw(bracketed_root(equation, BRACKET_COLDEST, warmer, BRACKET_STEPS).x));
+}
+
+// Each stored value of a pass comes from the ones before it by operations
+// that are each monotone where these bounds hold (d of one sign throughout,
+// p > 0), so a value found at the ends of the range bounds it everywhere; the
+// logarithm is bounded with slack, as it is not correctly rounded. Every
+// expression is the pass's own, in its order.
+std::optional<StepBounds> wet_bulb_step_bounds(Real t, Real e, Real p, float lo, float hi) {
+  using L = long double;
+  const L offset = SVP_OFFSET.value();
+  const L scale = SVP_SCALE.value();
+  const L divisor = PSYCHROMETRIC_DIVISOR.value();
+  // The double-precision logarithm is within 2^-52 of the extended one
+  // (relative), far inside the slack, and much cheaper.
+  const L log_lo = std::log(static_cast<double>(lo));
+  const L log_hi = std::log(static_cast<double>(hi));
+  const L slack = LOG_SLACK * (std::fabs(log_lo) + std::fabs(log_hi) + 1);
+  const float d_lo = static_cast<float>(offset - (log_hi + slack));
+  const float d_hi = static_cast<float>(offset - (log_lo - slack));
+  // On either side of the pole of T_w (d = 0), but not across it.
+  if (!(d_lo > 0 || d_hi < 0) || !(p.value() > 0)) return std::nullopt;
+  const float t_w_lo = static_cast<float>(scale / d_hi);
+  const float t_w_hi = static_cast<float>(scale / d_lo);
+  if (!std::isfinite(t_w_lo) || !std::isfinite(t_w_hi)) return std::nullopt;
+  const L spread = static_cast<L>(p.value()) - e.value();
+  const L depression_term_a = (spread * (static_cast<L>(t.value()) - t_w_lo)) / divisor;
+  const L depression_term_b = (spread * (static_cast<L>(t.value()) - t_w_hi)) / divisor;
+  const float g_lo = static_cast<float>(lo - std::max(depression_term_a, depression_term_b));
+  const float g_hi = static_cast<float>(hi - std::min(depression_term_a, depression_term_b));
+  const L numerator = static_cast<L>(p.value()) * scale;
+  const L d_squared_a = static_cast<L>(d_lo) * d_lo;
+  const L d_squared_b = static_cast<L>(d_hi) * d_hi;
+  const L denominator_lo = (divisor * lo) * std::min(d_squared_a, d_squared_b);
+  const L denominator_hi = (divisor * hi) * std::max(d_squared_a, d_squared_b);
+  const float s_lo = static_cast<float>(numerator / denominator_hi + 1);
+  const float s_hi = static_cast<float>(numerator / denominator_lo + 1);
+  if (!std::isfinite(g_lo) || !std::isfinite(g_hi) || !std::isfinite(s_hi)) return std::nullopt;
+  const L residual_lo = static_cast<L>(e.value()) - g_hi;
+  const L residual_hi = static_cast<L>(e.value()) - g_lo;
+  const L corners[] = {residual_lo / s_lo, residual_lo / s_hi, residual_hi / s_lo,
+                       residual_hi / s_hi};
+  return StepBounds{*std::min_element(std::begin(corners), std::end(corners)),
+                    *std::max_element(std::begin(corners), std::end(corners))};
 }
 
 Real saturation_vapor_pressure(Real t) {

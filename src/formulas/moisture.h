@@ -4,6 +4,7 @@
 // Each result is evaluated at extended precision and stored as a Real.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "arith/real.h"
@@ -51,6 +52,13 @@ struct WetBulbTrace : SolverTrace {
 // end by itself, or would take too long to (impossible air, where it creeps
 // by slivers), the root comes from bracket_wet_bulb.
 Real solve_wet_bulb(Real t, Real t_d, Real e, Real p, WetBulbTrace* trace = nullptr);
+
+// Bounds on the step (e - g) / s of every pass of the wet-bulb iteration
+// that starts from a float x in [lo, hi] (0 < lo <= hi), before x + step is
+// stored: what the solver reasons about runs of passes from. Nothing where a
+// pass from there might fault, or where the bounds would say nothing (x on
+// both sides of the pole of T_w at exp(21.4) mb, p not above 0).
+std::optional<StepBounds> wet_bulb_step_bounds(Real t, Real e, Real p, float lo, float hi);
 
 // The root of the wet-bulb equation found by bracketing, as solve_wet_bulb
 // answers when its iteration cannot end by itself. With p above e (all real
