@@ -15,8 +15,9 @@ formats are drawn too (text mostly, then csv and json).
 
 Both binaries run every reading; their standard output, standard error and
 exit status must be the same. Prints the readings run, how many differed, and
-the first --show differing command lines with both results; exits 1 when any
-differed.
+the first --show differing command lines with both results; then how many
+readings took the baseline over --slow seconds (the process, start-up
+included) and the slowest run of each binary. Exits 1 when any differed.
 """
 import argparse
 import concurrent.futures
@@ -24,6 +25,7 @@ import random
 import struct
 import subprocess
 import sys
+import time
 
 
 def any_float(rng):
@@ -88,8 +90,9 @@ def reading(rng):
 
 
 def run(binary, args):
+    start = time.monotonic()
     done = subprocess.run([binary] + args, capture_output=True, timeout=120)
-    return done.returncode, done.stdout, done.stderr
+    return (done.returncode, done.stdout, done.stderr), time.monotonic() - start
 
 
 def compare(baseline, candidate, args):
@@ -104,19 +107,27 @@ def main():
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=8)
     parser.add_argument("--show", type=int, default=20)
+    parser.add_argument("--slow", type=float, default=0.02)
     options = parser.parse_args()
 
     rng = random.Random(options.seed)
     readings = [reading(rng) for _ in range(options.count)]
     differing = []
     statuses = {}
+    slow = 0
+    slowest = {"baseline": (0.0, None), "candidate": (0.0, None)}
     with concurrent.futures.ThreadPoolExecutor(max_workers=options.jobs) as pool:
-        for args, old, new in pool.map(
+        for args, (old, old_time), (new, new_time) in pool.map(
             lambda a: compare(options.baseline, options.candidate, a), readings
         ):
             statuses[old[0]] = statuses.get(old[0], 0) + 1
             if old != new:
                 differing.append((args, old, new))
+            if old_time > options.slow:
+                slow += 1
+            for name, seconds in (("baseline", old_time), ("candidate", new_time)):
+                if seconds > slowest[name][0]:
+                    slowest[name] = (seconds, args)
 
     print("readings: %d (exit statuses of the baseline: %s)" % (
         len(readings), ", ".join("%d: %d" % kv for kv in sorted(statuses.items()))))
@@ -126,6 +137,9 @@ def main():
         for name, result in (("baseline", old), ("candidate", new)):
             print("    %s: status %d, stdout %r, stderr %r" % (
                 name, result[0], result[1][-400:], result[2][-200:]))
+    print("baseline over %.3f s: %d" % (options.slow, slow))
+    for name, (seconds, args) in slowest.items():
+        print("slowest %s run: %.3f s: tarnwick %s" % (name, seconds, " ".join(args or [])))
     return 1 if differing else 0
 
 
