@@ -98,8 +98,9 @@ constexpr int TRAP_BUDGET_SHARE = 4;
 // search: a pass worked out counts one, a bound over a range of passes two,
 // about what each costs (32,768 passes take some 3 ms).
 constexpr int WORK_LIMIT = 1 << 15;
-constexpr int LONGEST_CREEP_WAIT = 64;
 constexpr int BOUND_WORK = 2;
+// The longest wait, in passes, between attempts to follow a creep.
+constexpr int LONGEST_CREEP_WAIT = 64;
 
 // One run of the wet-bulb iteration, with what it keeps to reason about its
 // passes in bulk and the work that reasoning has cost.

@@ -353,6 +353,7 @@ TEST(WetBulbSolver, ACreepTooCostlyToFollowIsGivenUp) {
   EXPECT_LT(trace.passes, 1981518);
   EXPECT_LE(trace.log.size(), 32768U);
   EXPECT_EQ(t_w.value(), bracket_wet_bulb(air.t, air.e, air.p).value());
+  EXPECT_NE(t_w.value(), 241.848709F);
 }
 
 TEST(WetBulbSolver, BracketingAgreesWithTheIterationWhereItStops) {
