@@ -186,8 +186,9 @@ inline std::uint32_t floats_in(FloatRange range) {
   return std::bit_cast<std::uint32_t>(range.hi) - std::bit_cast<std::uint32_t>(range.lo);
 }
 
+// The rounds of growing a region before a trap is given up.
 inline constexpr int TRAP_ROUNDS = 4;
-// A piece of a region of at most 1/2^20 of its floats that lands outside the
+// A piece of fewer than 1/2^20 of a region's floats that lands outside the
 // region grows the region rather than being split further.
 inline constexpr int TRAP_FINENESS = 20;
 // Floats whose own pass may stop or fault, left out of a region.
