@@ -122,6 +122,17 @@ TEST(Help, EveryCommandShowsItsHelpBothWays) {
   }
 }
 
+// A help line wider than a terminal of 80 columns wraps in the middle of
+// its words.
+TEST(Help, EveryLineFitsA79ColumnTerminal) {
+  for (const std::string& command : COMMANDS) {
+    std::istringstream lines(tarnwick({command, "--help"}).output);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 79U) << command << ": " << line;
+    }
+  }
+}
+
 TEST(Help, EveryOptionNamedInTheHelpAndTheManualRuns) {
   std::set<std::string> named = options_named(manual_text());
   named.merge(options_named(tarnwick({"--help"}).output));

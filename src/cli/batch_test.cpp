@@ -88,7 +88,7 @@ TEST(Batch, EveryRowInPlaceWithResultsOrItsProblem) {
           "d,999,1\n"
           "e, 20 C ,50\n"
           "f,68,-200\n"
-          "g,68K,1\n"
+          "g,68X,1\n"
           "h,70\n"
           "i,70,60,x,\"y\"\n"
           "\n"
@@ -102,7 +102,7 @@ TEST(Batch, EveryRowInPlaceWithResultsOrItsProblem) {
             "d,999,1,,Overflow in saturation vapour pressure\n"
             "e, 20 C ,50,18.00,\n"
             "f,68,-200,,\"out of range: dew_point: \"\"-200\"\"\"\n"
-            "g,68K,1,,\"unknown unit: temperature: \"\"68K\"\"\"\n"
+            "g,68X,1,,\"unknown unit: temperature: \"\"68X\"\"\"\n"
             "h,70,,,\"fields: 2, expected 3\"\n"
             "i,70,60,,\"fields: 5, expected 3: \"\"x,\"\"y\"\"\"\"\"\n"
             "last,1,2,,\"fields: 4, expected 3: \"\"\"\"\"\n");
@@ -111,7 +111,7 @@ TEST(Batch, EveryRowInPlaceWithResultsOrItsProblem) {
             "-:4: Dew-Point_F: missing: dew_point\n"
             "-:5: Overflow in saturation vapour pressure\n"
             "-:7: Dew-Point_F: out of range: dew_point: \"-200\"\n"
-            "-:8: temperature_f: unknown unit: temperature: \"68K\"\n"
+            "-:8: temperature_f: unknown unit: temperature: \"68X\"\n"
             "-:9: fields: 2, expected 3\n"
             "-:10: fields: 5, expected 3: \"x,\"y\"\"\n"
             "-:12: fields: 4, expected 3: \"\"\n");
