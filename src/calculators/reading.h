@@ -18,6 +18,8 @@ struct Reading {
   ReadingStatus status = ReadingStatus::EMPTY;
   Real value{};
   Unit unit = Unit::NONE;
+  // The number as the text wrote it, before a conversion to `unit`.
+  Real written{};
 };
 
 // Reads "68F", "1013.2 mb", "60%". Without a unit of its own the value takes

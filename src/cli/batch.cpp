@@ -36,6 +36,7 @@ class Batch {
 
  private:
   bool plan(std::vector<std::string> names);
+  bool start_output(std::string_view raw_header);
   void write_header(std::string_view raw_header);
   void process_row();
   void row_problem(const RowProblem& problem);
@@ -66,12 +67,28 @@ class Batch {
 
 // Plans the header's columns; a mistake is a usage error, before any output.
 bool Batch::plan(std::vector<std::string> names) {
-  PlannedColumns planned = plan_columns(calculator_, std::move(names), line_.units);
+  PlannedColumns planned = plan_columns(calculator_, std::move(names), column_options(line_));
   if (!planned.error.empty()) {
     usage(planned.error);
     return false;
   }
   plan_ = std::move(planned.plan);
+  return true;
+}
+
+// The first row shows whether a column without a unit in its name or the
+// options has one in its cells: a number without one is a usage error,
+// before any output. Then the header goes out.
+bool Batch::start_output(std::string_view raw_header) {
+  const std::string problem =
+      RowReader(calculator_, plan_).unit_problem([this](std::size_t column) {
+        return cell(column);
+      });
+  if (!problem.empty()) {
+    usage(problem);
+    return false;
+  }
+  write_header(raw_header);
   return true;
 }
 
@@ -115,11 +132,12 @@ void Batch::process_row() {
       message +=
           ": \"" + std::string(raw.substr(reader_.raw_end(plan_.expected_fields - 1) + 1)) + "\"";
     }
-    row_problem({-1, 0, message});
+    row_problem({-1, 0, message, ProblemKind::FIELDS});
     return;
   }
   if (reader_.unclosed_quote()) {
-    row_problem({-1, 0, "a quote is not closed before the end of the input"});
+    row_problem(
+        {-1, 0, "a quote is not closed before the end of the input", ProblemKind::UNCLOSED_QUOTE});
     return;
   }
   const RowReader rows(calculator_, plan_);
@@ -133,7 +151,7 @@ void Batch::process_row() {
         outcome_.rejected,
         cell(static_cast<std::size_t>(plan_.column[static_cast<std::size_t>(outcome_.rejected)]))));
   } else if (outcome_.faulted()) {
-    row_problem({-1, 0, outcome_.fault.text()});
+    row_problem({-1, 0, outcome_.fault.text(), ProblemKind::FAULT});
   }
 }
 
@@ -187,8 +205,7 @@ int Batch::run() {
   } else if (!plan(line_.columns)) {
     return STATUS_USAGE;
   }
-  results_.emplace(calculator_, plan_.result_names, line_.delimiter);
-  write_header(raw_header);
+  results_.emplace(calculator_, plan_.result_columns, plan_.status_column, line_.delimiter);
 
   Progress progress(files_.errors, files_.progress, files_.input_bytes);
   int status = STATUS_OK;
@@ -210,7 +227,7 @@ int Batch::run() {
     }
     // A line with nothing on it is no row, as for pandas.
     if (reader_.raw().empty() && reader_.field_count() == 1) continue;
-    ++rows_;
+    if (++rows_ == 1 && !start_output(raw_header)) return STATUS_USAGE;
     process_row();
     if (line_.format == Format::JSON) {
       write_json_row();
@@ -220,6 +237,7 @@ int Batch::run() {
     progress.row(rows_, reader_.bytes_read());
   }
   progress.finish();
+  if (rows_ == 0) write_header(raw_header);
   if (problems_ > ROW_PROBLEMS_SHOWN) {
     tell(files_.errors,
          "tarnwick: " + std::to_string(problems_ - ROW_PROBLEMS_SHOWN) + " more row problems\n");

@@ -117,14 +117,16 @@ TEST(Batch, EveryRowInPlaceWithResultsOrItsProblem) {
             "-:12: fields: 4, expected 3: \"\"\n");
 }
 
+// The first row's cell carries the dew point's unit; a later cell without
+// one is that row's problem.
 TEST(Batch, UnitsFromOptionsOrCellsAndTheFirstProblemInColumnOrder) {
-  const BatchRun r = run("dew_point,temperature\n50,68F\n10C,68\nx,y\n",
+  const BatchRun r = run("dew_point,temperature\n10C,68\n50,68F\nx,y\n",
                          {"--units", "temperature=C", "--row-errors-ok"});
   EXPECT_EQ(r.status, STATUS_OK);
   EXPECT_EQ(r.output,
             "dew_point,temperature,relative_humidity_pct,status\n"
-            "50,68F,,\"no unit: dew_point: \"\"50\"\"\"\n"
             "10C,68,104.40,\n"
+            "50,68F,,\"no unit: dew_point: \"\"50\"\"\"\n"
             "x,y,,\"not a number: dew_point: \"\"x\"\"\"\n");
 }
 
@@ -143,6 +145,71 @@ TEST(Batch, ByteOrderMarkDelimiterAndJsonLines) {
             "\"relative_humidity_pct\":18.00,\"status\":null}\n"
             "{\"temperature_f\":\"68\",\"dew_point_f\":\"null\",\"note\":\"q\","
             "\"relative_humidity_pct\":null,\"status\":\"missing: dew_point\"}\n");
+}
+
+// Files as they come: columns by any name, missing-value codes of their
+// own, a reading for every row, the results chosen and renamed.
+TEST(Batch, MappedColumnsCodesConstantsAndChosenResults) {
+  const BatchRun r =
+      run("stn,tmpf,note\n"
+          "a,68,x\n"
+          "b,-9999.0,M\n"
+          "c,M,\n"
+          "d,NA,\n"
+          "e,293.15K,\n",
+          {"--map", "temperature=TMPF", "--units", "temperature=F", "--na-values", "-9999,M",
+           "--no-default-na", "--dew-point", "50F", "--results", "relative_humidity_pct=difference",
+           "--status-column", "why"});
+  EXPECT_EQ(r.status, STATUS_NO_RESULT);
+  EXPECT_EQ(r.output,
+            "stn,tmpf,note,difference,why\n"
+            "a,68,x,18.00,\n"
+            "b,-9999.0,M,,missing: temperature\n"
+            "c,M,,,missing: temperature\n"
+            "d,NA,,,\"not a number: temperature: \"\"NA\"\"\"\n"
+            "e,293.15K,,18.00,\n");
+  EXPECT_EQ(r.errors,
+            "-:3: tmpf: missing: temperature\n"
+            "-:4: tmpf: missing: temperature\n"
+            "-:5: tmpf: not a number: temperature: \"NA\"\n");
+}
+
+// Mistakes that only the header or the first row shows are usage errors
+// too, before any output.
+TEST(Batch, MistakesOfTheOptionsAgainstTheColumnsComeBeforeAnyOutput) {
+  struct Case {
+    const char* input;
+    std::vector<std::string_view> options;
+    const char* message;
+  };
+  for (const Case& c : {
+           Case{"temperature,dew_point_f\n68,50\n",
+                {},
+                "the column 'temperature' gives temperature without a unit: none in its name, "
+                "its first row's cell \"68\" has none"},
+           Case{"tmpf,dwpf\n68,50\n",
+                {"--map", "temperature=tmp,dew_point=dwpf"},
+                "--map temperature=tmp: no column 'tmp'; the columns are tmpf, dwpf; the "
+                "closest: tmpf"},
+           Case{"temperature_f,dew_point_f\n68,50\n",
+                {"--dew-point", "50F"},
+                "--dew-point 50F gives every row's dew_point, and so does the column "
+                "'dew_point_f'"},
+           Case{"temperature_f,dew_point_f,relative_humidity_pct,status\n1,2,3,\n",
+                {},
+                "name the result otherwise with --results relative_humidity_pct=NEW"},
+           Case{"temperature_f,dew_point_f,status\n1,2,\n",
+                {},
+                "name the status column otherwise with --status-column rh_status"},
+           Case{"temperature_f,dew_point_f,note\n1,2,\n",
+                {"--status-column", "Note"},
+                "the input already has a column 'note'"},
+       }) {
+    const BatchRun r = run(c.input, c.options);
+    EXPECT_EQ(r.status, STATUS_USAGE) << c.input;
+    EXPECT_EQ(r.output, "") << c.input;
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+  }
 }
 
 TEST(Batch, HeaderlessInAndOut) {
