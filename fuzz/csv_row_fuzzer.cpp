@@ -1,9 +1,9 @@
 // Arbitrary bytes as CSV input; the first byte picks the delimiter and the
 // reader's buffer size. The records read must account for every byte of the
-// input: each record as read, then its line end (LF, CR LF, or the end), in
-// order; an unquoted field's value is its bytes as read; a record starts on
-// the line that the line feeds before it say. Then the whole filter reads
-// the same bytes.
+// input: each record as read, then its line end (LF, CR LF, a CR alone, or
+// the end), in order; an unquoted field's value is its bytes as read; a
+// record starts on the line that the line ends before it say. Then the
+// whole filter reads the same bytes.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -46,13 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(input.compare(position, raw.size(), raw) == 0, "record not as read: " + quoted(input));
     require(reader.line() == line, "line " + std::to_string(reader.line()) + ", expected " +
                                        std::to_string(line) + ": " + quoted(input));
-    for (std::size_t i = position; i < position + raw.size(); ++i) line += input[i] == '\n';
+    for (std::size_t i = position; i < position + raw.size(); ++i) {
+      line += input[i] == '\n' || (input[i] == '\r' && input.compare(i, 2, "\r\n") != 0);
+    }
     position += raw.size();
     if (input.compare(position, 2, "\r\n") == 0) {
       position += 2;
       ++line;
     } else if (position < input.size()) {
-      require(input[position] == '\n', "record ended by " + quoted(input.substr(position, 1)));
+      require(input[position] == '\n' || input[position] == '\r',
+              "record ended by " + quoted(input.substr(position, 1)));
       ++position;
       ++line;
     }

@@ -1,6 +1,6 @@
 // Reads CSV records from a file descriptor in constant memory: RFC 4180
-// quoting, any one-byte delimiter, LF or CR LF line ends, a UTF-8 byte-order
-// mark at the start. Each field is kept twice over: as the bytes read
+// quoting, any one-byte delimiter, LF, CR LF or bare CR line ends, a UTF-8
+// byte-order mark at the start. Each field is kept twice over: as the bytes read
 // (quotes and all, for passing through) and as its value. The buffers are
 // reused from record to record, so a record costs no allocation once the
 // longest one has been seen.
@@ -56,6 +56,12 @@ class CsvReader {
   enum class Parse { DONE, NEED_MORE };
   Parse parse_record(bool at_end);
   bool fill();
+  const char* find_line_end(const char* from);
+  // The data moves or grows: what was known of its carriage returns no more holds.
+  void forget_carriage_returns() {
+    cr_from_ = 1;
+    cr_next_ = 0;
+  }
 
   int fd_;
   char delimiter_;
@@ -74,6 +80,10 @@ class CsvReader {
   std::size_t record_length_ = 0;
   std::vector<Field> fields_;
   std::string unquoted_;
+  // No CR lies in the buffer from cr_from_ up to cr_next_, where there is
+  // one or the data ends.
+  std::size_t cr_from_ = 1;
+  std::size_t cr_next_ = 0;
 };
 
 }  // namespace tarnwick
