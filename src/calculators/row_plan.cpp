@@ -32,7 +32,7 @@ std::string quoted_list(std::span<const std::string> names, std::span<const std:
     list += (i == 0 ? "" : ", ") + names[columns[i]];
   }
   if (columns.size() > NAMES_LISTED) {
-    list += " and " + std::to_string(columns.size() - NAMES_LISTED) + " more";
+    list += " and " + std::to_string(columns.size() - NAMES_LISTED) + " others";
   }
   return list;
 }

@@ -26,7 +26,7 @@ class Batch {
         calculator_(*line.command),
         calculation_(calculation),
         files_(files),
-        reader_(files.input, line.delimiter),
+        reader_(files.input, line.delimiter, std::size_t{256} << 10, files.compression),
         out_(files.output),
         prefix_("tarnwick " + std::string(calculator_.name) + ": ") {
     readings_.resize(calculator_.inputs.size());
@@ -190,7 +190,7 @@ int Batch::run() {
   if (line_.header) {
     const CsvReader::Result first = reader_.next();
     if (first == CsvReader::Result::READ_ERROR) {
-      usage("cannot read '" + line_.file + "': " + std::strerror(reader_.error()));
+      usage("cannot read '" + line_.file + "': " + reader_.error_text());
       return STATUS_USAGE;
     }
     if (first != CsvReader::Result::RECORD) {
@@ -214,7 +214,7 @@ int Batch::run() {
     if (result == CsvReader::Result::END) break;
     if (result == CsvReader::Result::READ_ERROR) {
       progress.finish();
-      usage("cannot read '" + line_.file + "': " + std::strerror(reader_.error()));
+      usage("cannot read '" + line_.file + "': " + reader_.error_text());
       status = STATUS_USAGE;
       break;
     }
@@ -234,7 +234,7 @@ int Batch::run() {
     } else {
       write_csv_row();
     }
-    progress.row(rows_, reader_.bytes_read());
+    progress.row(rows_, reader_.input_bytes());
   }
   progress.finish();
   if (rows_ == 0) write_header(raw_header);

@@ -46,6 +46,9 @@ int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
     }
   }
   files.input = fd;
+  if (line.file.size() > 3 && line.file.compare(line.file.size() - 3, 3, ".gz") == 0) {
+    files.compression = InputSource::Compression::GZIP;
+  }
   const int status = run_batch(line, calculation, files);
   if (fd != STDIN_FILENO) ::close(fd);
   return status;

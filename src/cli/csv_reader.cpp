@@ -1,7 +1,5 @@
 #include "cli/csv_reader.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -12,9 +10,18 @@ constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 }  // namespace
 
-CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes)
-    : fd_(fd), delimiter_(delimiter), buffer_(buffer_bytes < 16 ? 16 : buffer_bytes) {
+CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes,
+                     InputSource::Compression compression)
+    : source_(fd, compression),
+      delimiter_(delimiter),
+      buffer_(buffer_bytes < 16 ? 16 : buffer_bytes) {
   fields_.reserve(64);
+}
+
+std::string CsvReader::error_text() const {
+  if (source_.problem().empty()) return std::strerror(error_);
+  if (line_ == 1) return source_.problem();
+  return source_.problem() + "; stopped at line " + std::to_string(line_);
 }
 
 std::string_view CsvReader::field(std::size_t i) const {
@@ -34,20 +41,18 @@ bool CsvReader::fill() {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
-    if (n > 0) {
-      end_ += static_cast<std::size_t>(n);
-      return true;
-    }
-    if (n == 0) {
-      eof_ = true;
-      return false;
-    }
-    if (errno == EINTR) continue;
-    error_ = errno;
+  const std::ptrdiff_t n = source_.read(buffer_.data() + end_, buffer_.size() - end_);
+  if (n > 0) {
+    end_ += static_cast<std::size_t>(n);
+    return true;
+  }
+  if (n == 0) {
+    eof_ = true;
     return false;
   }
+  // A fault in gzip data has no errno of its own.
+  error_ = source_.error() != 0 ? source_.error() : EBADMSG;
+  return false;
 }
 
 // The first line end at or after `from`: a line feed or a carriage return.
