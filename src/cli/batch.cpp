@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "cli/output.h"
 #include "cli/progress.h"
 #include "cli/result_row.h"
+#include "cli/summary.h"
 
 namespace tarnwick {
 namespace {
@@ -33,6 +35,8 @@ class Batch {
   }
 
   int run();
+  // Writes the run's summary, where one is asked for; returns the status.
+  int summarize(int status);
 
  private:
   bool plan(std::vector<std::string> names);
@@ -42,7 +46,10 @@ class Batch {
   void row_problem(const RowProblem& problem);
   void write_csv_row();
   void write_json_row();
-  void usage(const std::string& message) { tell(files_.errors, prefix_ + message + "\n"); }
+  void usage(const std::string& message) {
+    stopped_ = message;
+    tell(files_.errors, prefix_ + message + "\n");
+  }
   std::string_view cell(std::size_t column) const {
     return column < reader_.field_count() ? reader_.field(column) : std::string_view();
   }
@@ -63,6 +70,8 @@ class Batch {
   std::uint64_t rows_ = 0;
   std::uint64_t problems_ = 0;
   std::string problem_text_;
+  RunCounts counts_;
+  std::string stopped_;  // what ended the run early
 };
 
 // Plans the header's columns; a mistake is a usage error, before any output.
@@ -110,6 +119,7 @@ void Batch::write_header(std::string_view raw_header) {
 void Batch::row_problem(const RowProblem& problem) {
   status_ = problem.message;
   ++problems_;
+  counts_.problem(problem.kind, reader_.line());
   if (problems_ > ROW_PROBLEMS_SHOWN) return;
   problem_text_ = line_.file + ":" + std::to_string(reader_.line()) + ": ";
   if (problem.input >= 0) problem_text_ += plan_.names[problem.column] + ": ";
@@ -252,9 +262,20 @@ int Batch::run() {
 
 }  // namespace
 
+int Batch::summarize(int status) {
+  if (files_.summary < 0) return status;
+  counts_.rows = rows_;
+  if (write_summary(files_.summary, calculator_, line_.file, counts_, status, stopped_)) {
+    return status;
+  }
+  tell(files_.errors, prefix_ + "cannot write the summary '" + line_.summary +
+                          "': " + std::strerror(errno) + "\n");
+  return STATUS_WRITE_FAILED;
+}
+
 int run_batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files) {
   Batch batch(line, calculation, files);
-  return batch.run();
+  return batch.summarize(batch.run());
 }
 
 }  // namespace tarnwick

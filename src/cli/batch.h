@@ -20,6 +20,7 @@ struct BatchFiles {
   std::uint64_t input_bytes = 0;  // the input file's size, for the percentage
   // GZIP for a FILE named .gz; otherwise gzip data is known by its first bytes.
   InputSource::Compression compression = InputSource::Compression::DETECT;
+  int summary = -1;  // where the run's summary goes, or -1
 };
 
 // Runs the filter; returns the exit status.

@@ -57,7 +57,7 @@ std::string contents(int fd) {
 }
 
 BatchRun run(const std::string& input, std::vector<std::string_view> options = {},
-             int output_fd = -1) {
+             int output_fd = -1, std::string* summary = nullptr) {
   std::vector<std::string_view> args{"rh", "--batch"};
   args.insert(args.end(), options.begin(), options.end());
   const ParsedCommandLine parsed = parse_command_line(args);
@@ -68,8 +68,13 @@ BatchRun run(const std::string& input, std::vector<std::string_view> options = {
   lseek(files.input, 0, SEEK_SET);
   files.output = output_fd >= 0 ? output_fd : memfd_create("out", 0);
   files.errors = memfd_create("err", 0);
+  if (summary != nullptr) files.summary = memfd_create("summary", 0);
   Difference calculation;
   BatchRun result{run_batch(parsed.line, calculation, files), "", contents(files.errors)};
+  if (summary != nullptr) {
+    *summary = contents(files.summary);
+    close(files.summary);
+  }
   if (output_fd < 0) {
     result.output = contents(files.output);
     close(files.output);
@@ -237,6 +242,43 @@ TEST(Batch, HeaderMistakesAreUsageErrorsBeforeAnyOutput) {
     EXPECT_EQ(r.output, "") << c.input;
     EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
   }
+}
+
+// Every kind of problem counted with the line of its first row; a kind
+// that no row had is there with a count of 0.
+TEST(Batch, TheSummaryCountsRowsByTheirProblems) {
+  std::string summary;
+  const BatchRun r =
+      run("temperature_f,dew_point_f\n"
+          "68,50\n"
+          "x,1\n"
+          "999,1\n"
+          "\n"
+          "68,NA\n"
+          "68,-200\n"
+          "1\n"
+          "68,\n"
+          "2,1X\n"
+          "3,\"1",
+          {"--summary", "ignored.json", "--row-errors-ok"}, -1, &summary);
+  EXPECT_EQ(r.status, STATUS_OK);
+  EXPECT_EQ(summary,
+            "{\"command\":\"relative-humidity\",\"file\":\"-\",\"status\":0,\"rows\":9,"
+            "\"rows_with_results\":1,\"rows_with_problems\":8,\"problems\":{"
+            "\"missing\":{\"rows\":2,\"first_line\":6},"
+            "\"not a number\":{\"rows\":1,\"first_line\":3},"
+            "\"unknown unit\":{\"rows\":1,\"first_line\":10},"
+            "\"no unit\":{\"rows\":0,\"first_line\":null},"
+            "\"out of range\":{\"rows\":1,\"first_line\":7},"
+            "\"alternatives\":{\"rows\":0,\"first_line\":null},"
+            "\"fault\":{\"rows\":1,\"first_line\":4},"
+            "\"fields\":{\"rows\":1,\"first_line\":8},"
+            "\"unclosed quote\":{\"rows\":1,\"first_line\":11}},\"stopped\":null}\n");
+
+  const BatchRun bad = run("temperature_f,dew\n1,2\n", {"--summary", "s.json"}, -1, &summary);
+  EXPECT_EQ(bad.status, STATUS_USAGE);
+  EXPECT_NE(summary.find("\"status\":2,\"rows\":0,"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("\"stopped\":\"no column for dew_point;"), std::string::npos) << summary;
 }
 
 TEST(Batch, TwentyProblemsToldThenCounted) {
