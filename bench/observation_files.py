@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""The batch filter on files as they come, measured whole-process against
+the plain run on the same rows, the median of several runs:
+
+  bench/observation_files.py [--binary build/default/tarnwick] [--rows 1000000]
+                             [--repeat 5] [--core 3]
+
+- plain: `tarnwick rh --batch obs.csv` on 1,000,000 rows of temperature_f,
+  dew_point_f (bench/make_observations.py, fixed seed), pinned to one core;
+- options: the same rows under the header tmpf,dwpf, with --map
+  temperature=tmpf,dew_point=dwpf --units temperature=F,dew_point=F
+  --na-values -9999,M --results relative_humidity_pct=rh, one row in a
+  thousand holding -9999 or M, pinned to the same core;
+- gzip: the plain file gzipped (gzip -6), read as obs.csv.gz, against
+  `zcat obs.csv.gz | tarnwick rh --batch`: the CPU time (user and system)
+  of every process, and the wall time;
+- every output compared: the options run gives the plain run's cells where
+  its rows are the same, and the gzip runs give the plain run's bytes.
+
+Every file goes to a temporary folder, removed at the end. Prints Markdown.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def run(command, stdout_path, core=None):
+    """Wall seconds and CPU seconds (user + system, the children's too)."""
+    prefix = ["taskset", "-c", str(core)] if core is not None else []
+    before = os.times()
+    start = time.monotonic()
+    with open(stdout_path, "wb") as out:
+        process = subprocess.run(prefix + command, stdout=out, stderr=subprocess.PIPE)
+    wall = time.monotonic() - start
+    after = os.times()
+    if process.returncode not in (0, 1):
+        sys.exit(f"{' '.join(command)}: status {process.returncode}: {process.stderr[-400:]}")
+    cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
+    return wall, cpu
+
+
+def median_of(command, stdout_path, repeat, core=None):
+    takes = [run(command, stdout_path, core) for _ in range(repeat)]
+    walls = sorted(w for w, _ in takes)
+    cpus = sorted(c for _, c in takes)
+    return statistics.median(walls), walls[0], walls[-1], statistics.median(cpus), cpus[0], cpus[-1]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", default="build/default/tarnwick")
+    parser.add_argument("--rows", type=int, default=1000000)
+    parser.add_argument("--repeat", type=int, default=5)
+    parser.add_argument("--core", type=int, default=3)
+    args = parser.parse_args()
+    binary = os.path.abspath(args.binary)
+    work = tempfile.mkdtemp(prefix="tarnwick-files-")
+    try:
+        obs = os.path.join(work, "obs.csv")
+        with open(obs, "w") as out:
+            subprocess.run([sys.executable, os.path.join(HERE, "make_observations.py"), "rh",
+                            "--rows", str(args.rows)], stdout=out, check=True)
+        own = os.path.join(work, "own.csv")
+        with open(obs) as src, open(own, "w") as dst:
+            next(src)
+            dst.write("tmpf,dwpf\n")
+            for n, line in enumerate(src):
+                if n % 1000 == 999:
+                    line = "-9999," + line.split(",", 1)[1] if n % 2000 == 999 else line.split(",")[0] + ",M\n"
+                dst.write(line)
+        subprocess.run(["gzip", "-6", "-k", obs], check=True)
+        gz = obs + ".gz"
+
+        outputs = {name: os.path.join(work, name + ".out") for name in ("plain", "options", "gz", "zcat")}
+        options = ["--map", "temperature=tmpf,dew_point=dwpf", "--units", "temperature=F,dew_point=F",
+                   "--na-values", "-9999,M", "--results", "relative_humidity_pct=rh"]
+        # The two runs on one core take turns, so that a drift of the
+        # machine's speed falls on both alike.
+        plain_takes, option_takes = [], []
+        for _ in range(args.repeat):
+            plain_takes.append(run([binary, "rh", "--batch", obs], outputs["plain"], args.core))
+            option_takes.append(run([binary, "rh", "--batch", own] + options, outputs["options"],
+                                    args.core))
+        gz_own = median_of([binary, "rh", "--batch", gz], outputs["gz"], args.repeat)
+        piped = median_of(["sh", "-c", f"zcat '{gz}' | '{binary}' rh --batch"], outputs["zcat"],
+                          args.repeat)
+
+        def summary(takes):
+            walls = sorted(w for w, _ in takes)
+            return statistics.median(walls), walls[0], walls[-1]
+
+        plain = summary(plain_takes)
+        with_options = summary(option_takes)
+
+        # The outputs: the same cells, and the same bytes through gzip.
+        with open(outputs["plain"]) as a, open(outputs["options"]) as b:
+            next(a), next(b)
+            differ = 0
+            for n, (x, y) in enumerate(zip(a, b)):
+                if n % 1000 != 999 and x.split(",")[2:] != y.split(",")[2:]:
+                    differ += 1
+        same_gz = all(open(outputs[name], "rb").read() == open(outputs["plain"], "rb").read()
+                      for name in ("gz", "zcat"))
+
+        size = os.path.getsize(obs)
+        gz_size = os.path.getsize(gz)
+        print(f"{args.rows:,} Relative Humidity rows ({size:,} bytes; gzipped {gz_size:,}), "
+              f"median of {args.repeat} runs.\n")
+        print("| Run | Median wall | Range | Against plain |")
+        print("|---|---|---|---|")
+        print(f"| `rh --batch obs.csv`, core {args.core} | {plain[0]:.3f} s | {plain[1]:.3f} to {plain[2]:.3f} s | 1.00x |")
+        print(f"| the same rows with --map, --units, --na-values, --results, core {args.core} | "
+              f"{with_options[0]:.3f} s | {with_options[1]:.3f} to {with_options[2]:.3f} s | "
+              f"{with_options[0] / plain[0]:.3f}x |")
+        print()
+        print("| Gzip input | Median CPU (user + system, all processes) | Range | Median wall |")
+        print("|---|---|---|---|")
+        print(f"| `rh --batch obs.csv.gz` | {gz_own[3]:.3f} s | {gz_own[4]:.3f} to {gz_own[5]:.3f} s | {gz_own[0]:.3f} s |")
+        print(f"| `zcat obs.csv.gz \\| rh --batch` | {piped[3]:.3f} s | {piped[4]:.3f} to {piped[5]:.3f} s | {piped[0]:.3f} s |")
+        print(f"\nCPU time of the .gz read against the pipe: {gz_own[3] / piped[3]:.3f}x.")
+        print(f"Cells of the options run that differ from the plain run's (rows without codes): {differ:,}.")
+        print(f"Gzip runs give the plain run's bytes: {'yes' if same_gz else 'NO'}.")
+    finally:
+        shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    main()
