@@ -84,19 +84,12 @@ bool MissingValues::add_code(std::string_view code) {
     number.fits = parsed.status == AnswerStatus::NUMBER;
     number.value = parsed.value.value();
     numbers_.push_back(number);
+    if (number.fits) values_.push_back(number.value);
   }
   return true;
 }
 
-bool MissingValues::matches_text(std::string_view cell) const {
-  if (default_tokens_) {
-    if (is_missing(cell)) return true;
-  } else if (trimmed(cell).empty()) {
-    return true;
-  }
-  if (codes_.empty() || cell.empty() || !first_bytes_[static_cast<unsigned char>(cell.front())]) {
-    return false;
-  }
+bool MissingValues::matches_code(std::string_view cell) const {
   const std::string_view text = trimmed(cell);
   for (const std::string& code : codes_) {
     if (text == code) return true;
@@ -104,26 +97,7 @@ bool MissingValues::matches_text(std::string_view cell) const {
   return false;
 }
 
-bool MissingValues::matches_number(std::string_view cell, const Reading& reading) const {
-  bool candidate = false;
-  switch (reading.status) {
-    case ReadingStatus::OK:
-    case ReadingStatus::NO_UNIT:
-      // The same decimal number rounds to the same Real: a cell of another
-      // Real is none of the codes, without a look at its digits.
-      for (const NumericCode& number : numbers_) {
-        candidate = candidate || (number.fits && number.value == reading.written.value());
-      }
-      break;
-    case ReadingStatus::OUT_OF_RANGE:
-      candidate = true;
-      break;
-    case ReadingStatus::EMPTY:
-    case ReadingStatus::NOT_A_NUMBER:
-    case ReadingStatus::UNKNOWN_UNIT:
-      break;
-  }
-  if (!candidate) return false;
+bool MissingValues::matches_numeric_code(std::string_view cell) const {
   const std::optional<Decimal> decimal = decimal_of(trimmed(cell));
   if (!decimal) return false;
   for (const NumericCode& number : numbers_) {
@@ -133,14 +107,7 @@ bool MissingValues::matches_number(std::string_view cell, const Reading& reading
 }
 
 bool MissingValues::matches(std::string_view cell) const {
-  if (matches_text(cell)) return true;
-  if (numbers_.empty()) return false;
-  const std::optional<Decimal> decimal = decimal_of(trimmed(cell));
-  if (!decimal) return false;
-  for (const NumericCode& number : numbers_) {
-    if (number.decimal == *decimal) return true;
-  }
-  return false;
+  return matches_text(cell) || (!numbers_.empty() && matches_numeric_code(cell));
 }
 
 }  // namespace tarnwick

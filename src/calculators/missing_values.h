@@ -6,6 +6,7 @@
 // pandas matches numeric codes in numeric columns.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,10 +30,28 @@ class MissingValues {
   bool add_code(std::string_view code);
 
   // The cell by its text: empty, a default token, or a code as written.
-  bool matches_text(std::string_view cell) const;
+  // Read for every cell, so the common cases are settled here.
+  bool matches_text(std::string_view cell) const {
+    if (default_tokens_ ? is_missing(cell) : is_blank_cell(cell)) return true;
+    if (codes_.empty() || cell.empty() || !first_bytes_[static_cast<unsigned char>(cell[0])]) {
+      return false;
+    }
+    return matches_code(cell);
+  }
   // The cell, which read_value read as `reading`, by its number: the same
   // number as a numeric code. Only a cell that is a number alone can be.
-  bool matches_number(std::string_view cell, const Reading& reading) const;
+  bool matches_number(std::string_view cell, const Reading& reading) const {
+    if (reading.status == ReadingStatus::OK || reading.status == ReadingStatus::NO_UNIT) {
+      // The same decimal number rounds to the same Real: a cell of another
+      // Real is none of the codes, without a look at its digits.
+      bool candidate = false;
+      for (const float value : values_) candidate = candidate || value == reading.written.value();
+      if (!candidate) return false;
+    } else if (reading.status != ReadingStatus::OUT_OF_RANGE) {
+      return false;
+    }
+    return matches_numeric_code(cell);
+  }
   bool has_numeric_codes() const { return !numbers_.empty(); }
   // Both, for a face without a reading of the cell at hand.
   bool matches(std::string_view cell) const;
@@ -49,6 +68,14 @@ class MissingValues {
     bool operator==(const Decimal&) const = default;
   };
   static std::optional<Decimal> decimal_of(std::string_view text);
+  static bool is_blank_cell(std::string_view cell) {
+    for (const char c : cell) {
+      if (c != ' ' && c != '\t') return false;
+    }
+    return true;
+  }
+  bool matches_code(std::string_view cell) const;
+  bool matches_numeric_code(std::string_view cell) const;
 
   struct NumericCode {
     Decimal decimal;
@@ -59,9 +86,10 @@ class MissingValues {
   bool default_tokens_ = true;
   std::vector<std::string> codes_;
   std::vector<NumericCode> numbers_;
+  std::vector<float> values_;  // the Reals of the numeric codes that fit one
   // The first bytes of the codes (and the blanks): a cell starting with any
   // other cannot be one.
-  std::vector<bool> first_bytes_ = std::vector<bool>(256, false);
+  std::array<bool, 256> first_bytes_{};
 };
 
 }  // namespace tarnwick

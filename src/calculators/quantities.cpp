@@ -104,7 +104,6 @@ constexpr std::array<Conversion, UNIT_COUNT> conversions() {
   }
   return table;
 }
-constexpr std::array<Conversion, UNIT_COUNT> CONVERSIONS = conversions();
 
 // A conversion gives a scale that the calculators offer, of its own quantity.
 constexpr bool conversions_reach_scales() {
@@ -149,7 +148,7 @@ std::optional<Unit> unit_suffix(std::string_view suffix, Quantity quantity) {
   return find_unit(suffix, quantity, [](const UnitSpec& unit) { return unit.suffixes; });
 }
 
-const Conversion& conversion_of(Unit unit) { return CONVERSIONS[static_cast<std::size_t>(unit)]; }
+const std::array<Conversion, UNIT_COUNT> UNIT_CONVERSIONS = conversions();
 
 std::optional<Real> converted(Real value, const Conversion& conversion) {
   Real result = value;

@@ -10,6 +10,8 @@
 // that scale.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -78,8 +80,11 @@ std::optional<Unit> unit_named(std::string_view name, Quantity quantity);
 std::optional<Unit> unit_suffix(std::string_view suffix, Quantity quantity);
 
 // How a reading in `unit` reaches a calculator's scale; Operation::NONE for
-// the scales they offer.
-const Conversion& conversion_of(Unit unit);
+// the scales they offer. Read for every cell: a table by the unit.
+extern const std::array<Conversion, UNIT_COUNT> UNIT_CONVERSIONS;
+inline const Conversion& conversion_of(Unit unit) {
+  return UNIT_CONVERSIONS[static_cast<std::size_t>(unit)];
+}
 // The reading converted, or nothing where the result is too large for a Real.
 std::optional<Real> converted(Real value, const Conversion& conversion);
 

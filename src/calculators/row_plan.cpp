@@ -217,6 +217,7 @@ class Planner {
                     " calculator takes " + std::string(input.range()));
       }
       plan.constant[k] = constant.reading;
+      plan.constant_inputs[plan.constants++] = k;
     }
     return true;
   }

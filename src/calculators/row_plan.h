@@ -59,6 +59,8 @@ struct ColumnPlan {
   bool alternatives = false;
   // The inputs that take one reading for every row, and their readings.
   std::array<std::optional<Reading>, MAX_INPUTS> constant{};
+  std::array<std::size_t, MAX_INPUTS> constant_inputs{};
+  std::size_t constants = 0;
   MissingValues missing;
   const OptionForms* forms = &command_line_forms();
 };
@@ -123,8 +125,8 @@ class RowReader {
       const auto column = static_cast<std::size_t>(plan_.column[k]);
       if (!read_cell(k, cell(column), readings[k], alternatives, problem)) return false;
     }
-    for (std::size_t k = 0; k < calculator_.inputs.size(); ++k) {
-      if (!plan_.constant[k]) continue;
+    for (std::size_t n = 0; n < plan_.constants; ++n) {
+      const std::size_t k = plan_.constant_inputs[n];
       readings[k] = *plan_.constant[k];
       if (calculator_.inputs[k].alternative) ++alternatives;
     }
