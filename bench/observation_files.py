@@ -15,7 +15,10 @@ the plain run on the same rows, the median of several runs:
   `zcat obs.csv.gz | tarnwick rh --batch`: the CPU time (user and system)
   of every process, and the wall time;
 - every output compared: the options run gives the plain run's cells where
-  its rows are the same, and the gzip runs give the plain run's bytes.
+  its rows are the same, and the gzip runs give the plain run's bytes;
+- with --instructions N, the instructions that valgrind counts for the
+  plain and the options run on the first N rows: a figure that a busy
+  machine does not move.
 
 Every file goes to a temporary folder, removed at the end. Prints Markdown.
 """
@@ -59,6 +62,7 @@ def main():
     parser.add_argument("--rows", type=int, default=1000000)
     parser.add_argument("--repeat", type=int, default=5)
     parser.add_argument("--core", type=int, default=3)
+    parser.add_argument("--instructions", type=int, default=0, metavar="ROWS")
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     work = tempfile.mkdtemp(prefix="tarnwick-files-")
@@ -127,6 +131,24 @@ def main():
         print(f"\nCPU time of the .gz read against the pipe: {gz_own[3] / piped[3]:.3f}x.")
         print(f"Cells of the options run that differ from the plain run's (rows without codes): {differ:,}.")
         print(f"Gzip runs give the plain run's bytes: {'yes' if same_gz else 'NO'}.")
+
+        if args.instructions:
+            counts = {}
+            for name, path, extra in (("plain", obs, []), ("options", own, options)):
+                part = os.path.join(work, name + ".part.csv")
+                with open(path) as src, open(part, "w") as dst:
+                    for n, line in enumerate(src):
+                        if n > args.instructions:
+                            break
+                        dst.write(line)
+                out = os.path.join(work, "callgrind.out")
+                done = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}",
+                                       binary, "rh", "--batch", part] + extra,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                refs = [line for line in done.stderr.splitlines() if "refs:" in line]
+                counts[name] = int(refs[-1].split()[-1].replace(",", ""))
+            print(f"\nInstructions for {args.instructions:,} rows (valgrind): plain {counts['plain']:,}, "
+                  f"options {counts['options']:,}, {counts['options'] / counts['plain']:.3f}x.")
     finally:
         shutil.rmtree(work)
 
