@@ -24,6 +24,7 @@ Every file goes to a temporary folder, removed at the end. Prints Markdown.
 """
 import argparse
 import os
+import resource
 import shutil
 import statistics
 import subprocess
@@ -37,23 +38,18 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 def run(command, stdout_path, core=None):
     """Wall seconds and CPU seconds (user + system, the children's too)."""
     prefix = ["taskset", "-c", str(core)] if core is not None else []
-    before = os.times()
+    # The rusage of the waited-for children, in microseconds: the shell's
+    # children (zcat and tarnwick) are counted in the shell's.
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.monotonic()
     with open(stdout_path, "wb") as out:
         process = subprocess.run(prefix + command, stdout=out, stderr=subprocess.PIPE)
     wall = time.monotonic() - start
-    after = os.times()
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
     if process.returncode not in (0, 1):
         sys.exit(f"{' '.join(command)}: status {process.returncode}: {process.stderr[-400:]}")
-    cpu = (after.children_user - before.children_user) + (after.children_system - before.children_system)
+    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
     return wall, cpu
-
-
-def median_of(command, stdout_path, repeat, core=None):
-    takes = [run(command, stdout_path, core) for _ in range(repeat)]
-    walls = sorted(w for w, _ in takes)
-    cpus = sorted(c for _, c in takes)
-    return statistics.median(walls), walls[0], walls[-1], statistics.median(cpus), cpus[0], cpus[-1]
 
 
 def main():
@@ -92,9 +88,20 @@ def main():
             plain_takes.append(run([binary, "rh", "--batch", obs], outputs["plain"], args.core))
             option_takes.append(run([binary, "rh", "--batch", own] + options, outputs["options"],
                                     args.core))
-        gz_own = median_of([binary, "rh", "--batch", gz], outputs["gz"], args.repeat)
-        piped = median_of(["sh", "-c", f"zcat '{gz}' | '{binary}' rh --batch"], outputs["zcat"],
-                          args.repeat)
+        gz_takes, piped_takes = [], []
+        for _ in range(args.repeat):
+            gz_takes.append(run([binary, "rh", "--batch", gz], outputs["gz"]))
+            piped_takes.append(run(["sh", "-c", f"zcat '{gz}' | '{binary}' rh --batch"],
+                                   outputs["zcat"]))
+
+        def cpu_summary(takes):
+            walls = sorted(w for w, _ in takes)
+            cpus = sorted(c for _, c in takes)
+            return (statistics.median(walls), walls[0], walls[-1], statistics.median(cpus), cpus[0],
+                    cpus[-1])
+
+        gz_own = cpu_summary(gz_takes)
+        piped = cpu_summary(piped_takes)
 
         def summary(takes):
             walls = sorted(w for w, _ in takes)
@@ -147,8 +154,21 @@ def main():
                                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
                 refs = [line for line in done.stderr.splitlines() if "refs:" in line]
                 counts[name] = int(refs[-1].split()[-1].replace(",", ""))
+            # Gzip: the filter on the .gz against gzip -cd (what zcat runs)
+            # piped into it, every process counted, the shell's too.
+            part_gz = os.path.join(work, "plain.part.csv.gz")
+            subprocess.run(["gzip", "-6", "-k", os.path.join(work, "plain.part.csv")], check=True)
+            for name, command in (("gz", [binary, "rh", "--batch", part_gz]),
+                                  ("zcat", ["sh", "-c", f"gzip -cd '{part_gz}' | '{binary}' rh --batch"])):
+                done = subprocess.run(["valgrind", "--tool=callgrind", "--trace-children=yes",
+                                       f"--callgrind-out-file={work}/callgrind.%p"] + command,
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                counts[name] = sum(int(line.split()[-1].replace(",", ""))
+                                   for line in done.stderr.splitlines() if "refs:" in line)
             print(f"\nInstructions for {args.instructions:,} rows (valgrind): plain {counts['plain']:,}, "
-                  f"options {counts['options']:,}, {counts['options'] / counts['plain']:.3f}x.")
+                  f"options {counts['options']:,}, {counts['options'] / counts['plain']:.3f}x; "
+                  f".gz {counts['gz']:,}, gzip -cd piped in {counts['zcat']:,} (every process), "
+                  f"{counts['gz'] / counts['zcat']:.3f}x.")
     finally:
         shutil.rmtree(work)
 
