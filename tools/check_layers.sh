@@ -14,7 +14,8 @@
 #                 platform's interface
 #   shell         the same and dialogues
 #   cli           arith, formulas, text, calculations, calculators, cli: no
-#                 console nor platform
+#                 console nor platform; zlib only in the input source
+#                 (cli/input_source.cpp)
 #
 # So below the faces (arith, formulas, text, calculations, console, platform)
 # nothing includes dialogues, shell or cli.
@@ -35,6 +36,7 @@ declare -A may_use=(
   [cli]="arith/ formulas/ text/ calculations/ calculators/ cli/"
 )
 curses='^<(n?cursesw?|ncursesw?/.*|term|panel|menu|form)(\.h)?>$'
+zlib='^<zlib\.h>$'
 
 allowed() {  # allowed LAYER HEADER
   local entry
@@ -69,6 +71,9 @@ while IFS= read -r -d '' file; do
     if [[ $header == \<*\> ]]; then
       if [[ $header =~ $curses && ! ($layer == platform && $path == platform/terminal*.cpp) ]]; then
         complain "$where" "$header: only the terminal backend uses curses"
+      fi
+      if [[ $header =~ $zlib && $path != cli/input_source.cpp ]]; then
+        complain "$where" "$header: only the input source reads gzip data"
       fi
       continue
     fi
