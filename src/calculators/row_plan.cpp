@@ -23,13 +23,20 @@ std::string alternative_names(const CalculatorSpec& calculator, const char* sepa
   return names;
 }
 
-// At most this many of a header's names are listed in a message.
+// At most this many of a header's names are listed in a message, and of a
+// long name or cell only its start is quoted.
 constexpr std::size_t NAMES_LISTED = 20;
+constexpr std::size_t QUOTED_BYTES = 80;
+
+std::string shown(std::string_view text) {
+  if (text.size() <= QUOTED_BYTES) return std::string(text);
+  return std::string(text.substr(0, QUOTED_BYTES)) + "...";
+}
 
 std::string quoted_list(std::span<const std::string> names, std::span<const std::size_t> columns) {
   std::string list;
   for (std::size_t i = 0; i < columns.size() && i < NAMES_LISTED; ++i) {
-    list += (i == 0 ? "" : ", ") + names[columns[i]];
+    list += (i == 0 ? "" : ", ") + shown(names[columns[i]]);
   }
   if (columns.size() > NAMES_LISTED) {
     list += " and " + std::to_string(columns.size() - NAMES_LISTED) + " others";
@@ -117,7 +124,7 @@ class Planner {
       }
       if (match.column < 0) {
         std::string message =
-            form + ": no column '" + wanted + "'; the columns are " + name_list(names());
+            form + ": no column '" + shown(wanted) + "'; the columns are " + name_list(names());
         const std::vector<std::size_t> closest = closest_columns(names(), wanted, input.quantity);
         if (!closest.empty()) {
           message +=
@@ -131,7 +138,7 @@ class Planner {
       if (taken_[c] >= 0) {
         return fail(forms_.map(column_name(calculator_.inputs[static_cast<std::size_t>(taken_[c])]),
                                wanted) +
-                    " and " + form + " name the same column '" + names()[c] +
+                    " and " + form + " name the same column '" + shown(names()[c]) +
                     "'; a column gives one reading");
       }
       taken_[c] = static_cast<int>(k);
@@ -163,9 +170,9 @@ class Planner {
         }
         if (!unit) continue;
         if (plan.column[k] >= 0) {
-          return fail("columns '" + names()[static_cast<std::size_t>(plan.column[k])] + "' and '" +
-                      names()[c] + "' both give " + base + "; name the one to use with " +
-                      forms_.map(base, names()[c]));
+          return fail("columns '" + shown(names()[static_cast<std::size_t>(plan.column[k])]) +
+                      "' and '" + shown(names()[c]) + "' both give " + base +
+                      "; name the one to use with " + forms_.map(base, shown(names()[c])));
         }
         plan.column[k] = static_cast<int>(c);
         taken_[c] = static_cast<int>(k);
@@ -190,7 +197,7 @@ class Planner {
       if (plan.column[k] < 0) continue;
       const Unit named = name_units_[k];
       if (named != Unit::NONE && given != Unit::NONE && named != given) {
-        return fail("the column '" + names()[static_cast<std::size_t>(plan.column[k])] +
+        return fail("the column '" + shown(names()[static_cast<std::size_t>(plan.column[k])]) +
                     "' is in " + unit_name(named, input.quantity) + " by its name, and " +
                     forms_.units(column_name(input), unit_name(given, input.quantity)) + " says " +
                     unit_name(given, input.quantity) + "; drop one");
@@ -208,9 +215,9 @@ class Planner {
       const ConstantReading& constant = *options_.constants[k];
       const std::string form = forms_.constant(input, constant.text);
       if (plan.column[k] >= 0) {
-        return fail(form + " gives every row's " + column_name(input) +
-                    ", and so does the column '" +
-                    names()[static_cast<std::size_t>(plan.column[k])] + "'; give one of them");
+        return fail(
+            form + " gives every row's " + column_name(input) + ", and so does the column '" +
+            shown(names()[static_cast<std::size_t>(plan.column[k])]) + "'; give one of them");
       }
       if (!reading_in_range(calculator_, k, constant.reading)) {
         return fail(form + " is out of range: the " + std::string(calculator_.title) +
@@ -252,11 +259,11 @@ class Planner {
         std::string others;
         for (const std::size_t j : given_alternatives) {
           if (j == k) continue;
-          others +=
-              (others.empty() ? "" : " and ") +
-              (plan.constant[j]
-                   ? forms_.constant(inputs[j], options_.constants[j]->text)
-                   : "the column '" + names()[static_cast<std::size_t>(plan.column[j])] + "'");
+          others += (others.empty() ? "" : " and ") +
+                    (plan.constant[j]
+                         ? forms_.constant(inputs[j], options_.constants[j]->text)
+                         : "the column '" +
+                               shown(names()[static_cast<std::size_t>(plan.column[j])]) + "'");
         }
         return fail(forms_.constant(inputs[k], options_.constants[k]->text) + " and " + others +
                     " give both of " + alternative_names(calculator_, " and ") +
@@ -282,9 +289,10 @@ class Planner {
     const InputSpec& first = calculator_.inputs[inputs.front()];
     std::string message = "no column for " + what + "; the columns are " + name_list(names());
     if (!closest.empty()) message += "; the closest: " + quoted_list(names(), closest);
-    message += "; name its column with " +
-               forms_.map(column_name(first), closest.empty() ? "COLUMN" : names()[closest[0]]) +
-               ", or call it " + name_with_unit(first);
+    message +=
+        "; name its column with " +
+        forms_.map(column_name(first), closest.empty() ? "COLUMN" : shown(names()[closest[0]])) +
+        ", or call it " + name_with_unit(first);
     return message;
   }
 
@@ -332,7 +340,7 @@ class Planner {
     for (std::size_t c = 0; c < names().size(); ++c) {
       for (const Output& output : outputs) {
         if (same_column_name(names()[c], *output.name)) {
-          return fail("the input already has a column '" + names()[c] +
+          return fail("the input already has a column '" + shown(names()[c]) +
                       "' (is it this filter's own output?); the output adds " + added + "; " +
                       output.advice);
         }
@@ -462,9 +470,9 @@ std::string RowReader::unit_problem_of(std::size_t k, std::string_view text) con
     return {};
   }
   const QuantitySpec& quantity = quantity_spec(input.quantity);
-  const std::string& name = plan_.names[static_cast<std::size_t>(plan_.column[k])];
+  const std::string name = shown(plan_.names[static_cast<std::size_t>(plan_.column[k])]);
   return "the column '" + name + "' gives " + column_name(input) +
-         " without a unit: none in its name, its first row's cell \"" + std::string(text) +
+         " without a unit: none in its name, its first row's cell \"" + shown(text) +
          "\" has none, and no option gives one; say which with " +
          plan_.forms->units(column_name(input), quantity.units.front().names.front()) +
          " (the units are " + std::string(quantity.unit_list) + ")";
