@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "cli/output.h"
 #include "cli/progress.h"
 #include "cli/result_row.h"
+#include "cli/summary.h"
 #include "status/exit_status.h"
 
 namespace tarnwick {
@@ -26,22 +28,28 @@ class Batch {
         calculator_(*line.command),
         calculation_(calculation),
         files_(files),
-        reader_(files.input, line.delimiter),
+        reader_(files.input, line.delimiter, std::size_t{256} << 10, files.compression),
         out_(files.output),
         prefix_("tarnwick " + std::string(calculator_.name) + ": ") {
     readings_.resize(calculator_.inputs.size());
   }
 
   int run();
+  // Writes the run's summary, where one is asked for; returns the status.
+  int summarize(int status);
 
  private:
   bool plan(std::vector<std::string> names);
+  bool start_output(std::string_view raw_header);
   void write_header(std::string_view raw_header);
   void process_row();
   void row_problem(const RowProblem& problem);
   void write_csv_row();
   void write_json_row();
-  void usage(const std::string& message) { tell(files_.errors, prefix_ + message + "\n"); }
+  void usage(const std::string& message) {
+    stopped_ = message;
+    tell(files_.errors, prefix_ + message + "\n");
+  }
   std::string_view cell(std::size_t column) const {
     return column < reader_.field_count() ? reader_.field(column) : std::string_view();
   }
@@ -62,16 +70,34 @@ class Batch {
   std::uint64_t rows_ = 0;
   std::uint64_t problems_ = 0;
   std::string problem_text_;
+  RunCounts counts_;
+  std::string stopped_;  // what ended the run early
 };
 
 // Plans the header's columns; a mistake is a usage error, before any output.
 bool Batch::plan(std::vector<std::string> names) {
-  PlannedColumns planned = plan_columns(calculator_, std::move(names), line_.units);
+  PlannedColumns planned = plan_columns(calculator_, std::move(names), column_options(line_));
   if (!planned.error.empty()) {
     usage(planned.error);
     return false;
   }
   plan_ = std::move(planned.plan);
+  return true;
+}
+
+// The first row shows whether a column without a unit in its name or the
+// options has one in its cells: a number without one is a usage error,
+// before any output. Then the header goes out.
+bool Batch::start_output(std::string_view raw_header) {
+  const std::string problem =
+      RowReader(calculator_, plan_).unit_problem([this](std::size_t column) {
+        return cell(column);
+      });
+  if (!problem.empty()) {
+    usage(problem);
+    return false;
+  }
+  write_header(raw_header);
   return true;
 }
 
@@ -93,6 +119,7 @@ void Batch::write_header(std::string_view raw_header) {
 void Batch::row_problem(const RowProblem& problem) {
   status_ = problem.message;
   ++problems_;
+  counts_.problem(problem.kind, reader_.line());
   if (problems_ > ROW_PROBLEMS_SHOWN) return;
   problem_text_ = line_.file + ":" + std::to_string(reader_.line()) + ": ";
   if (problem.input >= 0) problem_text_ += plan_.names[problem.column] + ": ";
@@ -115,11 +142,12 @@ void Batch::process_row() {
       message +=
           ": \"" + std::string(raw.substr(reader_.raw_end(plan_.expected_fields - 1) + 1)) + "\"";
     }
-    row_problem({-1, 0, message});
+    row_problem({-1, 0, message, ProblemKind::FIELDS});
     return;
   }
   if (reader_.unclosed_quote()) {
-    row_problem({-1, 0, "a quote is not closed before the end of the input"});
+    row_problem(
+        {-1, 0, "a quote is not closed before the end of the input", ProblemKind::UNCLOSED_QUOTE});
     return;
   }
   const RowReader rows(calculator_, plan_);
@@ -133,7 +161,7 @@ void Batch::process_row() {
         outcome_.rejected,
         cell(static_cast<std::size_t>(plan_.column[static_cast<std::size_t>(outcome_.rejected)]))));
   } else if (outcome_.faulted()) {
-    row_problem({-1, 0, outcome_.fault.text()});
+    row_problem({-1, 0, outcome_.fault.text(), ProblemKind::FAULT});
   }
 }
 
@@ -172,7 +200,7 @@ int Batch::run() {
   if (line_.header) {
     const CsvReader::Result first = reader_.next();
     if (first == CsvReader::Result::READ_ERROR) {
-      usage("cannot read '" + line_.file + "': " + std::strerror(reader_.error()));
+      usage("cannot read '" + line_.file + "': " + reader_.error_text());
       return EXIT_USAGE;
     }
     if (first != CsvReader::Result::RECORD) {
@@ -187,8 +215,7 @@ int Batch::run() {
   } else if (!plan(line_.columns)) {
     return EXIT_USAGE;
   }
-  results_.emplace(calculator_, plan_.result_names, line_.delimiter);
-  write_header(raw_header);
+  results_.emplace(calculator_, plan_.result_columns, plan_.status_column, line_.delimiter);
 
   Progress progress(files_.errors, files_.progress, files_.input_bytes);
   int status = EXIT_OK;
@@ -197,7 +224,7 @@ int Batch::run() {
     if (result == CsvReader::Result::END) break;
     if (result == CsvReader::Result::READ_ERROR) {
       progress.finish();
-      usage("cannot read '" + line_.file + "': " + std::strerror(reader_.error()));
+      usage("cannot read '" + line_.file + "': " + reader_.error_text());
       status = EXIT_USAGE;
       break;
     }
@@ -210,16 +237,17 @@ int Batch::run() {
     }
     // A line with nothing on it is no row, as for pandas.
     if (reader_.raw().empty() && reader_.field_count() == 1) continue;
-    ++rows_;
+    if (++rows_ == 1 && !start_output(raw_header)) return EXIT_USAGE;
     process_row();
     if (line_.format == Format::JSON) {
       write_json_row();
     } else {
       write_csv_row();
     }
-    progress.row(rows_, reader_.bytes_read());
+    progress.row(rows_, reader_.input_bytes());
   }
   progress.finish();
+  if (rows_ == 0) write_header(raw_header);
   if (problems_ > ROW_PROBLEMS_SHOWN) {
     tell(files_.errors,
          "tarnwick: " + std::to_string(problems_ - ROW_PROBLEMS_SHOWN) + " more row problems\n");
@@ -234,9 +262,20 @@ int Batch::run() {
 
 }  // namespace
 
+int Batch::summarize(int status) {
+  if (files_.summary < 0) return status;
+  counts_.rows = rows_;
+  if (write_summary(files_.summary, calculator_, line_.file, counts_, status, stopped_)) {
+    return status;
+  }
+  tell(files_.errors, prefix_ + "cannot write the summary '" + line_.summary +
+                          "': " + std::strerror(errno) + "\n");
+  return EXIT_OUTPUT_FAILED;
+}
+
 int run_batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files) {
   Batch batch(line, calculation, files);
-  return batch.run();
+  return batch.summarize(batch.run());
 }
 
 }  // namespace tarnwick
