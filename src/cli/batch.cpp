@@ -133,6 +133,7 @@ void Batch::process_row() {
   outcome_.fault = Fault{};
   outcome_.rejected = -1;
   outcome_.supersaturated = false;
+  outcome_.references_taken = false;
   const std::size_t fields = reader_.field_count();
   if (fields != plan_.expected_fields) {
     std::string message =
@@ -216,6 +217,7 @@ int Batch::run() {
     return EXIT_USAGE;
   }
   results_.emplace(calculator_, plan_.result_columns, plan_.status_column, line_.delimiter);
+  outcome_.want_references = wants_references(plan_.result_columns);
 
   Progress progress(files_.errors, files_.progress, files_.input_bytes);
   int status = EXIT_OK;
