@@ -11,9 +11,12 @@
 #   dialogues     the layers above, console and platform's interface
 #   shell         the same and dialogues
 #   cli           the same as dialogues, but no dialogues nor shell
+#   python        arith, formulas, calculations, python, and of console only
+#                 the field text and the number grammar (console/format.h,
+#                 console/answer.h); no platform, no other face
 #
 # So below the faces (arith, formulas, calculations, console, platform)
-# nothing includes dialogues, shell or cli.
+# nothing includes dialogues, shell, cli or python.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,6 +30,7 @@ declare -A may_use=(
   [dialogues]="arith/ formulas/ calculations/ console/ dialogues/ $interface"
   [shell]="arith/ formulas/ calculations/ console/ dialogues/ shell/ $interface"
   [cli]="arith/ formulas/ calculations/ console/ cli/ $interface"
+  [python]="arith/ formulas/ calculations/ python/ console/format.h console/answer.h"
 )
 curses='^<(n?cursesw?|ncursesw?/.*|term|panel|menu|form)(\.h)?>$'
 

@@ -1,0 +1,29 @@
+from typing import Any, Literal, NamedTuple, Sequence, Union
+
+import numpy as np
+import numpy.typing as npt
+
+__version__: str
+
+class ArithmeticFault(ArithmeticError): ...
+
+# A reading: a number, a text with its unit ("68F"), None or NaN where
+# missing, or a sequence, numpy array or pandas Series of them.
+Reading = Union[float, int, str, None, Sequence[Any], npt.ArrayLike, Any]
+
+class RelativeHumidityResult(NamedTuple):
+    relative_humidity_pct: float
+    status: str
+
+def relative_humidity(
+    *,
+    temperature_f: Reading = ...,
+    temperature_c: Reading = ...,
+    temperature: Reading = ...,
+    dew_point_f: Reading = ...,
+    dew_point_c: Reading = ...,
+    dew_point: Reading = ...,
+    digits: Literal["report", "stored"] = "report",
+    errors: Literal["status", "raise"] = "status",
+    threads: int = 1,
+) -> Union[RelativeHumidityResult, dict[str, np.ndarray], Any]: ...

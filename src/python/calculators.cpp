@@ -1,0 +1,81 @@
+// The calculators of the Python face.
+//
+// Until the calculators have one table that every face reads, the Relative
+// Humidity calculator is described and called here, in this one adapter:
+// its names, its units and its result column stand in for that table's, and
+// its report's field gives the digits.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "calculations/relative_humidity.h"
+#include "calculations/relative_humidity_rows.h"
+#include "python/calculator.h"
+
+namespace tarnwick::python {
+namespace {
+
+constexpr std::array TEMPERATURE_UNITS{UnitName{"f", "F"}, UnitName{"c", "C"}};
+
+// The "#" positions and decimals of a report template's first field.
+ResultSpec first_field(std::string_view name, std::string_view report_template) {
+  const std::size_t hashes = report_template.find('#');
+  const std::size_t point = report_template.find('.', hashes);
+  std::size_t after = point + 1;
+  while (after < report_template.size() && report_template[after] == '#') ++after;
+  return {name, static_cast<int>(point - hashes), static_cast<int>(after - point - 1)};
+}
+
+class RelativeHumidityCalculator : public Calculator {
+ public:
+  RelativeHumidityCalculator() {
+    const RelativeHumidityResults sample = calculate_relative_humidity(
+        {{Real{68.0F}, TemperatureScale::FAHRENHEIT}, {Real{50.0F}, TemperatureScale::FAHRENHEIT}});
+    for (const ReportLine& line : relative_humidity_report(sample).lines()) {
+      if (!line.is_literal()) results_[0] = first_field("relative_humidity_pct", line.text);
+    }
+  }
+
+  std::string_view name() const override { return "relative_humidity"; }
+  std::span<const InputSpec> inputs() const override { return INPUTS; }
+  std::span<const ResultSpec> results() const override { return results_; }
+
+  void calculate(std::span<const Reading> readings, std::span<Real> results,
+                 std::span<RowEnd> ends) const override {
+    thread_local std::vector<RelativeHumidityInputs> rows;
+    thread_local std::vector<Fault> faults;
+    const std::size_t count = ends.size();
+    rows.resize(count);
+    faults.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      rows[i] = {temperature(readings[i]), temperature(readings[count + i])};
+    }
+    calculate_relative_humidity_rows(rows, results, faults);
+    for (std::size_t i = 0; i < count; ++i) ends[i] = {faults[i], -1};
+  }
+
+ private:
+  static TemperatureReading temperature(const Reading& r) {
+    return {r.value, r.unit == 2 ? TemperatureScale::CELSIUS : TemperatureScale::FAHRENHEIT};
+  }
+
+  static constexpr std::array INPUTS{InputSpec{"temperature", TEMPERATURE_UNITS},
+                                     InputSpec{"dew_point", TEMPERATURE_UNITS}};
+  std::array<ResultSpec, 1> results_{};
+};
+
+const RelativeHumidityCalculator RELATIVE_HUMIDITY;
+constexpr std::array<const Calculator*, 1> CALCULATORS{&RELATIVE_HUMIDITY};
+
+}  // namespace
+
+std::span<const Calculator* const> calculators() { return CALCULATORS; }
+
+const Calculator* find_calculator(std::string_view name) {
+  for (const Calculator* calculator : CALCULATORS) {
+    if (calculator->name() == name) return calculator;
+  }
+  return nullptr;
+}
+
+}  // namespace tarnwick::python

@@ -1,0 +1,216 @@
+#include "python/run.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <thread>
+
+#include "python/report_digits.h"
+
+namespace tarnwick::python {
+namespace {
+
+// Rows read, calculated and written together.
+constexpr std::size_t BLOCK = 1024;
+// Fewer rows than this to a thread cost more in starting it than they save.
+constexpr std::size_t ROWS_PER_THREAD = 16384;
+
+std::size_t share_count(std::size_t rows, unsigned threads, std::size_t least) {
+  const std::size_t most = std::max<std::size_t>(1, rows / std::max<std::size_t>(1, least));
+  return std::min<std::size_t>(threads == 0 ? usable_processors() : threads, most);
+}
+
+std::uint16_t fault_index(std::vector<Fault>& faults, const Fault& fault) {
+  for (std::size_t i = 0; i < faults.size(); ++i) {
+    if (faults[i].message == fault.message && faults[i].site == fault.site) {
+      return static_cast<std::uint16_t>(i);
+    }
+  }
+  faults.push_back(fault);
+  return static_cast<std::uint16_t>(faults.size() - 1);
+}
+
+// One thread's rows, and the faults they met, each once.
+class Share {
+ public:
+  Share(const Calculator& calculator, std::span<const InputColumn> columns, Digits digits,
+        std::span<void* const> results, RowProblems& problems)
+      : calculator_(calculator),
+        columns_(columns),
+        digits_(digits),
+        results_(results),
+        problems_(problems),
+        inputs_(calculator.inputs().size()),
+        outputs_(calculator.results().size()),
+        readings_(BLOCK * inputs_),
+        reading_problems_(BLOCK * inputs_),
+        values_(BLOCK * outputs_),
+        ends_(BLOCK),
+        rows_(BLOCK) {}
+
+  void calculate(std::size_t begin, std::size_t end) {
+    for (std::size_t start = begin; start < end; start += BLOCK) {
+      block(start, std::min(end, start + BLOCK) - start);
+    }
+  }
+  const std::vector<Fault>& faults() const { return faults_; }
+
+ private:
+  void block(std::size_t start, std::size_t count);
+  void write_results(std::size_t start, std::size_t count, std::size_t calculated);
+
+  const Calculator& calculator_;
+  std::span<const InputColumn> columns_;
+  Digits digits_;
+  std::span<void* const> results_;
+  RowProblems& problems_;
+  std::size_t inputs_;
+  std::size_t outputs_;
+  std::vector<Reading> readings_;          // input by input
+  std::vector<Problem> reading_problems_;  // the same
+  std::vector<Real> values_;               // result by result
+  std::vector<RowEnd> ends_;
+  std::vector<std::size_t> rows_;  // the block's rows that are calculated
+  std::vector<Fault> faults_;
+};
+
+void Share::block(std::size_t start, std::size_t count) {
+  for (std::size_t k = 0; k < inputs_; ++k) {
+    read_rows(columns_[k], start, std::span(readings_).subspan(k * count, count),
+              std::span(reading_problems_).subspan(k * count, count));
+  }
+  // Each row's first problem, in the order of the inputs; the rows without
+  // one are calculated, moved together where some have one.
+  std::size_t calculated = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t row = start + i;
+    problems_.problem[row] = 0;
+    problems_.which[row] = 0;
+    for (std::size_t k = 0; k < inputs_; ++k) {
+      const Problem problem = reading_problems_[k * count + i];
+      if (problem != Problem::NONE) {
+        problems_.problem[row] = static_cast<std::uint8_t>(problem);
+        problems_.which[row] = static_cast<std::uint16_t>(k);
+        break;
+      }
+    }
+    if (problems_.problem[row] == 0) rows_[calculated++] = i;
+  }
+  if (calculated < count) {
+    for (std::size_t k = 0; k < inputs_; ++k) {
+      for (std::size_t j = 0; j < calculated; ++j) {
+        readings_[k * calculated + j] = readings_[k * count + rows_[j]];
+      }
+    }
+  }
+  calculator_.calculate(std::span(readings_).first(calculated * inputs_),
+                        std::span(values_).first(calculated * outputs_),
+                        std::span(ends_).first(calculated));
+  for (std::size_t j = 0; j < calculated; ++j) {
+    const std::size_t row = start + rows_[j];
+    if (ends_[j].fault) {
+      problems_.problem[row] = static_cast<std::uint8_t>(Problem::FAULT);
+      problems_.which[row] = fault_index(faults_, ends_[j].fault);
+    } else if (ends_[j].rejected >= 0) {
+      problems_.problem[row] = static_cast<std::uint8_t>(Problem::OUT_OF_RANGE);
+      problems_.which[row] = static_cast<std::uint16_t>(ends_[j].rejected);
+    }
+  }
+  write_results(start, count, calculated);
+}
+
+// The results of the block's rows; NaN where a row has none.
+void Share::write_results(std::size_t start, std::size_t count, std::size_t calculated) {
+  const std::span<const ResultSpec> specs = calculator_.results();
+  for (std::size_t r = 0; r < outputs_; ++r) {
+    const Real* values = &values_[r * calculated];
+    if (digits_ == Digits::REPORT) {
+      double* out = static_cast<double*>(results_[r]) + start;
+      if (calculated < count) std::fill(out, out + count, std::numeric_limits<double>::quiet_NaN());
+      for (std::size_t j = 0; j < calculated; ++j) {
+        if (problems_.problem[start + rows_[j]] != 0) continue;
+        out[rows_[j]] = report_digits(values[j], specs[r].integer_positions, specs[r].decimals);
+      }
+    } else {
+      float* out = static_cast<float*>(results_[r]) + start;
+      if (calculated < count) std::fill(out, out + count, std::numeric_limits<float>::quiet_NaN());
+      for (std::size_t j = 0; j < calculated; ++j) {
+        if (problems_.problem[start + rows_[j]] != 0) continue;
+        out[rows_[j]] = values[j].value();
+      }
+    }
+  }
+  // A row calculated without results (a fault, a rejection) has NaN too.
+  for (std::size_t j = 0; j < calculated; ++j) {
+    if (problems_.problem[start + rows_[j]] == 0) continue;
+    for (std::size_t r = 0; r < outputs_; ++r) {
+      if (digits_ == Digits::REPORT) {
+        static_cast<double*>(results_[r])[start + rows_[j]] =
+            std::numeric_limits<double>::quiet_NaN();
+      } else {
+        static_cast<float*>(results_[r])[start + rows_[j]] =
+            std::numeric_limits<float>::quiet_NaN();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void calculate_rows(const Calculator& calculator, std::span<const InputColumn> columns,
+                    std::size_t rows, Digits digits, std::span<void* const> results,
+                    RowProblems& problems, unsigned threads) {
+  std::vector<Share> shares;
+  const std::size_t count = share_count(rows, threads, ROWS_PER_THREAD);
+  for (std::size_t t = 0; t < count; ++t) {
+    shares.emplace_back(calculator, columns, digits, results, problems);
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> bounds(count);
+  share_rows(rows, threads, ROWS_PER_THREAD,
+             [&](std::size_t share, std::size_t begin, std::size_t end) {
+               bounds[share] = {begin, end};
+               shares[share].calculate(begin, end);
+             });
+  // One list of faults: each share's indexes moved to the common list's.
+  problems.faults.clear();
+  for (std::size_t t = 0; t < count; ++t) {
+    const std::vector<Fault>& faults = shares[t].faults();
+    if (faults.empty()) continue;
+    std::vector<std::uint16_t> common(faults.size());
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+      common[i] = fault_index(problems.faults, faults[i]);
+    }
+    for (std::size_t row = bounds[t].first; row < bounds[t].second; ++row) {
+      if (problems.problem[row] == static_cast<std::uint8_t>(Problem::FAULT)) {
+        problems.which[row] = common[problems.which[row]];
+      }
+    }
+  }
+}
+
+unsigned usable_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+  return std::max(1U, std::thread::hardware_concurrency());
+}
+
+std::size_t share_rows(std::size_t rows, unsigned threads, std::size_t least,
+                       const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
+  const std::size_t count = share_count(rows, threads, least);
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t t = 1; t < count; ++t) {
+      workers.emplace_back([&, t] { work(t, rows * t / count, rows * (t + 1) / count); });
+    }
+    work(0, 0, rows / count);
+  }
+  return count;
+}
+
+}  // namespace tarnwick::python
