@@ -52,6 +52,7 @@ def relative_humidity(*, digits="report", errors="status", threads=1, **readings
 
     >>> tarnwick.relative_humidity(temperature_f=68, dew_point_f=50)
     RelativeHumidityResult(relative_humidity_pct=51.9, status='')
-    >>> tarnwick.relative_humidity(temperature="20C", dew_point=[10, "50F", None])["status"]
+    >>> tarnwick.relative_humidity(temperature="20C", dew_point=["10C", "50F", None])
+    {'relative_humidity_pct': array([51.9, 51.9,  nan]), 'status': array(['', '', 'missing: dew_point'], dtype=object)}
     """
     return _calculate.calculate("relative_humidity", readings, digits, errors, threads)

@@ -272,3 +272,12 @@ def test_the_batch_filters_cells():
             assert status == ""
             assert value == float(row["relative_humidity_pct"])
     assert any(row["status"] for row in rows)  # faults among them
+
+
+def test_the_docstrings_examples():
+    import doctest
+
+    runner = doctest.DocTestRunner(optionflags=doctest.NORMALIZE_WHITESPACE)
+    for test in doctest.DocTestFinder().find(tarnwick.relative_humidity, globs={"tarnwick": tarnwick}):
+        runner.run(test)
+    assert runner.summarize(verbose=False).failed == 0

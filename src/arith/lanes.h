@@ -49,42 +49,44 @@ using FloatMask = std::int32_t __attribute__((vector_size(4 * WIDTH)));
   return lanes;
 }
 template <typename Lanes, typename Element>
-[[gnu::always_inline]] inline void store(Element* to, Lanes lanes) {
+[[gnu::always_inline]] inline void store(Element* to, const Lanes& lanes) {
   static_assert(sizeof lanes == sizeof(Element) * WIDTH);
   __builtin_memcpy(to, &lanes, sizeof lanes);
 }
 
 [[gnu::always_inline]] inline Doubles splat(double x) { return x - Doubles{}; }
 [[gnu::always_inline]] inline Mask all_lanes() { return Mask{} - 1; }
-[[gnu::always_inline]] inline Doubles absolute(Doubles x) {
+[[gnu::always_inline]] inline Doubles absolute(const Doubles& x) {
   return reinterpret_cast<Doubles>(reinterpret_cast<Mask>(x) & (Mask{} + INT64_MAX));
 }
 // Conversions and selection. A file compiled for AVX2 defines
 // TARNWICK_LANES_AVX2 (and includes <immintrin.h> first): GCC would split
 // these into halves.
 #if defined(TARNWICK_LANES_AVX2)
-[[gnu::always_inline]] inline Doubles widen(Floats x) {
+[[gnu::always_inline]] inline Doubles widen(const Floats& x) {
   return reinterpret_cast<Doubles>(_mm256_cvtps_pd(reinterpret_cast<__m128>(x)));
 }
-[[gnu::always_inline]] inline Mask widen(FloatMask m) {
+[[gnu::always_inline]] inline Mask widen(const FloatMask& m) {
   return reinterpret_cast<Mask>(_mm256_cvtepi32_epi64(reinterpret_cast<__m128i>(m)));
 }
 // `m` all ones or all zeros in each lane.
-[[gnu::always_inline]] inline Doubles select(Mask m, Doubles yes, Doubles no) {
+[[gnu::always_inline]] inline Doubles select(const Mask& m, const Doubles& yes, const Doubles& no) {
   return reinterpret_cast<Doubles>(_mm256_blendv_pd(
       reinterpret_cast<__m256d>(no), reinterpret_cast<__m256d>(yes), reinterpret_cast<__m256d>(m)));
 }
 #else
-[[gnu::always_inline]] inline Doubles widen(Floats x) {
+[[gnu::always_inline]] inline Doubles widen(const Floats& x) {
   return __builtin_convertvector(x, Doubles);
 }
-[[gnu::always_inline]] inline Mask widen(FloatMask m) { return __builtin_convertvector(m, Mask); }
-[[gnu::always_inline]] inline Doubles select(Mask m, Doubles yes, Doubles no) {
+[[gnu::always_inline]] inline Mask widen(const FloatMask& m) {
+  return __builtin_convertvector(m, Mask);
+}
+[[gnu::always_inline]] inline Doubles select(const Mask& m, const Doubles& yes, const Doubles& no) {
   return m ? yes : no;
 }
 #endif
 // Each lane rounded to the nearest float (an infinity past the largest).
-[[gnu::always_inline]] inline Floats nearest_floats(Doubles x) {
+[[gnu::always_inline]] inline Floats nearest_floats(const Doubles& x) {
   return __builtin_convertvector(x, Floats);
 }
 
@@ -98,7 +100,7 @@ inline constexpr double EXPONENTIAL_ERROR = 0x1p-48;
 // that k times it and r's first part are exact), e^r by its Taylor series to
 // r^13 (the rest below 2^-54 of e^r), evaluated by Estrin's scheme, then
 // scaled by 2^k exactly.
-[[gnu::always_inline]] inline Doubles exponential(Doubles x) {
+[[gnu::always_inline]] inline Doubles exponential(const Doubles& x) {
   constexpr double INVERSE_LN2 = 0x1.71547652b82fep0;
   constexpr double ROUNDING_SHIFT = 0x1.8p52;  // adding it rounds to a whole number
   constexpr double LN2_HIGH = 0x1.62e42fefa3800p-1;
@@ -138,7 +140,7 @@ inline constexpr double EXPONENTIAL_ERROR = 0x1p-48;
 // There the extended store gives that float too (rounding is monotonic);
 // elsewhere the caller must let the extended arithmetic decide. The double
 // rounding of value +- error is allowed for here.
-[[gnu::always_inline]] inline Mask store_where_certain(Doubles value, Doubles error,
+[[gnu::always_inline]] inline Mask store_where_certain(const Doubles& value, const Doubles& error,
                                                        Doubles& stored) {
   constexpr double LARGEST_REAL = 0x1.fffffep127;
   const Doubles margin = error + absolute(value) * 0x1p-51;

@@ -34,7 +34,7 @@ using lanes::WIDTH;
 // quotient 5351 / T. The mask holds where the stored Celsius is certain and
 // the exponent is in the range where the saturation vapour
 // pressure can neither fault nor need the extended exponential.
-[[gnu::always_inline]] inline Mask kelvin_step(Floats reading, FloatMask fahrenheit,
+[[gnu::always_inline]] inline Mask kelvin_step(const Floats& reading, const FloatMask& fahrenheit,
                                                Doubles& exponent, Doubles& quotient) {
   const Doubles f = lanes::widen(reading);
   // (F - 32) * 5 / 9. For a reading of 2^-21 or more (or 0) F - 32 and its
@@ -73,7 +73,8 @@ using lanes::WIDTH;
 
 // The saturation vapour pressure exp(exponent) and the mixing ratio
 // (622 * e) / (1013.25 - e), each stored.
-[[gnu::always_inline]] inline Mask mixing_ratio_step(Doubles exponent, Doubles quotient,
+[[gnu::always_inline]] inline Mask mixing_ratio_step(const Doubles& exponent,
+                                                     const Doubles& quotient,
                                                      Doubles& mixing_ratio) {
   // The double exponent is within 2^-53 (|5351 / T| + |exponent|) of the
   // exact one, the extended one within 2^-64 of that; an error d in the
@@ -91,8 +92,8 @@ using lanes::WIDTH;
 }
 
 // (100 * w) / w_s: the product is exact, the quotient rounds once.
-[[gnu::always_inline]] inline Mask relative_humidity_step(Doubles mixing_ratio,
-                                                          Doubles saturation_mixing_ratio,
+[[gnu::always_inline]] inline Mask relative_humidity_step(const Doubles& mixing_ratio,
+                                                          const Doubles& saturation_mixing_ratio,
                                                           Doubles& relative_humidity) {
   const Doubles rh = (100.0 * mixing_ratio) / saturation_mixing_ratio;
   return lanes::store_where_certain(rh, lanes::absolute(rh) * 0x1p-51, relative_humidity);

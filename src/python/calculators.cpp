@@ -31,7 +31,8 @@ class RelativeHumidityCalculator : public Calculator {
   RelativeHumidityCalculator() {
     const RelativeHumidityResults sample = calculate_relative_humidity(
         {{Real{68.0F}, TemperatureScale::FAHRENHEIT}, {Real{50.0F}, TemperatureScale::FAHRENHEIT}});
-    for (const ReportLine& line : relative_humidity_report(sample).lines()) {
+    const Report report = relative_humidity_report(sample);
+    for (const ReportLine& line : report.lines()) {
       if (!line.is_literal()) results_[0] = first_field("relative_humidity_pct", line.text);
     }
   }
