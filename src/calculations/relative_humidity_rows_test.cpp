@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "calculations/relative_humidity.h"
+#include "calculations/relative_humidity_block.h"
 
 namespace tarnwick {
 namespace {
@@ -117,6 +118,38 @@ TEST(RelativeHumidityRows, AnySizeFaultsAndEdges) {
     }
   }
   expect_rows_as_one_at_a_time(rows);
+}
+
+// The tests above check the instructions this processor is given; the
+// others must give the same bits and the same certainty, lane for lane.
+TEST(RelativeHumidityRows, SameLanesWithEitherInstructions) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here to compare with";
+  using detail::RelativeHumidityBlock;
+  std::mt19937_64 random(14);
+  std::uniform_real_distribution<double> exponent(-30.0, 12.0);
+  std::uniform_real_distribution<float> usual(-100.0F, 250.0F);
+  for (int block = 0; block < 400; ++block) {
+    RelativeHumidityBlock baseline;
+    for (int k = 0; k < 2; ++k) {
+      for (std::size_t i = 0; i < RelativeHumidityBlock::ROWS; ++i) {
+        baseline.reading[k][i] =
+            random() % 2
+                ? usual(random)
+                : static_cast<float>(std::exp2(exponent(random)) * (random() % 2 ? 1 : -1));
+        baseline.fahrenheit[k][i] = random() % 2 ? -1 : 0;
+      }
+    }
+    RelativeHumidityBlock avx2 = baseline;
+    detail::work_out_block(baseline, RelativeHumidityBlock::ROWS);
+    detail::work_out_block_avx2(avx2, RelativeHumidityBlock::ROWS);
+    for (std::size_t i = 0; i < RelativeHumidityBlock::ROWS; ++i) {
+      ASSERT_EQ(baseline.row_certain[i], avx2.row_certain[i]) << i;
+      if (baseline.row_certain[i] != 0) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(baseline.relative_humidity[i]),
+                  std::bit_cast<std::uint32_t>(avx2.relative_humidity[i]));
+      }
+    }
+  }
 }
 
 TEST(RelativeHumidityRows, NoRowsAndFewerThanALane) {

@@ -59,7 +59,8 @@ class Share {
 
  private:
   void block(std::size_t start, std::size_t count);
-  void write_results(std::size_t start, std::size_t count, std::size_t calculated);
+  void write_results(std::size_t start, std::size_t count, std::size_t calculated, bool moved);
+  void write_no_results(std::size_t start, std::size_t count);
 
   const Calculator& calculator_;
   std::span<const InputColumn> columns_;
@@ -81,24 +82,30 @@ void Share::block(std::size_t start, std::size_t count) {
     read_rows(columns_[k], start, std::span(readings_).subspan(k * count, count),
               std::span(reading_problems_).subspan(k * count, count));
   }
-  // Each row's first problem, in the order of the inputs; the rows without
-  // one are calculated, moved together where some have one.
-  std::size_t calculated = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t row = start + i;
-    problems_.problem[row] = 0;
-    problems_.which[row] = 0;
-    for (std::size_t k = 0; k < inputs_; ++k) {
-      const Problem problem = reading_problems_[k * count + i];
-      if (problem != Problem::NONE) {
-        problems_.problem[row] = static_cast<std::uint8_t>(problem);
-        problems_.which[row] = static_cast<std::uint16_t>(k);
-        break;
-      }
+  // Each row's first problem in the order of the inputs (the last input's
+  // is written first, so that an earlier one's replaces it).
+  std::uint8_t* const problem = problems_.problem + start;
+  std::uint16_t* const which = problems_.which + start;
+  std::fill(problem, problem + count, std::uint8_t{0});
+  std::fill(which, which + count, std::uint16_t{0});
+  bool any_problem = false;
+  for (std::size_t k = inputs_; k-- > 0;) {
+    const Problem* found = &reading_problems_[k * count];
+    for (std::size_t i = 0; i < count; ++i) {
+      if (found[i] == Problem::NONE) continue;
+      problem[i] = static_cast<std::uint8_t>(found[i]);
+      which[i] = static_cast<std::uint16_t>(k);
+      any_problem = true;
     }
-    if (problems_.problem[row] == 0) rows_[calculated++] = i;
   }
-  if (calculated < count) {
+  // The rows without a problem are calculated, moved together where some
+  // have one.
+  std::size_t calculated = count;
+  if (any_problem) {
+    calculated = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (problem[i] == 0) rows_[calculated++] = i;
+    }
     for (std::size_t k = 0; k < inputs_; ++k) {
       for (std::size_t j = 0; j < calculated; ++j) {
         readings_[k * calculated + j] = readings_[k * count + rows_[j]];
@@ -108,50 +115,58 @@ void Share::block(std::size_t start, std::size_t count) {
   calculator_.calculate(std::span(readings_).first(calculated * inputs_),
                         std::span(values_).first(calculated * outputs_),
                         std::span(ends_).first(calculated));
+  bool any_end = false;
   for (std::size_t j = 0; j < calculated; ++j) {
-    const std::size_t row = start + rows_[j];
+    if (!ends_[j].fault && ends_[j].rejected < 0) continue;
+    const std::size_t i = any_problem ? rows_[j] : j;
     if (ends_[j].fault) {
-      problems_.problem[row] = static_cast<std::uint8_t>(Problem::FAULT);
-      problems_.which[row] = fault_index(faults_, ends_[j].fault);
-    } else if (ends_[j].rejected >= 0) {
-      problems_.problem[row] = static_cast<std::uint8_t>(Problem::OUT_OF_RANGE);
-      problems_.which[row] = static_cast<std::uint16_t>(ends_[j].rejected);
+      problem[i] = static_cast<std::uint8_t>(Problem::FAULT);
+      which[i] = fault_index(faults_, ends_[j].fault);
+    } else {
+      problem[i] = static_cast<std::uint8_t>(Problem::OUT_OF_RANGE);
+      which[i] = static_cast<std::uint16_t>(ends_[j].rejected);
     }
+    any_end = true;
   }
-  write_results(start, count, calculated);
+  write_results(start, count, calculated, any_problem);
+  if (any_problem || any_end) write_no_results(start, count);
 }
 
-// The results of the block's rows; NaN where a row has none.
-void Share::write_results(std::size_t start, std::size_t count, std::size_t calculated) {
+// The results of the calculated rows, as the report shows them or stored.
+void Share::write_results(std::size_t start, std::size_t count, std::size_t calculated,
+                          bool moved) {
   const std::span<const ResultSpec> specs = calculator_.results();
   for (std::size_t r = 0; r < outputs_; ++r) {
     const Real* values = &values_[r * calculated];
     if (digits_ == Digits::REPORT) {
       double* out = static_cast<double*>(results_[r]) + start;
-      if (calculated < count) std::fill(out, out + count, std::numeric_limits<double>::quiet_NaN());
-      for (std::size_t j = 0; j < calculated; ++j) {
-        if (problems_.problem[start + rows_[j]] != 0) continue;
-        out[rows_[j]] = report_digits(values[j], specs[r].integer_positions, specs[r].decimals);
+      const int positions = specs[r].integer_positions;
+      const int decimals = specs[r].decimals;
+      if (!moved) {
+        for (std::size_t i = 0; i < count; ++i) {
+          out[i] = report_digits(values[i], positions, decimals);
+        }
+      } else {
+        for (std::size_t j = 0; j < calculated; ++j) {
+          out[rows_[j]] = report_digits(values[j], positions, decimals);
+        }
       }
     } else {
       float* out = static_cast<float*>(results_[r]) + start;
-      if (calculated < count) std::fill(out, out + count, std::numeric_limits<float>::quiet_NaN());
-      for (std::size_t j = 0; j < calculated; ++j) {
-        if (problems_.problem[start + rows_[j]] != 0) continue;
-        out[rows_[j]] = values[j].value();
-      }
+      for (std::size_t j = 0; j < calculated; ++j) out[moved ? rows_[j] : j] = values[j].value();
     }
   }
-  // A row calculated without results (a fault, a rejection) has NaN too.
-  for (std::size_t j = 0; j < calculated; ++j) {
-    if (problems_.problem[start + rows_[j]] == 0) continue;
+}
+
+// NaN for every result of a row with a problem.
+void Share::write_no_results(std::size_t start, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (problems_.problem[start + i] == 0) continue;
     for (std::size_t r = 0; r < outputs_; ++r) {
       if (digits_ == Digits::REPORT) {
-        static_cast<double*>(results_[r])[start + rows_[j]] =
-            std::numeric_limits<double>::quiet_NaN();
+        static_cast<double*>(results_[r])[start + i] = std::numeric_limits<double>::quiet_NaN();
       } else {
-        static_cast<float*>(results_[r])[start + rows_[j]] =
-            std::numeric_limits<float>::quiet_NaN();
+        static_cast<float*>(results_[r])[start + i] = std::numeric_limits<float>::quiet_NaN();
       }
     }
   }
