@@ -24,4 +24,16 @@ void calculate_relative_humidity_rows(std::span<const RelativeHumidityInputs> ro
                                       std::span<Real> relative_humidity, std::span<Fault> faults,
                                       std::size_t* extended_rows = nullptr);
 
+// The same rows given reading by reading: each row's temperature and dew
+// point, and the scale of each. The spans are of one length.
+struct RelativeHumidityColumns {
+  std::span<const Real> temperature;
+  std::span<const TemperatureScale> temperature_scale;
+  std::span<const Real> dew_point;
+  std::span<const TemperatureScale> dew_point_scale;
+};
+void calculate_relative_humidity_rows(const RelativeHumidityColumns& rows,
+                                      std::span<Real> relative_humidity, std::span<Fault> faults,
+                                      std::size_t* extended_rows = nullptr);
+
 }  // namespace tarnwick

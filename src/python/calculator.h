@@ -3,6 +3,8 @@
 // calculation of many rows at once.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -25,11 +27,13 @@ struct ResultSpec {
   int decimals;
 };
 
-// How one row's calculation ended: at a fault, or at a reading its dialogue
-// would have asked for again (the index of the input), or neither.
-struct RowEnd {
-  Fault fault;
-  int rejected = -1;
+// How each row's calculation ended: at a fault, or at a reading its
+// dialogue would have asked for again (the index of the input; -1 for
+// none), or neither.
+struct RowEnds {
+  std::span<Fault> faults;
+  std::span<std::int8_t> rejected;
+  std::size_t size() const { return faults.size(); }
 };
 
 class Calculator {
@@ -38,12 +42,12 @@ class Calculator {
   virtual std::string_view name() const = 0;  // the function's: "relative_humidity"
   virtual std::span<const InputSpec> inputs() const = 0;
   virtual std::span<const ResultSpec> results() const = 0;
-  // ends.size() rows: their readings, input by input (input k of row i at
-  // k * rows + i), to their results, result by result (result r of row i
-  // at r * rows + i), and the end of each row. A row that does not end well
-  // has results of 0.
-  virtual void calculate(std::span<const Reading> readings, std::span<Real> results,
-                         std::span<RowEnd> ends) const = 0;
+  // ends.size() rows: their readings, input by input (the value and unit of
+  // input k of row i at k * rows + i), to their results, result by result
+  // (result r of row i at r * rows + i), and the end of each row. A row that
+  // does not end well has results of 0.
+  virtual void calculate(std::span<const Real> values, std::span<const std::uint8_t> units,
+                         std::span<Real> results, const RowEnds& ends) const = 0;
 };
 
 std::span<const Calculator* const> calculators();

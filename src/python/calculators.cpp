@@ -4,6 +4,7 @@
 // Humidity calculator is described and called here, in this one adapter:
 // its names, its units and its result column stand in for that table's, and
 // its report's field gives the digits.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -41,25 +42,23 @@ class RelativeHumidityCalculator : public Calculator {
   std::span<const InputSpec> inputs() const override { return INPUTS; }
   std::span<const ResultSpec> results() const override { return results_; }
 
-  void calculate(std::span<const Reading> readings, std::span<Real> results,
-                 std::span<RowEnd> ends) const override {
-    thread_local std::vector<RelativeHumidityInputs> rows;
-    thread_local std::vector<Fault> faults;
+  void calculate(std::span<const Real> values, std::span<const std::uint8_t> units,
+                 std::span<Real> results, const RowEnds& ends) const override {
+    thread_local std::vector<TemperatureScale> scales;
     const std::size_t count = ends.size();
-    rows.resize(count);
-    faults.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      rows[i] = {temperature(readings[i]), temperature(readings[count + i])};
+    scales.resize(2 * count);
+    for (std::size_t i = 0; i < 2 * count; ++i) {
+      scales[i] = units[i] == CELSIUS ? TemperatureScale::CELSIUS : TemperatureScale::FAHRENHEIT;
     }
-    calculate_relative_humidity_rows(rows, results, faults);
-    for (std::size_t i = 0; i < count; ++i) ends[i] = {faults[i], -1};
+    const std::span<const TemperatureScale> scale(scales);
+    calculate_relative_humidity_rows({values.first(count), scale.first(count),
+                                      values.subspan(count, count), scale.subspan(count, count)},
+                                     results, ends.faults);
+    std::fill(ends.rejected.begin(), ends.rejected.end(), std::int8_t{-1});
   }
 
  private:
-  static TemperatureReading temperature(const Reading& r) {
-    return {r.value, r.unit == 2 ? TemperatureScale::CELSIUS : TemperatureScale::FAHRENHEIT};
-  }
-
+  static constexpr std::uint8_t CELSIUS = 2;  // the second of TEMPERATURE_UNITS
   static constexpr std::array INPUTS{InputSpec{"temperature", TEMPERATURE_UNITS},
                                      InputSpec{"dew_point", TEMPERATURE_UNITS}};
   std::array<ResultSpec, 1> results_{};

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -163,9 +164,10 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
     result_data.push_back(result.mutable_data());
     results.append(result);
   }
-  std::vector<std::uint8_t> problem(rows);
-  std::vector<std::uint16_t> which(rows);
-  RowProblems problems{problem.data(), which.data(), {}};
+  // Written for every row by the calculation.
+  const auto problem = std::make_unique_for_overwrite<std::uint8_t[]>(rows);
+  const auto which = std::make_unique_for_overwrite<std::uint16_t[]>(rows);
+  RowProblems problems{problem.get(), which.get(), {}};
   {
     py::gil_scoped_release unlocked;
     calculate_rows(calculator, input_columns, rows, digits, result_data, problems, threads);

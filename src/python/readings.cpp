@@ -1,5 +1,6 @@
 #include "python/readings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -28,25 +29,24 @@ Number number_at(const std::byte* at) {
   return n;
 }
 
-// The Real nearest a number, or the problem it is.
+// The Real nearest a number (whatever it is where there is none), or the
+// problem it is.
 template <typename Number>
 Problem nearest_real(Number number, Real& value) {
+  const auto f = static_cast<float>(number);
+  value = Real{f};
   if constexpr (std::is_floating_point_v<Number>) {
     if (std::isnan(number)) return Problem::MISSING;
   }
-  const auto f = static_cast<float>(number);
-  if (!std::isfinite(f)) return Problem::OUT_OF_RANGE;
-  value = Real{f};
-  return Problem::NONE;
+  return std::isfinite(f) ? Problem::NONE : Problem::OUT_OF_RANGE;
 }
 
 template <typename Number>
-void read_numbers(const InputColumn& column, std::size_t first, std::span<Reading> readings,
+void read_numbers(const InputColumn& column, std::size_t first, std::span<Real> values,
                   std::span<Problem> problems) {
   const std::byte* at = column.numbers + static_cast<std::ptrdiff_t>(first) * column.stride;
-  for (std::size_t i = 0; i < readings.size(); ++i, at += column.stride) {
-    problems[i] = nearest_real(number_at<Number>(at), readings[i].value);
-    readings[i].unit = column.unit;
+  for (std::size_t i = 0; i < values.size(); ++i, at += column.stride) {
+    problems[i] = nearest_real(number_at<Number>(at), values[i]);
   }
 }
 
@@ -81,58 +81,59 @@ std::string problem_text(Problem problem, std::string_view input, std::string_vi
   return std::string(word) + ": " + std::string(input) + ": " + std::string(quoted);
 }
 
-void read_rows(const InputColumn& column, std::size_t first, std::span<Reading> readings,
-               std::span<Problem> problems) {
+void read_rows(const InputColumn& column, std::size_t first, std::span<Real> values,
+               std::span<std::uint8_t> units, std::span<Problem> problems) {
   switch (column.type) {
     case NumberType::FLOAT32:
-      read_numbers<float>(column, first, readings, problems);
+      read_numbers<float>(column, first, values, problems);
       break;
     case NumberType::FLOAT64:
-      read_numbers<double>(column, first, readings, problems);
+      read_numbers<double>(column, first, values, problems);
       break;
     case NumberType::LONG_DOUBLE:
-      read_numbers<long double>(column, first, readings, problems);
+      read_numbers<long double>(column, first, values, problems);
       break;
     case NumberType::INT8:
-      read_numbers<std::int8_t>(column, first, readings, problems);
+      read_numbers<std::int8_t>(column, first, values, problems);
       break;
     case NumberType::INT16:
-      read_numbers<std::int16_t>(column, first, readings, problems);
+      read_numbers<std::int16_t>(column, first, values, problems);
       break;
     case NumberType::INT32:
-      read_numbers<std::int32_t>(column, first, readings, problems);
+      read_numbers<std::int32_t>(column, first, values, problems);
       break;
     case NumberType::INT64:
-      read_numbers<std::int64_t>(column, first, readings, problems);
+      read_numbers<std::int64_t>(column, first, values, problems);
       break;
     case NumberType::UINT8:
-      read_numbers<std::uint8_t>(column, first, readings, problems);
+      read_numbers<std::uint8_t>(column, first, values, problems);
       break;
     case NumberType::UINT16:
-      read_numbers<std::uint16_t>(column, first, readings, problems);
+      read_numbers<std::uint16_t>(column, first, values, problems);
       break;
     case NumberType::UINT32:
-      read_numbers<std::uint32_t>(column, first, readings, problems);
+      read_numbers<std::uint32_t>(column, first, values, problems);
       break;
     case NumberType::UINT64:
-      read_numbers<std::uint64_t>(column, first, readings, problems);
+      read_numbers<std::uint64_t>(column, first, values, problems);
       break;
   }
+  std::fill(units.begin(), units.end(), column.unit);
   // A value's own code: the problem found in its text, or its own unit.
   if (column.codes != nullptr) {
     const std::uint8_t* code =
         column.codes + static_cast<std::ptrdiff_t>(first) * column.code_stride;
-    for (std::size_t i = 0; i < readings.size(); ++i, code += column.code_stride) {
+    for (std::size_t i = 0; i < values.size(); ++i, code += column.code_stride) {
       if (*code >= PROBLEM_CODES) {
         problems[i] = static_cast<Problem>(*code - PROBLEM_CODES);
       } else if (*code != 0) {
-        readings[i].unit = *code;
+        units[i] = *code;
       }
     }
   }
   if (column.codes != nullptr || column.unit == 0) {
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-      if (problems[i] == Problem::NONE && readings[i].unit == 0) problems[i] = Problem::NO_UNIT;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (problems[i] == Problem::NONE && units[i] == 0) problems[i] = Problem::NO_UNIT;
     }
   }
 }

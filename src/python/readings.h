@@ -69,17 +69,13 @@ struct InputColumn {
   std::ptrdiff_t code_stride = 0;
 };
 
-struct Reading {
-  Real value{};
-  std::uint8_t unit = 0;  // from 1
-};
-
-// Rows `first` to `first + readings.size()` of `column` as readings, and
-// for each the problem that keeps it from being one (Problem::NONE for
-// none). A NaN is missing. A number becomes the nearest Real to it, and one
-// beyond the largest Real is out of range, as a typed one is.
-void read_rows(const InputColumn& column, std::size_t first, std::span<Reading> readings,
-               std::span<Problem> problems);
+// Rows `first` to `first + values.size()` of `column`: each reading's value
+// and unit (from 1), and the problem that keeps a row's value from being a
+// reading (Problem::NONE for none). A NaN is missing. A number becomes the
+// nearest Real to it, and one beyond the largest Real is out of range, as a
+// typed one is.
+void read_rows(const InputColumn& column, std::size_t first, std::span<Real> values,
+               std::span<std::uint8_t> units, std::span<Problem> problems);
 
 // A text as a reading ("68F", " 20 c", "-3.5E1 F"): a number in the answer
 // grammar, optional blanks, and one of `units` by name, letter case free.

@@ -66,54 +66,61 @@ TEST(PythonReadRows, NumbersOfEachTypeBecomeTheNearestReal) {
                             std::numeric_limits<double>::infinity(),
                             0.1,
                             std::nextafter(3.4028235677973366e38, 0.0)};
-  std::vector<Reading> readings(std::size(doubles));
+  std::vector<Real> values(std::size(doubles));
+  std::vector<std::uint8_t> units(std::size(doubles));
   std::vector<Problem> problems(std::size(doubles));
   const InputColumn column{reinterpret_cast<const std::byte*>(doubles), sizeof(double),
                            NumberType::FLOAT64, F};
-  read_rows(column, 0, readings, problems);
+  read_rows(column, 0, values, units, problems);
   EXPECT_EQ(problems, (std::vector<Problem>{Problem::NONE, Problem::MISSING, Problem::OUT_OF_RANGE,
                                             Problem::OUT_OF_RANGE, Problem::OUT_OF_RANGE,
                                             Problem::NONE, Problem::NONE}));
-  EXPECT_EQ(readings[0].value.value(), 68.0F);
-  EXPECT_EQ(readings[0].unit, F);
-  EXPECT_EQ(readings[5].value.value(), 0.1F);
+  EXPECT_EQ(values[0].value(), 68.0F);
+  EXPECT_EQ(units[0], F);
+  EXPECT_EQ(values[5].value(), 0.1F);
   // Just below the halfway point past the largest float: rounds down to it.
-  EXPECT_EQ(readings[6].value.value(), std::numeric_limits<float>::max());
+  EXPECT_EQ(values[6].value(), std::numeric_limits<float>::max());
 
   // An integer to its nearest float directly: by way of a double this one
   // would round to 2^53.
   const std::int64_t big[] = {(std::int64_t{1} << 53) + (1 << 29) + 1, -7};
-  std::vector<Reading> two(2);
+  std::vector<Real> two(2);
+  std::vector<std::uint8_t> two_units(2);
   std::vector<Problem> two_problems(2);
   read_rows({reinterpret_cast<const std::byte*>(big), sizeof(std::int64_t), NumberType::INT64, C},
-            0, two, two_problems);
-  EXPECT_EQ(two[0].value.value(), 0x1.000002p53F);
-  EXPECT_EQ(two[1].value.value(), -7.0F);
+            0, two, two_units, two_problems);
+  EXPECT_EQ(two[0].value(), 0x1.000002p53F);
+  EXPECT_EQ(two[1].value(), -7.0F);
 
   // One value for every row (a stride of 0), from a later row on.
   const float one = 20.5F;
   read_rows({reinterpret_cast<const std::byte*>(&one), 0, NumberType::FLOAT32, C}, 1000, two,
-            two_problems);
-  EXPECT_EQ(two[1].value.value(), 20.5F);
+            two_units, two_problems);
+  EXPECT_EQ(two[1].value(), 20.5F);
   EXPECT_EQ(two_problems[1], Problem::NONE);
 }
 
 // Values that came as texts carry their own unit or problem; without a unit
 // of its own or of its keyword a value has none.
 TEST(PythonReadRows, CodesGiveEachValuesUnitOrProblem) {
-  const double values[] = {68.0, 20.0, 0.0, 50.0, std::nan("")};
+  const double numbers[] = {68.0, 20.0, 0.0, 50.0, std::nan("")};
   const std::uint8_t codes[] = {0, C, problem_code(Problem::NOT_A_NUMBER), 0, 0};
-  std::vector<Reading> readings(5);
+  std::vector<Real> values(5);
+  std::vector<std::uint8_t> units(5);
   std::vector<Problem> problems(5);
-  InputColumn column{
-      reinterpret_cast<const std::byte*>(values), sizeof(double), NumberType::FLOAT64, F, codes, 1};
-  read_rows(column, 0, readings, problems);
+  InputColumn column{reinterpret_cast<const std::byte*>(numbers),
+                     sizeof(double),
+                     NumberType::FLOAT64,
+                     F,
+                     codes,
+                     1};
+  read_rows(column, 0, values, units, problems);
   EXPECT_EQ(problems, (std::vector<Problem>{Problem::NONE, Problem::NONE, Problem::NOT_A_NUMBER,
                                             Problem::NONE, Problem::MISSING}));
-  EXPECT_EQ(readings[0].unit, F);
-  EXPECT_EQ(readings[1].unit, C);
+  EXPECT_EQ(units[0], F);
+  EXPECT_EQ(units[1], C);
   column.unit = 0;
-  read_rows(column, 0, readings, problems);
+  read_rows(column, 0, values, units, problems);
   EXPECT_EQ(problems, (std::vector<Problem>{Problem::NO_UNIT, Problem::NONE, Problem::NOT_A_NUMBER,
                                             Problem::NO_UNIT, Problem::MISSING}));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "arith/real.h"
 
@@ -29,11 +30,13 @@ inline double report_digits(Real value, int integer_positions, int decimals) {
   if (decimals >= 0 && decimals <= 6 && integer_positions >= 0 && integer_positions <= 6) {
     const double unit = POWERS_OF_TEN[decimals];
     const double scaled = std::fabs(static_cast<double>(v)) * unit;
-    const double units = std::floor(scaled + 0.5);
-    // Also false for an infinity or a NaN.
-    if (units < POWERS_OF_TEN[integer_positions + 3 + decimals]) {
-      const double digits = units / unit;
-      return v < 0.0F ? -digits : digits;
+    // Also false for an infinity or a NaN. Truncating is the floor here.
+    if (scaled < POWERS_OF_TEN[integer_positions + 3 + decimals]) {
+      const auto units = static_cast<double>(static_cast<std::int64_t>(scaled + 0.5));
+      if (units < POWERS_OF_TEN[integer_positions + 3 + decimals]) {
+        const double digits = units / unit;
+        return v < 0.0F ? -digits : digits;
+      }
     }
   }
   return report_digits_from_text(value, integer_positions, decimals);

@@ -44,10 +44,12 @@ class Share {
         problems_(problems),
         inputs_(calculator.inputs().size()),
         outputs_(calculator.results().size()),
-        readings_(BLOCK * inputs_),
+        values_in_(BLOCK * inputs_),
+        units_(BLOCK * inputs_),
         reading_problems_(BLOCK * inputs_),
         values_(BLOCK * outputs_),
-        ends_(BLOCK),
+        faults_in_(BLOCK),
+        rejected_(BLOCK),
         rows_(BLOCK) {}
 
   void calculate(std::size_t begin, std::size_t end) {
@@ -69,17 +71,20 @@ class Share {
   RowProblems& problems_;
   std::size_t inputs_;
   std::size_t outputs_;
-  std::vector<Reading> readings_;          // input by input
+  std::vector<Real> values_in_;            // input by input
+  std::vector<std::uint8_t> units_;        // the same
   std::vector<Problem> reading_problems_;  // the same
   std::vector<Real> values_;               // result by result
-  std::vector<RowEnd> ends_;
+  std::vector<Fault> faults_in_;           // each calculated row's
+  std::vector<std::int8_t> rejected_;
   std::vector<std::size_t> rows_;  // the block's rows that are calculated
   std::vector<Fault> faults_;
 };
 
 void Share::block(std::size_t start, std::size_t count) {
   for (std::size_t k = 0; k < inputs_; ++k) {
-    read_rows(columns_[k], start, std::span(readings_).subspan(k * count, count),
+    read_rows(columns_[k], start, std::span(values_in_).subspan(k * count, count),
+              std::span(units_).subspan(k * count, count),
               std::span(reading_problems_).subspan(k * count, count));
   }
   // Each row's first problem in the order of the inputs (the last input's
@@ -108,23 +113,26 @@ void Share::block(std::size_t start, std::size_t count) {
     }
     for (std::size_t k = 0; k < inputs_; ++k) {
       for (std::size_t j = 0; j < calculated; ++j) {
-        readings_[k * calculated + j] = readings_[k * count + rows_[j]];
+        values_in_[k * calculated + j] = values_in_[k * count + rows_[j]];
+        units_[k * calculated + j] = units_[k * count + rows_[j]];
       }
     }
   }
-  calculator_.calculate(std::span(readings_).first(calculated * inputs_),
-                        std::span(values_).first(calculated * outputs_),
-                        std::span(ends_).first(calculated));
+  calculator_.calculate(
+      std::span(values_in_).first(calculated * inputs_),
+      std::span(units_).first(calculated * inputs_),
+      std::span(values_).first(calculated * outputs_),
+      {std::span(faults_in_).first(calculated), std::span(rejected_).first(calculated)});
   bool any_end = false;
   for (std::size_t j = 0; j < calculated; ++j) {
-    if (!ends_[j].fault && ends_[j].rejected < 0) continue;
+    if (!faults_in_[j] && rejected_[j] < 0) continue;
     const std::size_t i = any_problem ? rows_[j] : j;
-    if (ends_[j].fault) {
+    if (faults_in_[j]) {
       problem[i] = static_cast<std::uint8_t>(Problem::FAULT);
-      which[i] = fault_index(faults_, ends_[j].fault);
+      which[i] = fault_index(faults_, faults_in_[j]);
     } else {
       problem[i] = static_cast<std::uint8_t>(Problem::OUT_OF_RANGE);
-      which[i] = static_cast<std::uint16_t>(ends_[j].rejected);
+      which[i] = static_cast<std::uint16_t>(rejected_[j]);
     }
     any_end = true;
   }
