@@ -12,7 +12,10 @@ from . import _calculate
 from ._calculate import ArithmeticFault
 from ._core import __version__
 
-__all__ = ["ArithmeticFault", "__version__", "relative_humidity"]
+__all__ = ["ArithmeticFault", "RelativeHumidityResult", "__version__", "relative_humidity"]
+
+# The result of a call with scalars, one field for each result and the status.
+RelativeHumidityResult = _calculate.CALCULATORS["relative_humidity"].result_type
 
 
 def relative_humidity(*, digits="report", errors="status", threads=1, **readings):

@@ -1,4 +1,4 @@
-from typing import Any, Literal, NamedTuple, Sequence, Union
+from typing import Any, Literal, NamedTuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -9,12 +9,14 @@ class ArithmeticFault(ArithmeticError): ...
 
 # A reading: a number, a text with its unit ("68F"), None or NaN where
 # missing, or a sequence, numpy array or pandas Series of them.
-Reading = Union[float, int, str, None, Sequence[Any], npt.ArrayLike, Any]
+Reading = Union[float, str, None, npt.ArrayLike]
 
 class RelativeHumidityResult(NamedTuple):
     relative_humidity_pct: float
     status: str
 
+# A call with scalars gives the result; with arrays, a dict of arrays; with a
+# pandas Series, a DataFrame (typed Any here, so that pandas is not needed).
 def relative_humidity(
     *,
     temperature_f: Reading = ...,

@@ -37,7 +37,9 @@ class _Calculator:
         self.inputs = [_Input(k, d) for k, d in enumerate(description["inputs"])]
         self.results = list(description["results"])
         type_name = "".join(part.title() for part in self.name.split("_")) + "Result"
-        self.result_type = collections.namedtuple(type_name, self.results + ["status"])
+        self.result_type = collections.namedtuple(
+            type_name, self.results + ["status"], module="tarnwick"
+        )
         self.result_type.__doc__ = (
             f"The results of one {self.name}() row: "
             + ", ".join(self.results)

@@ -45,6 +45,7 @@ def test_the_reports_digits(readings, expected):
     assert result.relative_humidity_pct == expected
     assert result.status == ""
     assert isinstance(result.relative_humidity_pct, float)
+    assert isinstance(result, tarnwick.RelativeHumidityResult)
 
 
 def test_stored_values_are_the_float32_the_report_rounds():
