@@ -1,6 +1,7 @@
 #include "python/readings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
@@ -29,11 +30,35 @@ Number number_at(const std::byte* at) {
   return n;
 }
 
+// The float nearest an integer of up to 64 bits, rounded once: its top 25
+// bits and a sticky bit for the rest are exact in double, and so is
+// scaling them back, so that only the last step rounds (also where the
+// processor's conversions are emulated by way of double, as under valgrind).
+template <typename Integer>
+float nearest_float(Integer number) {
+  const bool negative = number < 0;
+  std::uint64_t magnitude =
+      negative ? ~static_cast<std::uint64_t>(number) + 1 : static_cast<std::uint64_t>(number);
+  int shift = 0;
+  if (const auto width = static_cast<int>(std::bit_width(magnitude)); width > 26) {
+    shift = width - 26;
+    const bool sticky = (magnitude & ((std::uint64_t{1} << shift) - 1)) != 0;
+    magnitude = (magnitude >> shift) | (sticky ? 1U : 0U);
+  }
+  const double exact = std::ldexp(static_cast<double>(magnitude), shift);
+  return static_cast<float>(negative ? -exact : exact);
+}
+
 // The Real nearest a number (whatever it is where there is none), or the
 // problem it is.
 template <typename Number>
 Problem nearest_real(Number number, Real& value) {
-  const auto f = static_cast<float>(number);
+  float f;
+  if constexpr (std::is_integral_v<Number>) {
+    f = nearest_float(number);
+  } else {
+    f = static_cast<float>(number);
+  }
   value = Real{f};
   if constexpr (std::is_floating_point_v<Number>) {
     if (std::isnan(number)) return Problem::MISSING;

@@ -81,19 +81,37 @@ TEST(PythonReadRows, NumbersOfEachTypeBecomeTheNearestReal) {
   // Just below the halfway point past the largest float: rounds down to it.
   EXPECT_EQ(values[6].value(), std::numeric_limits<float>::max());
 
-  // An integer to its nearest float directly: by way of a double this one
-  // would round to 2^53.
-  const std::int64_t big[] = {(std::int64_t{1} << 53) + (1 << 29) + 1, -7};
-  std::vector<Real> two(2);
-  std::vector<std::uint8_t> two_units(2);
-  std::vector<Problem> two_problems(2);
+  // An integer to its nearest float directly: by way of a double the first
+  // would round to 2^53; the others are ties to even and the extremes.
+  const std::int64_t big[] = {(std::int64_t{1} << 53) + (1 << 29) + 1,
+                              -7,
+                              (std::int64_t{1} << 53) + (1 << 29),
+                              -((std::int64_t{1} << 53) + 3 * (1 << 29)),
+                              std::numeric_limits<std::int64_t>::min(),
+                              std::numeric_limits<std::int64_t>::max(),
+                              16777217};
+  std::vector<Real> two(std::size(big));
+  std::vector<std::uint8_t> two_units(std::size(big));
+  std::vector<Problem> two_problems(std::size(big));
   read_rows({reinterpret_cast<const std::byte*>(big), sizeof(std::int64_t), NumberType::INT64, C},
             0, two, two_units, two_problems);
   EXPECT_EQ(two[0].value(), 0x1.000002p53F);
   EXPECT_EQ(two[1].value(), -7.0F);
+  EXPECT_EQ(two[2].value(), 0x1p53F);
+  EXPECT_EQ(two[3].value(), -0x1.000004p53F);
+  EXPECT_EQ(two[4].value(), -0x1p63F);
+  EXPECT_EQ(two[5].value(), 0x1p63F);
+  EXPECT_EQ(two[6].value(), 16777216.0F);
+  const std::uint64_t widest = std::numeric_limits<std::uint64_t>::max();
+  read_rows({reinterpret_cast<const std::byte*>(&widest), 0, NumberType::UINT64, C}, 0, two,
+            two_units, two_problems);
+  EXPECT_EQ(two[0].value(), 0x1p64F);
 
   // One value for every row (a stride of 0), from a later row on.
   const float one = 20.5F;
+  two.resize(2);
+  two_units.resize(2);
+  two_problems.resize(2);
   read_rows({reinterpret_cast<const std::byte*>(&one), 0, NumberType::FLOAT32, C}, 1000, two,
             two_units, two_problems);
   EXPECT_EQ(two[1].value(), 20.5F);
