@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@
 
 namespace tarnwick {
 namespace {
+
+constexpr const char* MAX_FIELDS_TEXT = "65,536";
+static_assert(CsvReader::MAX_FIELDS == 65536);
 
 class Batch {
  public:
@@ -41,6 +45,16 @@ class Batch {
   void row_problem(const RowProblem& problem);
   void write_csv_row();
   void write_json_row();
+  // The row's status in pieces: the extra fields of a long row quoted after
+  // its message.
+  std::span<const std::string_view> status() {
+    status_pieces_ = {status_, "\"", extra_fields_, "\""};
+    return {status_pieces_.data(), long_row_ ? 4U : 1U};
+  }
+  std::string too_long() const {
+    return line_.file + ":" + std::to_string(reader_.line()) +
+           ": a record longer than 64 MiB (a quote not closed?); stopped there";
+  }
   void usage(const std::string& message) { tell(files_.errors, prefix_ + message + "\n"); }
   std::string_view cell(std::size_t column) const {
     return column < reader_.field_count() ? reader_.field(column) : std::string_view();
@@ -59,6 +73,11 @@ class Batch {
   std::optional<ResultRow> results_;
   Outcome outcome_;
   std::string status_;  // the row's status, empty when it has results
+  // A long row's extra fields as read, quoted after status_ (a view of the
+  // record, however long).
+  std::string_view extra_fields_;
+  bool long_row_ = false;
+  std::array<std::string_view, 4> status_pieces_;
   std::uint64_t rows_ = 0;
   std::uint64_t problems_ = 0;
   std::string problem_text_;
@@ -96,7 +115,10 @@ void Batch::row_problem(const RowProblem& problem) {
   if (problems_ > ROW_PROBLEMS_SHOWN) return;
   problem_text_ = line_.file + ":" + std::to_string(reader_.line()) + ": ";
   if (problem.input >= 0) problem_text_ += plan_.names[problem.column] + ": ";
-  problem_text_ += problem.message + "\n";
+  problem_text_ += problem.message;
+  // The status holds the extra fields whole; the message only their start.
+  if (long_row_) problem_text_ += quoted_for_message(extra_fields_);
+  problem_text_ += "\n";
   tell(files_.errors, problem_text_);
 }
 
@@ -106,20 +128,25 @@ void Batch::process_row() {
   outcome_.fault = Fault{};
   outcome_.rejected = -1;
   outcome_.supersaturated = false;
+  long_row_ = false;
   const std::size_t fields = reader_.field_count();
-  if (fields != plan_.expected_fields) {
-    std::string message =
-        "fields: " + std::to_string(fields) + ", expected " + std::to_string(plan_.expected_fields);
-    if (fields > plan_.expected_fields) {
-      const std::string_view raw = reader_.raw();
-      message +=
-          ": \"" + std::string(raw.substr(reader_.raw_end(plan_.expected_fields - 1) + 1)) + "\"";
-    }
-    row_problem({-1, 0, message});
+  const auto field_count = [&] {
+    return "fields: " + std::to_string(fields) + ", expected " +
+           std::to_string(plan_.expected_fields);
+  };
+  if (fields > plan_.expected_fields) {
+    long_row_ = true;
+    extra_fields_ = reader_.raw().substr(reader_.raw_end(plan_.expected_fields - 1) + 1);
+    row_problem({-1, 0, field_count() + ": "});
     return;
   }
+  // Before the count: the open quote took the fields after it.
   if (reader_.unclosed_quote()) {
     row_problem({-1, 0, "a quote is not closed before the end of the input"});
+    return;
+  }
+  if (fields < plan_.expected_fields) {
+    row_problem({-1, 0, field_count()});
     return;
   }
   const RowReader rows(calculator_, plan_);
@@ -145,9 +172,12 @@ void Batch::write_csv_row() {
     out_.write(raw.substr(0, reader_.raw_end(plan_.expected_fields - 1)));
   } else {
     out_.write(raw);
+    // The one change to a row as read: a quote left open is closed, so that
+    // the columns after it are columns.
+    if (reader_.unclosed_quote()) out_.put('"');
     for (std::size_t c = fields; c < plan_.expected_fields; ++c) out_.put(d);
   }
-  results_->write_csv(out_, outcome_, status_.empty(), status_);
+  results_->write_csv(out_, outcome_, status_.empty(), status());
   out_.put('\n');
 }
 
@@ -163,16 +193,19 @@ void Batch::write_json_row() {
   }
   const bool results = status_.empty();
   results_->write_json_results(out_, outcome_, results, first);
-  results_->write_json_status(out_, outcome_, results, status_, first);
+  results_->write_json_status(out_, outcome_, results, status(), first);
   out_.write("}\n");
 }
 
 int Batch::run() {
-  std::string raw_header;
   if (line_.header) {
     const CsvReader::Result first = reader_.next();
     if (first == CsvReader::Result::READ_ERROR) {
       usage("cannot read '" + line_.file + "': " + std::strerror(reader_.error()));
+      return STATUS_USAGE;
+    }
+    if (first == CsvReader::Result::TOO_LONG) {
+      usage(too_long());
       return STATUS_USAGE;
     }
     if (first != CsvReader::Result::RECORD) {
@@ -180,15 +213,24 @@ int Batch::run() {
             std::string("use --no-header --columns NAME,... for input without one"));
       return STATUS_USAGE;
     }
+    if (reader_.field_count() > CsvReader::MAX_FIELDS) {
+      usage("'" + line_.file + "' has a header of " + std::to_string(reader_.field_count()) +
+            " fields; at most " + MAX_FIELDS_TEXT);
+      return STATUS_USAGE;
+    }
     std::vector<std::string> names;
     for (std::size_t c = 0; c < reader_.field_count(); ++c) names.emplace_back(reader_.field(c));
-    raw_header = std::string(reader_.raw());
     if (!plan(std::move(names))) return STATUS_USAGE;
+  } else if (line_.columns.size() > CsvReader::MAX_FIELDS) {
+    usage("--columns names " + std::to_string(line_.columns.size()) + " columns; at most " +
+          MAX_FIELDS_TEXT);
+    return STATUS_USAGE;
   } else if (!plan(line_.columns)) {
     return STATUS_USAGE;
   }
   results_.emplace(calculator_, plan_.result_names, line_.delimiter);
-  write_header(raw_header);
+  // The header as read, from the reader's buffer until the next record.
+  write_header(reader_.raw());
 
   Progress progress(files_.errors, files_.progress, files_.input_bytes);
   int status = STATUS_OK;
@@ -203,8 +245,7 @@ int Batch::run() {
     }
     if (result == CsvReader::Result::TOO_LONG) {
       progress.finish();
-      usage(line_.file + ":" + std::to_string(reader_.line()) +
-            ": a record longer than 64 MiB (a quote not closed?); stopped there");
+      usage(too_long());
       status = STATUS_USAGE;
       break;
     }

@@ -1,9 +1,12 @@
 #include "cli/csv_reader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace tarnwick {
 namespace {
@@ -12,81 +15,143 @@ constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 }  // namespace
 
-CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes)
-    : fd_(fd), delimiter_(delimiter), buffer_(buffer_bytes < 16 ? 16 : buffer_bytes) {
+CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes, std::size_t max_record_bytes)
+    : fd_(fd),
+      delimiter_(delimiter),
+      max_record_bytes_(max_record_bytes),
+      capacity_(std::max<std::size_t>(buffer_bytes, 16)) {
+  buffer_.reset(static_cast<char*>(std::malloc(capacity_)));
+  if (!buffer_) throw std::bad_alloc();
   fields_.reserve(64);
 }
 
 std::string_view CsvReader::field(std::size_t i) const {
   const Field& f = fields_[i];
-  const char* base = f.quoted ? unquoted_.data() : record_;
+  const char* base = f.copied ? unquoted_.data() : record_;
   return {base + f.value_begin, f.value_end - f.value_begin};
 }
 
 // Moves the unread bytes to the front, grows the buffer when they fill it,
-// and reads more. False at the end of the input or on an error.
-bool CsvReader::fill() {
-  if (eof_ || error_ != 0) return false;
+// and reads more.
+CsvReader::Fill CsvReader::fill() {
+  if (eof_) return Fill::END;
+  if (error_ != 0) return Fill::ERROR;
   if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  if (end_ == capacity_) {
+    // In place where the allocator can (large blocks are remapped, not copied).
+    char* const grown = static_cast<char*>(std::realloc(buffer_.get(), capacity_ * 2));
+    if (grown == nullptr) throw std::bad_alloc();
+    (void)buffer_.release();
+    buffer_.reset(grown);
+    capacity_ *= 2;
+  }
+  // After a read that took all the room it had, more is surely there.
+  if (report_idle_ && !last_read_full_) {
+    pollfd input{fd_, POLLIN, 0};
+    const int ready = ::poll(&input, 1, 0);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) return Fill::IDLE;
+  }
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    const std::size_t room = capacity_ - end_;
+    const ssize_t n = ::read(fd_, buffer_.get() + end_, room);
     if (n > 0) {
       end_ += static_cast<std::size_t>(n);
-      return true;
+      last_read_full_ = static_cast<std::size_t>(n) == room;
+      return Fill::READ;
     }
     if (n == 0) {
       eof_ = true;
-      return false;
+      return Fill::END;
     }
-    if (errno == EINTR) continue;
+    if (errno == EINTR) {
+      if (report_idle_) return Fill::IDLE;
+      continue;
+    }
     error_ = errno;
-    return false;
+    return Fill::ERROR;
   }
 }
 
 CsvReader::Result CsvReader::next() {
   for (;;) {
-    if (first_) {
-      // The mark is read whole before the first record is parsed.
-      while (end_ - begin_ < BYTE_ORDER_MARK.size() && fill()) {
+    // The mark is read whole before the first record is parsed.
+    const bool mark_unread = first_ && !in_record_ && end_ - begin_ < BYTE_ORDER_MARK.size();
+    if (!mark_unread || eof_) {
+      const std::string_view data(buffer_.get() + begin_, end_ - begin_);
+      if (first_ && eof_ && data == BYTE_ORDER_MARK) {
+        // A mark alone is an empty input.
+        in_record_ = false;
+        byte_order_mark_ = true;
+        first_ = false;
+        begin_ = end_;
+        consumed_ += data.size();
+        return Result::END;
       }
-      if (error_ != 0) return Result::READ_ERROR;
+      if (!in_record_) {
+        if (data.empty() && eof_) return Result::END;
+        if (!data.empty()) start_record();
+      }
+      if (in_record_) {
+        if (parse_record(eof_) == Parse::DONE) return Result::RECORD;
+        if (end_ - begin_ >= max_record_bytes_) return Result::TOO_LONG;
+      }
     }
-    if (begin_ == end_ && !fill()) {
-      return error_ != 0 ? Result::READ_ERROR : Result::END;
-    }
-    if (parse_record(eof_) == Parse::DONE) return Result::RECORD;
-    if (end_ - begin_ >= MAX_RECORD_BYTES) return Result::TOO_LONG;
-    if (!fill()) {
-      if (error_ != 0) return Result::READ_ERROR;
-      // The end of the input ends the record.
-      parse_record(true);
-      return Result::RECORD;
+    switch (fill()) {
+      case Fill::READ:
+      case Fill::END:  // the loop ends the record or the input
+        break;
+      case Fill::ERROR:
+        return Result::READ_ERROR;
+      case Fill::IDLE:
+        return Result::IDLE;
     }
   }
 }
 
-// Parses one record from begin_. With `at_end`, the end of the data ends it;
-// otherwise a record that runs to the end of the data needs more.
-CsvReader::Parse CsvReader::parse_record(bool at_end) {
-  char* const start = buffer_.data() + begin_;
-  const char* const limit = buffer_.data() + end_;
-  const char delimiter = delimiter_;
-  std::size_t skip = 0;
-  if (first_ && static_cast<std::size_t>(limit - start) >= BYTE_ORDER_MARK.size() &&
-      std::string_view(start, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
-    skip = BYTE_ORDER_MARK.size();
-  }
+void CsvReader::start_record() {
+  in_record_ = true;
+  state_ = State::FIELD_START;
+  scan_ = 0;
   fields_.clear();
   unquoted_.clear();
+  field_count_ = 0;
+  record_length_ = 0;
   unclosed_quote_ = false;
-  std::uint64_t newlines = 0;
-  const char* p = start + skip;
+  newlines_ = 0;
+  record_line_ = line_;
+  if (first_ && end_ - begin_ >= BYTE_ORDER_MARK.size() &&
+      std::string_view(buffer_.get() + begin_, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
+    scan_ = BYTE_ORDER_MARK.size();
+    byte_order_mark_ = true;
+  }
+}
+
+void CsvReader::add_field(std::size_t raw_end, std::uint32_t value_begin, std::uint32_t value_end,
+                          bool copied) {
+  record_length_ = raw_end;
+  if (keep_)
+    fields_.push_back({static_cast<std::uint32_t>(raw_end), value_begin, value_end, copied});
+  ++field_count_;
+}
+
+// Reads on in the record that starts at begin_, from where the last call
+// left it. With `at_end`, the end of the data ends it; otherwise a record
+// that runs to the end of the data needs more, and the reading stops where
+// more is needed.
+CsvReader::Parse CsvReader::parse_record(bool at_end) {
+  const char* const start = buffer_.get() + begin_;
+  const char* const limit = buffer_.get() + end_;
+  const char delimiter = delimiter_;
+  const char* p = start + scan_;
+  const auto at = [start](const char* q) { return static_cast<std::size_t>(q - start); };
+  const auto need_more = [&](const char* resume_at) {
+    scan_ = at(resume_at);
+    return Parse::NEED_MORE;
+  };
   // The next line feed (or the end of the data): unquoted fields end there
   // at the latest.
   const auto find_line_end = [limit](const char* from) {
@@ -96,75 +161,117 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
   const char* line_end = find_line_end(p);
   // Each pass reads one field and what ends it.
   for (;;) {
-    Field f{};
-    f.quoted = false;
-    if (p < limit && *p == '"') {
-      f.quoted = true;
-      f.value_begin = static_cast<std::uint32_t>(unquoted_.size());
-      ++p;
-      for (;;) {
-        const char* quote = static_cast<const char*>(std::memchr(p, '"', limit - p));
+    if (state_ == State::FIELD_START) {
+      if (p == limit && !at_end) return need_more(p);
+      field_begin_ = at(p);
+      keep_ = field_count_ < MAX_FIELDS;
+      if (p < limit && *p == '"') {
+        state_ = State::QUOTED;
+        copying_ = false;
+        ++p;
+      } else {
+        state_ = State::UNQUOTED;
+      }
+    }
+    const char* stop;  // the delimiter or line feed after the field, or the end of the data
+    if (state_ == State::UNQUOTED) {
+      if (line_end < p) line_end = find_line_end(p);
+      stop = static_cast<const char*>(std::memchr(p, delimiter, line_end - p));
+      if (stop == nullptr) stop = line_end;
+      if (stop == limit && !at_end) return need_more(stop);
+      const char* value_end = stop;
+      if (stop < limit && *stop == '\n' && value_end > start + field_begin_ &&
+          value_end[-1] == '\r') {
+        --value_end;
+      }
+      add_field(at(value_end), static_cast<std::uint32_t>(field_begin_),
+                static_cast<std::uint32_t>(at(value_end)), false);
+    } else {
+      // The value is a view of the bytes between the quotes until a doubled
+      // quote or text after the closing quote makes it a copy.
+      const auto copy_to = [&](const char* to) {
+        if (!keep_) return;
+        if (!copying_) {
+          copying_ = true;
+          copy_begin_ = static_cast<std::uint32_t>(unquoted_.size());
+          copy_from_ = field_begin_ + 1;
+        }
+        unquoted_.append(start + copy_from_, to);
+        copy_from_ = at(to);
+      };
+      while (state_ == State::QUOTED) {
+        const char* const quote = static_cast<const char*>(std::memchr(p, '"', limit - p));
+        newlines_ +=
+            static_cast<std::uint64_t>(std::count(p, quote != nullptr ? quote : limit, '\n'));
         if (quote == nullptr) {
-          if (!at_end) return Parse::NEED_MORE;
-          for (const char* q = p; q < limit; ++q) newlines += *q == '\n';
-          unquoted_.append(p, limit);
-          p = limit;
+          if (!at_end) return need_more(limit);
           unclosed_quote_ = true;
+          p = limit;
           break;
         }
-        for (const char* q = p; q < quote; ++q) newlines += *q == '\n';
-        unquoted_.append(p, quote);
-        if (quote + 1 == limit && !at_end) return Parse::NEED_MORE;
+        if (quote + 1 == limit && !at_end) return need_more(quote);
         if (quote + 1 < limit && quote[1] == '"') {
-          unquoted_ += '"';
+          copy_to(quote + 1);  // one quote for the two
+          copy_from_ = at(quote + 2);
           p = quote + 2;
           continue;
         }
+        close_ = at(quote);
         p = quote + 1;
-        break;
+        state_ = State::AFTER_QUOTE;
       }
-      // Anything between the closing quote and the delimiter belongs to the
-      // value, as lenient readers take it.
-      const char* stop = p;
-      while (stop < limit && *stop != delimiter && *stop != '\n') ++stop;
-      if (stop == limit && !at_end) return Parse::NEED_MORE;
-      const char* value_end = stop;
-      if (stop < limit && *stop == '\n' && value_end > p && value_end[-1] == '\r') --value_end;
-      unquoted_.append(p, value_end);
-      f.value_end = static_cast<std::uint32_t>(unquoted_.size());
-      f.raw_end = static_cast<std::uint32_t>(value_end - start);
-      p = stop;
-    } else {
-      if (line_end < p) line_end = find_line_end(p);
-      const char* stop = static_cast<const char*>(std::memchr(p, delimiter, line_end - p));
-      if (stop == nullptr) stop = line_end;
-      if (stop == limit && !at_end) return Parse::NEED_MORE;
-      const char* value_end = stop;
-      if (stop < limit && *stop == '\n' && value_end > p && value_end[-1] == '\r') --value_end;
-      f.value_begin = static_cast<std::uint32_t>(p - start);
-      f.value_end = static_cast<std::uint32_t>(value_end - start);
-      f.raw_end = f.value_end;
-      p = stop;
+      if (unclosed_quote_) {
+        // Open to the end of the input: the value runs to it.
+        stop = limit;
+        if (copying_) copy_to(limit);
+        if (copying_ && keep_) {
+          add_field(at(limit), copy_begin_, static_cast<std::uint32_t>(unquoted_.size()), true);
+        } else {
+          add_field(at(limit), static_cast<std::uint32_t>(field_begin_ + 1),
+                    static_cast<std::uint32_t>(at(limit)), false);
+        }
+      } else {
+        // Anything between the closing quote and the delimiter belongs to
+        // the value, as lenient readers take it.
+        stop = p;
+        while (stop < limit && *stop != delimiter && *stop != '\n') ++stop;
+        if (stop == limit && !at_end) return need_more(stop);
+        const char* const after_quote = start + close_ + 1;
+        const char* value_end = stop;
+        if (stop < limit && *stop == '\n' && value_end > after_quote && value_end[-1] == '\r') {
+          --value_end;
+        }
+        if (copying_ || value_end > after_quote) {
+          copy_to(start + close_);
+          copy_from_ = close_ + 1;
+          copy_to(value_end);
+        }
+        if (copying_ && keep_) {
+          add_field(at(value_end), copy_begin_, static_cast<std::uint32_t>(unquoted_.size()), true);
+        } else {
+          add_field(at(value_end), static_cast<std::uint32_t>(field_begin_ + 1),
+                    static_cast<std::uint32_t>(close_), false);
+        }
+      }
     }
-    fields_.push_back(f);
+    p = stop;
     if (p < limit && *p == delimiter) {
       ++p;
+      state_ = State::FIELD_START;
       continue;
     }
     break;
   }
   // p is at the line feed or at the end of the data.
   record_ = start;
-  record_length_ = fields_.back().raw_end;
-  byte_order_mark_ = byte_order_mark_ || skip != 0;
   first_ = false;
-  record_line_ = line_;
-  line_ += newlines;
+  in_record_ = false;
+  line_ += newlines_;
   if (p < limit) {
     ++p;  // the line feed
     ++line_;
   }
-  const auto used = static_cast<std::size_t>(p - start);
+  const std::size_t used = at(p);
   consumed_ += used;
   begin_ += used;
   return Parse::DONE;

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,10 @@ namespace {
 
 struct Read {
   std::string raw;
-  std::vector<std::string> fields;
+  std::vector<std::string> fields;  // those kept
   std::uint64_t line;
   bool unclosed;
+  std::size_t count;  // the fields counted
 };
 
 // Every record of `text`, read through a buffer of `buffer` bytes so that
@@ -27,8 +29,13 @@ std::vector<Read> read_all(const std::string& text, char delimiter = ',', std::s
   CsvReader reader(fd, delimiter, buffer);
   std::vector<Read> records;
   while (reader.next() == CsvReader::Result::RECORD) {
-    Read r{std::string(reader.raw()), {}, reader.line(), reader.unclosed_quote()};
-    for (std::size_t i = 0; i < reader.field_count(); ++i) r.fields.emplace_back(reader.field(i));
+    Read r{std::string(reader.raw()),
+           {},
+           reader.line(),
+           reader.unclosed_quote(),
+           reader.field_count()};
+    for (std::size_t i = 0; i < std::min(reader.field_count(), CsvReader::MAX_FIELDS); ++i)
+      r.fields.emplace_back(reader.field(i));
     records.push_back(r);
   }
   close(fd);
@@ -84,6 +91,65 @@ TEST(CsvReader, RawEndsCutALongRecordBetweenFields) {
   EXPECT_EQ(reader.raw().substr(reader.raw_end(1) + 1), "4");
   EXPECT_EQ(reader.next(), CsvReader::Result::END);
   close(fd);
+}
+
+// A record's line is the one it starts on, also when it is too long to read.
+TEST(CsvReader, ARecordTooLongStopsTheReaderOnItsOwnLine) {
+  const std::string text = "a,b\n\"c\nd\",e\n" + std::string(200, 'x') + "\n";
+  const int fd = memfd_create("csv", 0);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  lseek(fd, 0, SEEK_SET);
+  CsvReader reader(fd, ',', 16, 64);
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_EQ(reader.line(), 2U);
+  EXPECT_EQ(reader.next(), CsvReader::Result::TOO_LONG);
+  EXPECT_EQ(reader.line(), 4U);
+  close(fd);
+}
+
+// Past the limit a record's fields are counted and passed over, not kept.
+TEST(CsvReader, FieldsPastTheLimitAreCounted) {
+  const std::string text = "x" + std::string(CsvReader::MAX_FIELDS + 10, ',') + "\"q\"\"\"\n1\n";
+  const auto records = read_all(text, ',', 4096);
+  ASSERT_EQ(records.size(), 2U);
+  EXPECT_EQ(records[0].raw, text.substr(0, text.size() - 3));
+  EXPECT_EQ(records[0].count, CsvReader::MAX_FIELDS + 11);
+  EXPECT_EQ(records[0].fields.size(), CsvReader::MAX_FIELDS);
+  EXPECT_EQ(records[1].fields, (std::vector<std::string>{"1"}));
+}
+
+TEST(CsvReader, AByteOrderMarkAloneIsNoRecord) {
+  EXPECT_TRUE(read_all("\xEF\xBB\xBF").empty());
+  EXPECT_EQ(read_all("\xEF\xBB\xBF\n").size(), 1U);
+}
+
+// On a pipe, the reader can say that nothing more is there to read yet; a
+// record cut by that is read on when the rest comes.
+TEST(CsvReader, IdleInputOnAPipe) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  CsvReader reader(pipe_fds[0], ',');
+  reader.report_idle(true);
+  EXPECT_EQ(reader.next(), CsvReader::Result::IDLE);
+  const auto send = [&pipe_fds](std::string_view piece) {
+    ASSERT_EQ(write(pipe_fds[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+  };
+  for (const std::string_view piece : {"a,\"b", "\"\""}) {
+    send(piece);
+    EXPECT_EQ(reader.next(), CsvReader::Result::IDLE) << piece;
+  }
+  send("\",c\n\"d");
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  ASSERT_EQ(reader.field_count(), 3U);
+  EXPECT_EQ(reader.field(1), "b\"");
+  EXPECT_EQ(reader.raw(), "a,\"b\"\"\",c");
+  EXPECT_EQ(reader.next(), CsvReader::Result::IDLE);
+  close(pipe_fds[1]);
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_TRUE(reader.unclosed_quote());
+  EXPECT_EQ(reader.next(), CsvReader::Result::END);
+  close(pipe_fds[0]);
 }
 
 TEST(CsvReader, ADirectoryIsAReadError) {

@@ -95,7 +95,9 @@ std::string command_help(const CalculatorSpec& command) {
       "  --format csv|json            CSV (the default) or JSON Lines\n"
       "  --row-errors-ok              exit 0 even when rows had problems\n"
       "  --quiet, -q                  no progress line on a terminal\n"
-      "  --                           ends the options\n";
+      "  --                           ends the options\n"
+      "  A record holds at most 65,536 fields and 64 MiB; a message quotes a cell up\n"
+      "  to its 80th character.\n";
   std::vector<std::string> columns;
   for (const InputSpec& input : command.inputs) columns.push_back(column_name(input) + ",");
   columns.back().back() = ';';

@@ -1,5 +1,7 @@
 #include "cli/result_row.h"
 
+#include <algorithm>
+
 #include "cli/csv_writer.h"
 #include "text/format.h"
 
@@ -43,7 +45,7 @@ void ResultRow::write_csv_header(Output& out) const {
 }
 
 void ResultRow::write_csv(Output& out, const Outcome& outcome, bool results,
-                          std::string_view status) const {
+                          std::span<const std::string_view> status) const {
   const char d = delimiter_;
   for (std::size_t r = 0; r < names_.size(); ++r) {
     char* const start = out.reserve(FIELD_TEXT_CAPACITY + 3);
@@ -78,13 +80,14 @@ void ResultRow::write_json_results(Output& out, const Outcome& outcome, bool res
 }
 
 void ResultRow::write_json_status(Output& out, const Outcome& outcome, bool results,
-                                  std::string_view status, bool& first) const {
+                                  std::span<const std::string_view> status, bool& first) const {
   if (calculator_.supersaturated_column) {
     member_name(out, "supersaturated", first);
     out.write(!results ? "null" : outcome.supersaturated ? "true" : "false");
   }
   member_name(out, "status", first);
-  if (status.empty()) {
+  if (std::all_of(status.begin(), status.end(),
+                  [](std::string_view piece) { return piece.empty(); })) {
     out.write("null");
   } else {
     write_json_string(out, status);
