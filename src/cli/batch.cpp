@@ -13,6 +13,7 @@
 #include "cli/csv_reader.h"
 #include "cli/csv_writer.h"
 #include "cli/exit_status.h"
+#include "cli/input_wait.h"
 #include "cli/output.h"
 #include "cli/progress.h"
 #include "cli/result_row.h"
@@ -34,11 +35,21 @@ class Batch {
         out_(files.output),
         prefix_("tarnwick " + std::string(calculator_.name) + ": ") {
     readings_.resize(calculator_.inputs.size());
+    reader_.report_idle(true);
+    out_.stop_when(files.stop_requested);
   }
 
   int run();
 
  private:
+  CsvReader::Result next_record() {
+    const CsvReader::Result result = reader_.next();
+    return result != CsvReader::Result::IDLE ? result : wait_for_record();
+  }
+  CsvReader::Result wait_for_record();
+  bool stop_requested() const {
+    return files_.stop_requested != nullptr && files_.stop_requested();
+  }
   bool plan(std::vector<std::string> names);
   void write_header(std::string_view raw_header);
   void process_row();
@@ -50,6 +61,10 @@ class Batch {
   std::span<const std::string_view> status() {
     status_pieces_ = {status_, "\"", extra_fields_, "\""};
     return {status_pieces_.data(), long_row_ ? 4U : 1U};
+  }
+  int write_failed() {
+    usage(std::string("cannot write the output: ") + std::strerror(out_.error()));
+    return STATUS_WRITE_FAILED;
   }
   std::string too_long() const {
     return line_.file + ":" + std::to_string(reader_.line()) +
@@ -197,9 +212,31 @@ void Batch::write_json_row() {
   out_.write("}\n");
 }
 
+// The next record once the input has nothing more at once: the rows so far
+// are written and the filter waits, watching its output and its stop
+// requests; IDLE when it must end instead (stop_requested() or
+// out_.error() says why).
+CsvReader::Result Batch::wait_for_record() {
+  for (;;) {
+    const CsvReader::Result result = reader_.next();
+    if (result != CsvReader::Result::IDLE) return result;
+    if (stop_requested() || !out_.flush()) return result;
+    switch (wait_for_input(files_.input, files_.output, files_.stop_fd)) {
+      case Wake::INPUT:
+        break;
+      case Wake::STOP:
+        return result;
+      case Wake::OUTPUT_GONE:
+        out_.gone();
+        return result;
+    }
+  }
+}
+
 int Batch::run() {
   if (line_.header) {
-    const CsvReader::Result first = reader_.next();
+    const CsvReader::Result first = next_record();
+    if (first == CsvReader::Result::IDLE) return stop_requested() ? STATUS_STOPPED : write_failed();
     if (first == CsvReader::Result::READ_ERROR) {
       usage("cannot read '" + line_.file + "': " + std::strerror(reader_.error()));
       return STATUS_USAGE;
@@ -231,12 +268,13 @@ int Batch::run() {
   results_.emplace(calculator_, plan_.result_names, line_.delimiter);
   // The header as read, from the reader's buffer until the next record.
   write_header(reader_.raw());
+  out_.end_row();
 
   Progress progress(files_.errors, files_.progress, files_.input_bytes);
   int status = STATUS_OK;
   for (;;) {
-    const CsvReader::Result result = reader_.next();
-    if (result == CsvReader::Result::END) break;
+    const CsvReader::Result result = next_record();
+    if (result == CsvReader::Result::END || result == CsvReader::Result::IDLE) break;
     if (result == CsvReader::Result::READ_ERROR) {
       progress.finish();
       usage("cannot read '" + line_.file + "': " + std::strerror(reader_.error()));
@@ -258,17 +296,21 @@ int Batch::run() {
     } else {
       write_csv_row();
     }
+    out_.end_row();
     progress.row(rows_, reader_.bytes_read());
+    // Between rows: the first failed write, or a stop, ends the run.
+    if (out_.error() != 0 || stop_requested()) break;
   }
   progress.finish();
+  if (stop_requested()) {
+    out_.flush_without_waiting();
+    return STATUS_STOPPED;
+  }
   if (problems_ > ROW_PROBLEMS_SHOWN) {
     tell(files_.errors,
          "tarnwick: " + std::to_string(problems_ - ROW_PROBLEMS_SHOWN) + " more row problems\n");
   }
-  if (!out_.flush()) {
-    usage(std::string("cannot write the output: ") + std::strerror(out_.error()));
-    return STATUS_WRITE_FAILED;
-  }
+  if (!out_.flush()) return write_failed();
   if (status != STATUS_OK) return status;
   return problems_ > 0 && !line_.row_errors_ok ? STATUS_NO_RESULT : STATUS_OK;
 }

@@ -17,6 +17,7 @@
 #include "cli/one_shot.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/stop_signals.h"
 
 namespace tarnwick {
 namespace {
@@ -46,8 +47,12 @@ int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
     }
   }
   files.input = fd;
+  StopSignals stop;
+  files.stop_requested = &StopSignals::requested;
+  files.stop_fd = stop.wake_fd();
   const int status = run_batch(line, calculation, files);
   if (fd != STDIN_FILENO) ::close(fd);
+  if (status == STATUS_STOPPED) stop.end_by_signal();
   return status;
 }
 

@@ -78,6 +78,14 @@ CsvReader::Fill CsvReader::fill() {
 
 CsvReader::Result CsvReader::next() {
   for (;;) {
+    // The common case first: past the start, with bytes buffered.
+    if (!first_ && begin_ != end_) {
+      if (!in_record_) start_record();
+      if (parse_record(eof_) == Parse::DONE) return Result::RECORD;
+      if (end_ - begin_ >= max_record_bytes_) return Result::TOO_LONG;
+      if (!read_more()) return fill_result_;
+      continue;
+    }
     // The mark is read whole before the first record is parsed.
     const bool mark_unread = first_ && !in_record_ && end_ - begin_ < BYTE_ORDER_MARK.size();
     if (!mark_unread || eof_) {
@@ -100,16 +108,26 @@ CsvReader::Result CsvReader::next() {
         if (end_ - begin_ >= max_record_bytes_) return Result::TOO_LONG;
       }
     }
-    switch (fill()) {
-      case Fill::READ:
-      case Fill::END:  // the loop ends the record or the input
-        break;
-      case Fill::ERROR:
-        return Result::READ_ERROR;
-      case Fill::IDLE:
-        return Result::IDLE;
-    }
+    if (!read_more()) return fill_result_;
   }
+}
+
+// Fills the buffer; false, with the result to give, when the reading stops
+// here for now. At the end of the input the caller's loop ends the record
+// or the input.
+bool CsvReader::read_more() {
+  switch (fill()) {
+    case Fill::READ:
+    case Fill::END:
+      return true;
+    case Fill::ERROR:
+      fill_result_ = Result::READ_ERROR;
+      return false;
+    case Fill::IDLE:
+      fill_result_ = Result::IDLE;
+      return false;
+  }
+  return true;
 }
 
 void CsvReader::start_record() {
@@ -130,14 +148,6 @@ void CsvReader::start_record() {
   }
 }
 
-void CsvReader::add_field(std::size_t raw_end, std::uint32_t value_begin, std::uint32_t value_end,
-                          bool copied) {
-  record_length_ = raw_end;
-  if (keep_)
-    fields_.push_back({static_cast<std::uint32_t>(raw_end), value_begin, value_end, copied});
-  ++field_count_;
-}
-
 // Reads on in the record that starts at begin_, from where the last call
 // left it. With `at_end`, the end of the data ends it; otherwise a record
 // that runs to the end of the data needs more, and the reading stops where
@@ -147,9 +157,14 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
   const char* const limit = buffer_.get() + end_;
   const char delimiter = delimiter_;
   const char* p = start + scan_;
+  // Kept in members only where the reading stops for more.
+  State state = state_;
+  std::size_t field_begin = field_begin_;
   const auto at = [start](const char* q) { return static_cast<std::size_t>(q - start); };
   const auto need_more = [&](const char* resume_at) {
     scan_ = at(resume_at);
+    state_ = state;
+    field_begin_ = field_begin;
     return Parse::NEED_MORE;
   };
   // The next line feed (or the end of the data): unquoted fields end there
@@ -161,45 +176,47 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
   const char* line_end = find_line_end(p);
   // Each pass reads one field and what ends it.
   for (;;) {
-    if (state_ == State::FIELD_START) {
+    if (state == State::FIELD_START) {
       if (p == limit && !at_end) return need_more(p);
-      field_begin_ = at(p);
-      keep_ = field_count_ < MAX_FIELDS;
+      field_begin = at(p);
       if (p < limit && *p == '"') {
-        state_ = State::QUOTED;
+        state = State::QUOTED;
         copying_ = false;
         ++p;
       } else {
-        state_ = State::UNQUOTED;
+        state = State::UNQUOTED;
       }
     }
+    // Past MAX_FIELDS a field is read but not kept.
+    const bool keep = field_count_ < MAX_FIELDS;
     const char* stop;  // the delimiter or line feed after the field, or the end of the data
-    if (state_ == State::UNQUOTED) {
+    Field f;
+    if (state == State::UNQUOTED) {
       if (line_end < p) line_end = find_line_end(p);
       stop = static_cast<const char*>(std::memchr(p, delimiter, line_end - p));
       if (stop == nullptr) stop = line_end;
       if (stop == limit && !at_end) return need_more(stop);
       const char* value_end = stop;
-      if (stop < limit && *stop == '\n' && value_end > start + field_begin_ &&
+      if (stop < limit && *stop == '\n' && value_end > start + field_begin &&
           value_end[-1] == '\r') {
         --value_end;
       }
-      add_field(at(value_end), static_cast<std::uint32_t>(field_begin_),
-                static_cast<std::uint32_t>(at(value_end)), false);
+      f = {static_cast<std::uint32_t>(at(value_end)), static_cast<std::uint32_t>(field_begin),
+           static_cast<std::uint32_t>(at(value_end)), false};
     } else {
       // The value is a view of the bytes between the quotes until a doubled
       // quote or text after the closing quote makes it a copy.
       const auto copy_to = [&](const char* to) {
-        if (!keep_) return;
+        if (!keep) return;
         if (!copying_) {
           copying_ = true;
           copy_begin_ = static_cast<std::uint32_t>(unquoted_.size());
-          copy_from_ = field_begin_ + 1;
+          copy_from_ = field_begin + 1;
         }
         unquoted_.append(start + copy_from_, to);
         copy_from_ = at(to);
       };
-      while (state_ == State::QUOTED) {
+      while (state == State::QUOTED) {
         const char* const quote = static_cast<const char*>(std::memchr(p, '"', limit - p));
         newlines_ +=
             static_cast<std::uint64_t>(std::count(p, quote != nullptr ? quote : limit, '\n'));
@@ -218,17 +235,18 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
         }
         close_ = at(quote);
         p = quote + 1;
-        state_ = State::AFTER_QUOTE;
+        state = State::AFTER_QUOTE;
       }
       if (unclosed_quote_) {
         // Open to the end of the input: the value runs to it.
         stop = limit;
         if (copying_) copy_to(limit);
-        if (copying_ && keep_) {
-          add_field(at(limit), copy_begin_, static_cast<std::uint32_t>(unquoted_.size()), true);
+        if (copying_) {
+          f = {static_cast<std::uint32_t>(at(limit)), copy_begin_,
+               static_cast<std::uint32_t>(unquoted_.size()), true};
         } else {
-          add_field(at(limit), static_cast<std::uint32_t>(field_begin_ + 1),
-                    static_cast<std::uint32_t>(at(limit)), false);
+          f = {static_cast<std::uint32_t>(at(limit)), static_cast<std::uint32_t>(field_begin + 1),
+               static_cast<std::uint32_t>(at(limit)), false};
         }
       } else {
         // Anything between the closing quote and the delimiter belongs to
@@ -246,18 +264,23 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
           copy_from_ = close_ + 1;
           copy_to(value_end);
         }
-        if (copying_ && keep_) {
-          add_field(at(value_end), copy_begin_, static_cast<std::uint32_t>(unquoted_.size()), true);
+        if (copying_) {
+          f = {static_cast<std::uint32_t>(at(value_end)), copy_begin_,
+               static_cast<std::uint32_t>(unquoted_.size()), true};
         } else {
-          add_field(at(value_end), static_cast<std::uint32_t>(field_begin_ + 1),
-                    static_cast<std::uint32_t>(close_), false);
+          f = {static_cast<std::uint32_t>(at(value_end)),
+               static_cast<std::uint32_t>(field_begin + 1), static_cast<std::uint32_t>(close_),
+               false};
         }
       }
     }
+    record_length_ = f.raw_end;
+    if (keep) fields_.push_back(f);
+    ++field_count_;
     p = stop;
     if (p < limit && *p == delimiter) {
       ++p;
-      state_ = State::FIELD_START;
+      state = State::FIELD_START;
       continue;
     }
     break;

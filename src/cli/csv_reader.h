@@ -80,9 +80,8 @@ class CsvReader {
 
   void start_record();
   Parse parse_record(bool at_end);
-  void add_field(std::size_t raw_end, std::uint32_t value_begin, std::uint32_t value_end,
-                 bool copied);
   Fill fill();
+  bool read_more();
 
   struct Free {
     void operator()(char* p) const { std::free(p); }
@@ -101,6 +100,7 @@ class CsvReader {
   bool eof_ = false;
   bool last_read_full_ = false;  // the last read filled all the room it had
   int error_ = 0;
+  Result fill_result_ = Result::END;
   bool first_ = true;
   bool byte_order_mark_ = false;
   std::uint64_t line_ = 1;
@@ -117,7 +117,6 @@ class CsvReader {
   std::size_t copy_from_ = 0;     // a copied value's bytes not yet copied start here
   bool copying_ = false;          // the value is copied into unquoted_
   std::uint32_t copy_begin_ = 0;  // where it starts there
-  bool keep_ = true;              // the field is one of the first MAX_FIELDS
   std::uint64_t newlines_ = 0;    // quoted line feeds so far
   bool unclosed_quote_ = false;
   std::size_t field_count_ = 0;

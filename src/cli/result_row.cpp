@@ -63,7 +63,11 @@ void ResultRow::write_csv(Output& out, const Outcome& outcome, bool results,
     if (results && outcome.supersaturated) write_csv_cell(out, "yes", d);
   }
   out.put(d);
-  write_csv_cell(out, status, d);
+  if (status.size() == 1) {
+    write_csv_cell(out, status.front(), d);
+  } else {
+    write_csv_cell(out, status, d);
+  }
 }
 
 void ResultRow::write_json_results(Output& out, const Outcome& outcome, bool results,
