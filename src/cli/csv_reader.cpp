@@ -67,7 +67,8 @@ CsvReader::Fill CsvReader::fill() {
       eof_ = true;
       return Fill::END;
     }
-    if (errno == EINTR) {
+    // Interrupted, or an input left non-blocking by whoever shares it.
+    if (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && report_idle_)) {
       if (report_idle_) return Fill::IDLE;
       continue;
     }
