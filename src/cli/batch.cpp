@@ -59,8 +59,10 @@ class Batch {
   // The row's status in pieces: the extra fields of a long row quoted after
   // its message.
   std::span<const std::string_view> status() {
+    status_pieces_[0] = status_;
+    if (!long_row_) return {status_pieces_.data(), 1};
     status_pieces_ = {status_, "\"", extra_fields_, "\""};
-    return {status_pieces_.data(), long_row_ ? 4U : 1U};
+    return status_pieces_;
   }
   int write_failed() {
     usage(std::string("cannot write the output: ") + std::strerror(out_.error()));

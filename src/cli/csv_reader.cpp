@@ -77,6 +77,24 @@ CsvReader::Fill CsvReader::fill() {
   }
 }
 
+inline void CsvReader::start_record() {
+  in_record_ = true;
+  state_ = State::FIELD_START;
+  scan_ = 0;
+  fields_.clear();
+  unquoted_.clear();
+  field_count_ = 0;
+  record_length_ = 0;
+  unclosed_quote_ = false;
+  newlines_ = 0;
+  record_line_ = line_;
+  if (first_ && end_ - begin_ >= BYTE_ORDER_MARK.size() &&
+      std::string_view(buffer_.get() + begin_, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
+    scan_ = BYTE_ORDER_MARK.size();
+    byte_order_mark_ = true;
+  }
+}
+
 CsvReader::Result CsvReader::next() {
   for (;;) {
     // The common case first: past the start, with bytes buffered.
@@ -129,24 +147,6 @@ bool CsvReader::read_more() {
       return false;
   }
   return true;
-}
-
-void CsvReader::start_record() {
-  in_record_ = true;
-  state_ = State::FIELD_START;
-  scan_ = 0;
-  fields_.clear();
-  unquoted_.clear();
-  field_count_ = 0;
-  record_length_ = 0;
-  unclosed_quote_ = false;
-  newlines_ = 0;
-  record_line_ = line_;
-  if (first_ && end_ - begin_ >= BYTE_ORDER_MARK.size() &&
-      std::string_view(buffer_.get() + begin_, BYTE_ORDER_MARK.size()) == BYTE_ORDER_MARK) {
-    scan_ = BYTE_ORDER_MARK.size();
-    byte_order_mark_ = true;
-  }
 }
 
 // Reads on in the record that starts at begin_, from where the last call
