@@ -36,7 +36,7 @@ class Batch {
         prefix_("tarnwick " + std::string(calculator_.name) + ": ") {
     readings_.resize(calculator_.inputs.size());
     reader_.report_idle(true);
-    out_.stop_when(files.stop_requested);
+    out_.stop_when(files.stop_requested, files.stop_fd);
   }
 
   int run();

@@ -1,7 +1,9 @@
 #include "cli/output.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,9 +15,9 @@ namespace tarnwick {
 
 namespace {
 
-bool is_pipe(int fd) {
+mode_t file_type(int fd) {
   struct stat info {};
-  return ::fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+  return ::fstat(fd, &info) == 0 ? info.st_mode & S_IFMT : 0;
 }
 
 }  // namespace
@@ -23,14 +25,34 @@ bool is_pipe(int fd) {
 Output::Output(int fd, std::size_t buffer_bytes)
     : fd_(fd),
       buffer_(buffer_bytes < SMALL_WRITE ? SMALL_WRITE : buffer_bytes),
-      whole_writes_(is_pipe(fd)) {
+      whole_writes_(false),
+      can_wait_(false) {
   static_assert(WHOLE_WRITE <= PIPE_BUF);
+  const mode_t type = file_type(fd);
+  whole_writes_ = type == S_IFIFO;
+  can_wait_ = type != S_IFREG;
+  if (whole_writes_) {
+    const int size = ::fcntl(fd, F_GETPIPE_SZ);
+    pipe_bytes_ = size > 0 ? static_cast<std::size_t>(size) : 0;
+  }
+}
+
+// Whether the pipe is empty and holds `n` bytes: a write of them then
+// cannot wait, so nothing can cut it short.
+bool Output::takes_at_once(std::size_t n) const {
+  int queued = -1;
+  return n <= pipe_bytes_ && ::ioctl(fd_, FIONREAD, &queued) == 0 && queued == 0;
 }
 
 // Writes until all is written, the first failure, or a stop.
 std::size_t Output::write_some(const char* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
+    // Asked before each write, and by a signal that interrupts one.
+    if (stop_requested_ != nullptr && (stop_requested_() || !wait_until_writable())) {
+      stopped_ = true;
+      break;
+    }
     const ssize_t n = ::write(fd_, data + done, size - done);
     if (n >= 0) {
       done += static_cast<std::size_t>(n);
@@ -38,21 +60,32 @@ std::size_t Output::write_some(const char* data, std::size_t size) {
       error_ = errno;
       break;
     }
-    // A write cut short or interrupted by a signal that asks for the stop.
-    if (done < size && stop_requested_ != nullptr && stop_requested_()) {
-      stopped_ = true;
-      break;
-    }
   }
   return done;
+}
+
+// Waits until the output takes bytes (or tells its failure); false when a
+// stop is asked for first. A pipe that takes bytes takes a whole write of
+// up to PIPE_BUF without waiting, so a stop cannot come while one waits.
+bool Output::wait_until_writable() const {
+  if (!can_wait_ || stop_fd_ < 0) return true;
+  pollfd watched[2] = {{fd_, POLLOUT, 0}, {stop_fd_, POLLIN, 0}};
+  for (;;) {
+    const int ready = ::poll(watched, 2, -1);
+    if (ready < 0 && errno == EINTR) continue;  // `stop_fd` tells whether it asked
+    if (ready < 0) return true;                 // the write will tell
+    return watched[1].revents == 0;
+  }
 }
 
 // Writes the first `n` bytes of the buffer and moves the rest to its front.
 void Output::write_buffer(std::size_t n) {
   std::size_t done = 0;
-  for (const std::size_t cut : cuts_) {
-    if (cut >= n || error_ != 0 || stopped_) break;
-    done += write_some(buffer_.data() + done, cut - done);
+  if (!cuts_.empty() && !takes_at_once(n)) {
+    for (const std::size_t cut : cuts_) {
+      if (cut >= n || error_ != 0 || stopped_) break;
+      done += write_some(buffer_.data() + done, cut - done);
+    }
   }
   if (error_ == 0 && !stopped_) done += write_some(buffer_.data() + done, n - done);
   if (stopped_) {

@@ -43,8 +43,9 @@ class Output {
   // A row is finished here.
   void end_row() {
     // A pipe takes a write of up to PIPE_BUF bytes whole or not at all, so
-    // whatever stops a write there, the output ends with a finished row:
-    // rows go to a pipe in such writes, each of as many rows as fit.
+    // whatever stops such a write, the output ends with a finished row:
+    // where a write to a pipe might wait, rows go in such writes, each of
+    // as many rows as fit.
     if (whole_writes_ && used_ - chunk_begin_ > WHOLE_WRITE) cut_before_row();
     row_end_ = used_;
   }
@@ -54,10 +55,15 @@ class Output {
   // The errno of the first failure, or 0.
   int error() const { return error_; }
 
-  // From a write that a signal interrupts while `stop_requested()` says so,
-  // nothing more is written but by flush_without_waiting(): the finished
-  // rows not yet written are kept for it, anything after them is dropped.
-  void stop_when(bool (*stop_requested)()) { stop_requested_ = stop_requested; }
+  // Once `stop_requested()` says so (`stop_fd` readable, -1 for none, wakes
+  // a wait for the output), nothing more is written but by
+  // flush_without_waiting(): the finished rows not yet written are kept for
+  // it, anything after them is dropped. A write that might wait is waited
+  // for in poll, beside `stop_fd`, or interrupted by the signal that asks.
+  void stop_when(bool (*stop_requested)(), int stop_fd) {
+    stop_requested_ = stop_requested;
+    stop_fd_ = stop_fd;
+  }
   // The finished rows not yet written, as far as the output takes them at
   // once; the rest is given up.
   void flush_without_waiting();
@@ -72,6 +78,8 @@ class Output {
   void write_buffer(std::size_t n);
   void drop();
   void cut_before_row();
+  bool takes_at_once(std::size_t n) const;
+  bool wait_until_writable() const;
   std::size_t write_some(const char* data, std::size_t size);
 
   static constexpr std::size_t WHOLE_WRITE = 4096;  // PIPE_BUF
@@ -79,12 +87,15 @@ class Output {
   int fd_;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
-  std::size_t row_end_ = 0;  // the end of the last finished row in the buffer
-  bool whole_writes_;        // the output is a pipe
+  std::size_t row_end_ = 0;     // the end of the last finished row in the buffer
+  bool whole_writes_;           // the output is a pipe
+  std::size_t pipe_bytes_ = 0;  // what it holds when empty
   std::size_t chunk_begin_ = 0;
   std::vector<std::size_t> cuts_;  // where each whole write of rows ends
   int error_ = 0;
   bool (*stop_requested_)() = nullptr;
+  int stop_fd_ = -1;
+  bool can_wait_;  // not a file: a write may wait for its reader
   bool stopped_ = false;
   std::string kept_rows_;  // after a stop, the finished rows not written
   std::vector<std::size_t> kept_cuts_;
