@@ -132,7 +132,8 @@ std::string command_help(const CalculatorSpec& command) {
       "  1  an arithmetic fault (Overflow, Division by zero, Illegal function call),\n"
       "     or in batch a row without results\n"
       "  2  a usage error, or input that cannot be read\n"
-      "  4  the output could not be written\n";
+      "  4  the output could not be written\n"
+      "  128+N  in batch, a termination signal N, once the finished rows are written\n";
   return text;
 }
 
