@@ -1,6 +1,7 @@
 #include "cli/csv_reader.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes, std::size
       delimiter_(delimiter),
       max_record_bytes_(max_record_bytes),
       capacity_(std::max<std::size_t>(buffer_bytes, 16)) {
+  struct stat info {};
+  regular_file_ = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   buffer_.reset(static_cast<char*>(std::malloc(capacity_)));
   if (!buffer_) throw std::bad_alloc();
   fields_.reserve(64);
@@ -49,8 +52,8 @@ CsvReader::Fill CsvReader::fill() {
     buffer_.reset(grown);
     capacity_ *= 2;
   }
-  // After a read that took all the room it had, more is surely there.
-  if (report_idle_ && !last_read_full_) {
+  // A file never waits.
+  if (report_idle_ && !regular_file_) {
     pollfd input{fd_, POLLIN, 0};
     const int ready = ::poll(&input, 1, 0);
     if (ready == 0 || (ready < 0 && errno == EINTR)) return Fill::IDLE;
@@ -60,7 +63,6 @@ CsvReader::Fill CsvReader::fill() {
     const ssize_t n = ::read(fd_, buffer_.get() + end_, room);
     if (n > 0) {
       end_ += static_cast<std::size_t>(n);
-      last_read_full_ = static_cast<std::size_t>(n) == room;
       return Fill::READ;
     }
     if (n == 0) {

@@ -98,7 +98,7 @@ class CsvReader {
   std::size_t begin_ = 0;  // first unread byte: the start of the record being read
   std::size_t end_ = 0;    // one past the last byte read
   bool eof_ = false;
-  bool last_read_full_ = false;  // the last read filled all the room it had
+  bool regular_file_ = false;
   int error_ = 0;
   Result fill_result_ = Result::END;
   bool first_ = true;

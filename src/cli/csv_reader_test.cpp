@@ -152,6 +152,25 @@ TEST(CsvReader, IdleInputOnAPipe) {
   close(pipe_fds[0]);
 }
 
+// A read that fills all the room there is does not mean that more is
+// there: the reader still asks before it would wait.
+TEST(CsvReader, IdleAfterAReadThatFilledTheBuffer) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  CsvReader reader(pipe_fds[0], ',', 16);
+  reader.report_idle(true);
+  const std::string sixteen = "aaaaaaa,bbbbbb\nc";
+  ASSERT_EQ(write(pipe_fds[1], sixteen.data(), sixteen.size()), 16);
+  alarm(10);  // a reader that waits ends the tests rather than hang them
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_EQ(reader.next(), CsvReader::Result::IDLE);
+  alarm(0);
+  close(pipe_fds[1]);
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_EQ(reader.field(0), "c");
+  close(pipe_fds[0]);
+}
+
 TEST(CsvReader, ADirectoryIsAReadError) {
   const int fd = open("/", O_RDONLY);
   ASSERT_GE(fd, 0);
