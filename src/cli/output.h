@@ -1,9 +1,9 @@
 // Buffered output to a file descriptor that remembers its first failure, so
 // that a full disk or a closed output ends the run with its own status rather
-// than passing for a complete result. Rows are written whole: the writes
-// that make room stop at the end of the last finished row, so that however a
-// run ends, what it wrote ends with a finished row (only a row longer than
-// the buffer goes out in parts).
+// than passing for a complete result. Rows marked with end_row() are
+// written whole: the writes that make room stop at the end of the last
+// finished row, so that however a run ends, what it wrote ends with a
+// finished row (only a row longer than the buffer goes out in parts).
 #pragma once
 
 #include <cstddef>
@@ -89,7 +89,7 @@ class Output {
   std::size_t used_ = 0;
   std::size_t row_end_ = 0;     // the end of the last finished row in the buffer
   bool whole_writes_;           // the output is a pipe
-  std::size_t pipe_bytes_ = 0;  // what it holds when empty
+  std::size_t pipe_bytes_ = 0;  // the pipe's capacity
   std::size_t chunk_begin_ = 0;
   std::vector<std::size_t> cuts_;  // where each whole write of rows ends
   int error_ = 0;
