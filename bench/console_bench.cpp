@@ -2,10 +2,10 @@
 // whole prompt answered on the memory backend.
 #include <benchmark/benchmark.h>
 
-#include "text/answer.h"
 #include "console/console.h"
-#include "text/format.h"
 #include "platform/memory_backend.h"
+#include "text/answer.h"
+#include "text/format.h"
 
 namespace tarnwick {
 namespace {

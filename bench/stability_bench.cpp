@@ -1,20 +1,31 @@
-// Cost of one Air Stability computation: Newton's method alone, and the
-// search and bisection that take over when it finds nothing.
+// Cost of one Air Stability calculation: Newton's method alone, and the
+// search and bisection that take over when it finds nothing. The readings
+// are on the scales the thermodynamics take them in, so converting them
+// costs nothing.
 #include <benchmark/benchmark.h>
 
-#include "formulas/stability_thermodynamics.h"
+#include "calculations/air_stability.h"
 
 namespace tarnwick {
 namespace {
 
-StabilityInputs readings(float surface_f, float dew_point_f, float sea_level_mb) {
-  return StabilityInputs{Real{surface_f}, Real{dew_point_f},  Real{15.0F},
-                         Real{10.0F},     Real{5.0F},         Real{-2.0F},
-                         Real{-15.0F},    Real{sea_level_mb}, Real{0.0F}};
+constexpr auto F = TemperatureScale::FAHRENHEIT;
+constexpr auto C = TemperatureScale::CELSIUS;
+
+AirStabilityInputs readings(float surface_f, float dew_point_f, float sea_level_mb) {
+  return {{Real{0.0F}, ElevationScale::METRES},
+          {Real{surface_f}, F},
+          {Real{dew_point_f}, F},
+          {Real{15.0F}, C},
+          {Real{10.0F}, C},
+          {Real{5.0F}, C},
+          {Real{-2.0F}, C},
+          {Real{-15.0F}, C},
+          {Real{sea_level_mb}, PressureScale::MB}};
 }
 
-void run(benchmark::State& state, const StabilityInputs& in) {
-  for (auto _ : state) benchmark::DoNotOptimize(compute_stability(in));
+void run(benchmark::State& state, const AirStabilityInputs& in) {
+  for (auto _ : state) benchmark::DoNotOptimize(calculate_air_stability(in));
 }
 
 // Both solvers converge on their fifth pass.

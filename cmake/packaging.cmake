@@ -21,14 +21,14 @@ install(CODE "
   endif()")
 install(FILES ${PROJECT_SOURCE_DIR}/man/tarnwick.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The maintainer, as Debian's own tools name the one who builds: DEBFULLNAME
-# and DEBEMAIL (which may hold "Name <address>" by itself), otherwise the
-# builder's login at this host's mail name.
-execute_process(COMMAND id -un OUTPUT_VARIABLE tarnwick_login OUTPUT_STRIP_TRAILING_WHITESPACE
-                ERROR_QUIET)
-if(tarnwick_login STREQUAL "")
-  set(tarnwick_login "$ENV{LOGNAME}")
-endif()
+# The package's maintainer: the project's own, unless the one who builds
+# names another as Debian's own tools read it, with DEBFULLNAME and DEBEMAIL
+# (which may hold "Name <address>" by itself); a part not named there is the
+# project's.
+set(TARNWICK_DEFAULT_MAINTAINER "the tarnwick developers <tarnwick@tarnwick.invalid>")
+string(REGEX MATCH "^(.*[^ ]) *<([^<>]+)>$" tarnwick_default "${TARNWICK_DEFAULT_MAINTAINER}")
+set(tarnwick_default_name "${CMAKE_MATCH_1}")
+set(tarnwick_default_email "${CMAKE_MATCH_2}")
 set(tarnwick_maintainer_name "$ENV{DEBFULLNAME}")
 set(tarnwick_maintainer_email "$ENV{DEBEMAIL}")
 if(tarnwick_maintainer_email MATCHES "^(.*[^ ]) *<([^<>]+)>$")
@@ -38,15 +38,10 @@ if(tarnwick_maintainer_email MATCHES "^(.*[^ ]) *<([^<>]+)>$")
   set(tarnwick_maintainer_email "${CMAKE_MATCH_2}")
 endif()
 if(tarnwick_maintainer_name STREQUAL "")
-  set(tarnwick_maintainer_name "${tarnwick_login}")
+  set(tarnwick_maintainer_name "${tarnwick_default_name}")
 endif()
 if(tarnwick_maintainer_email STREQUAL "")
-  if(EXISTS /etc/mailname)
-    file(STRINGS /etc/mailname tarnwick_host LIMIT_COUNT 1)
-  else()
-    cmake_host_system_information(RESULT tarnwick_host QUERY FQDN)
-  endif()
-  set(tarnwick_maintainer_email "${tarnwick_login}@${tarnwick_host}")
+  set(tarnwick_maintainer_email "${tarnwick_default_email}")
 endif()
 set(TARNWICK_MAINTAINER "${tarnwick_maintainer_name} <${tarnwick_maintainer_email}>")
 
@@ -77,13 +72,17 @@ set(tarnwick_doc ${PROJECT_BINARY_DIR}/doc)
 file(MAKE_DIRECTORY ${tarnwick_doc})
 # Written from templates with @ONLY: a name or a licence text is taken as it
 # stands, never expanded again.
-file(CONFIGURE OUTPUT ${tarnwick_doc}/changelog @ONLY CONTENT
-"tarnwick (@PROJECT_VERSION@) unstable; urgency=medium
-
-  * Release @PROJECT_VERSION@.
-
- -- @TARNWICK_MAINTAINER@  @tarnwick_changelog_date@
-")
+# The changelog is kept in cmake/changelog.in. Its newest entry is this
+# version's, signed by the package's maintainer and dated as the package;
+# older entries keep the trailers they were written with.
+set(tarnwick_changelog_source ${PROJECT_SOURCE_DIR}/cmake/changelog.in)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${tarnwick_changelog_source})
+file(STRINGS ${tarnwick_changelog_source} tarnwick_changelog_first LIMIT_COUNT 1)
+if(NOT tarnwick_changelog_first MATCHES "^tarnwick \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "cmake/changelog.in begins with '${tarnwick_changelog_first}', "
+                      "not with an entry for tarnwick ${PROJECT_VERSION}")
+endif()
+configure_file(${tarnwick_changelog_source} ${tarnwick_doc}/changelog @ONLY)
 execute_process(COMMAND gzip -9n -c ${tarnwick_doc}/changelog OUTPUT_FILE ${tarnwick_doc}/changelog.gz
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
@@ -120,12 +119,22 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tarnwick)
 set(CPACK_PACKAGE_VENDOR "tarnwick")
 set(CPACK_PACKAGE_CONTACT "${TARNWICK_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "meteorological calculators for an 80x25 colour text console")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "meteorological calculators: text console, command line and CSV batch filter")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "A menu-driven set of five calculators: air properties, air stability, relative\n"
-       "humidity, windchill and temperature-humidity index. Each asks its readings one\n"
-       "by one and answers with a fixed-format report. It runs full screen on a\n"
-       "terminal and as a plain transcript when its output is not a terminal.")
+       "Five calculators (air properties, air stability, relative humidity,\n"
+       "windchill and temperature-humidity index) with three faces over the same\n"
+       "calculations:\n"
+       " * the console: a menu-driven 80x25 colour text screen that asks the\n"
+       "   readings one by one and answers with fixed-format reports, or a plain\n"
+       "   transcript when its input or output is not a terminal;\n"
+       " * the command line: one calculation a run, written as the report, as CSV\n"
+       "   or as JSON;\n"
+       " * the batch filter: the results added to every row of a CSV file, in\n"
+       "   constant memory, each row that has none kept in place with its reason.\n"
+       "Every stored number is a 32-bit float and every expression is evaluated at\n"
+       "80-bit extended precision, so each digit follows from that arithmetic.\n"
+       "The Python module is installed with pip, not by this package.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TARNWICK_DEB_ARCHITECTURE})
@@ -136,14 +145,15 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackEpoch.cmake)
 file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT
      "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} @TARNWICK_SOURCE_DATE_EPOCH@)\nendif()\n")
 
-# The run-time dependencies (the wide ncurses library, the C and C++ run-time
-# libraries) are read off the binary by dpkg-shlibdeps where it is installed;
-# otherwise they are named here.
+# The run-time dependencies (the wide ncurses library, zlib for gzip input,
+# the C and C++ run-time libraries) are read off the binary by
+# dpkg-shlibdeps where it is installed; otherwise they are named here.
 find_program(TARNWICK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TARNWICK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libncursesw6, libstdc++6, libtinfo6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libc6, libgcc-s1, libncursesw6, libstdc++6, libtinfo6, zlib1g")
 endif()
 
 # Debian keeps manual pages compressed.

@@ -125,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           backend->keys_left() == 0,
           "ended for want of keys with " + std::to_string(backend->keys_left()) + " still to come");
       break;
-    case tarnwick::EXIT_NORMAL:
-    case tarnwick::EXIT_ARITHMETIC_FAILURE:
+    case tarnwick::EXIT_OK:
+    case tarnwick::EXIT_NO_RESULT:
     case tarnwick::EXIT_BREAK:
       break;
     default:

@@ -109,6 +109,32 @@ TEST(CommandLine, AirPropertiesAndAirStabilityWorkedExamples) {
             "\n");
 }
 
+// Kelvin and knots are converted before the calculation: 293.15 K and
+// 298.15 K are 20 C and 25 C exactly as floats, and 10 kt is 10 x 1.852,
+// the float of 18.52 km/h, so the reports are those of the converted
+// readings, digit for digit.
+TEST(CommandLine, KelvinAndKnotsGiveTheReportsOfTheirConversions) {
+  const ProgramRun kelvin = tarnwick({"rh", "--temperature", "293.15K", "--dew-point", "298.15k"});
+  EXPECT_EQ(kelvin.status, 0) << kelvin.errors;
+  EXPECT_EQ(kelvin.output, "\nRELATIVE HUMIDITY= 136.97 PERCENT\n\n");
+  const ProgramRun knots = tarnwick({"wc", "--temperature", "263.15K", "--wind-speed", "10kt"});
+  const ProgramRun kmh = tarnwick({"wc", "--temperature", "-10C", "--wind-speed", "18.52kmh"});
+  EXPECT_EQ(knots.status, 0) << knots.errors;
+  EXPECT_EQ(knots.output, kmh.output);
+  const ProgramRun stability = tarnwick(
+      {"as", "--elevation", "200m", "--surface-temperature", "299.15K", "--surface-dew-point",
+       "288.15K", "--temperature-850", "15C", "--dew-point-850", "10C", "--temperature-700", "5C",
+       "--dew-point-700", "-2C", "--temperature-500", "-15C", "--sea-level-pressure", "1013.25mb"});
+  std::vector<std::string> celsius = {
+      "as",   "--elevation",          "200m",     "--surface-temperature",
+      "26C",  "--surface-dew-point",  "15C",      "--temperature-850",
+      "15C",  "--dew-point-850",      "10C",      "--temperature-700",
+      "5C",   "--dew-point-700",      "-2C",      "--temperature-500",
+      "-15C", "--sea-level-pressure", "1013.25mb"};
+  EXPECT_EQ(stability.output, tarnwick(celsius).output)
+      << "kelvin less 273.15, then Air Stability's own 273.16";
+}
+
 TEST(CommandLine, CsvAndJsonCarryTheReportsDigits) {
   const ProgramRun csv =
       tarnwick({"wc", "--temperature", "10F", "--wind-speed", "15mph", "--format", "csv"});
@@ -165,7 +191,7 @@ TEST(CommandLine, UsageErrorsNameTheRightForm) {
   };
   for (const Case& c : {
            Case{{"rh", "--temperature", "68", "--dew-point", "50F"}, "'68' needs a unit: F, C"},
-           Case{{"rh", "--temperature", "68K", "--dew-point", "50F"}, "unknown unit"},
+           Case{{"rh", "--temperature", "68X", "--dew-point", "50F"}, "unknown unit"},
            Case{{"rh", "--temperature", "", "--dew-point", "50F"}, "--temperature needs a value"},
            Case{{"rh", "--temperature", "abc", "--dew-point", "50F"}, "is not a number"},
            Case{{"rh", "--temperature", "68F"}, "missing --dew-point"},
@@ -282,6 +308,48 @@ TEST(BatchProgram, GnuParallelChunksGiveTheSameBytes) {
   EXPECT_GT(expected.size(), 500000U);
   EXPECT_TRUE(read(chunks) == expected) << "the chunks differ from one process";
   std::filesystem::remove_all(dir);
+}
+
+// Today's references beside the old digits: after the calculator's own
+// columns in CSV and JSON, as a block after the report in text, empty where
+// undefined, kept when the old calculation faults, and none for a row
+// without readings.
+TEST(ReferenceColumns, BesideTheResultsInEveryForm) {
+  const ProgramRun csv = tarnwick(
+      {"wc", "--temperature", "20F", "--wind-speed", "15mph", "--reference", "--format", "csv"});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.output,
+            "temperature,wind_speed,windchill_f,windchill_c,windchill_nws2001_f,"
+            "windchill_nws2001_c,status\n20F,15mph,-4.44,-20.24,6.22,-14.32,\n");
+  const ProgramRun text =
+      tarnwick({"rh", "--temperature", "68F", "--dew-point", "50F", "--reference"});
+  EXPECT_EQ(text.output.substr(0, text.output.find("Today's")),
+            "\nRELATIVE HUMIDITY=  51.90 PERCENT\n\n");
+  EXPECT_NE(text.output.find("relative_humidity_wmo_pct             52.51"), std::string::npos)
+      << text.output;
+  const ProgramRun faulted = tarnwick(
+      {"rh", "--temperature", "-273.15C", "--dew-point", "50F", "--reference", "--format", "json"});
+  EXPECT_EQ(faulted.status, 1);
+  EXPECT_NE(
+      faulted.output.find("\"relative_humidity_pct\":null,\"relative_humidity_wmo_pct\":null"),
+      std::string::npos)
+      << faulted.output;
+  const ProgramRun batch = tarnwick({"wc", "--batch", "--reference", "--row-errors-ok"},
+                                    "temperature_f,wind_speed_mph\n20,15\n60,2\nx,3\n20,-1\n");
+  EXPECT_EQ(batch.output,
+            "temperature_f,wind_speed_mph,windchill_f,windchill_c,windchill_nws2001_f,"
+            "windchill_nws2001_c,status\n"
+            "20,15,-4.44,-20.24,6.22,-14.32,\n"
+            "60,2,60.00,15.56,,,\n"
+            "x,3,,,,,\"not a number: temperature: \"\"x\"\"\"\n"
+            "20,-1,,,,,\"out of range: wind_speed: \"\"-1\"\"\"\n");
+  const ProgramRun chosen = tarnwick(
+      {"wc", "--batch", "--results", "windchill_nws2001_f=nws,windchill_f", "--format", "json"},
+      "temperature_f,wind_speed_mph\n20,15\n");
+  EXPECT_EQ(
+      chosen.output,
+      "{\"temperature_f\":\"20\",\"wind_speed_mph\":\"15\",\"nws\":6.22,\"windchill_f\":-4.44,"
+      "\"status\":null}\n");
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <random>
 #include <string>
 
-#include "text/format.h"
 #include "field_reference.h"
+#include "text/format.h"
 
 namespace tarnwick {
 namespace {

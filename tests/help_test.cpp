@@ -88,6 +88,7 @@ std::map<std::string, std::vector<std::string>> runs_of_each_option() {
   runs["--temperature"] = {"rh", "--temperature", "68F", "--dew-point", "50F"};
   runs["--dew-point"] = runs["--temperature"];
   runs["--format"] = {"rh", "--temperature", "68F", "--dew-point", "50F", "--format", "json"};
+  runs["--reference"] = {"rh", "--temperature", "68F", "--dew-point", "50F", "--reference"};
   runs["--help"] = {"--help"};
   runs["-h"] = {"rh", "-h"};
   runs["--version"] = {"--version"};
@@ -107,6 +108,12 @@ std::map<std::string, std::vector<std::string>> runs_of_each_option() {
   runs["--no-header-out"] = {"rh", "--batch", "--no-header-out"};
   runs["--row-errors-ok"] = {"rh", "--batch", "--row-errors-ok"};
   runs["--quiet"] = {"rh", "--batch", "--quiet"};
+  runs["--map"] = {"rh", "--batch", "--map", "temperature=temperature_f"};
+  runs["--na-values"] = {"rh", "--batch", "--na-values", "-9999,M"};
+  runs["--no-default-na"] = {"rh", "--batch", "--no-default-na"};
+  runs["--results"] = {"rh", "--batch", "--results", "relative_humidity_pct=rh"};
+  runs["--status-column"] = {"rh", "--batch", "--status-column", "rh_status"};
+  runs["--summary"] = {"rh", "--batch", "--summary", "/dev/null"};
   runs["-q"] = {"rh", "--batch", "-q"};
   return runs;
 }
@@ -119,6 +126,20 @@ TEST(Help, EveryCommandShowsItsHelpBothWays) {
     EXPECT_NE(after.output.find("usage: tarnwick "), std::string::npos) << command;
     EXPECT_NE(after.output.find("Exit status:"), std::string::npos) << command;
     EXPECT_EQ(before.output, after.output) << command;
+  }
+}
+
+// An 80-column terminal wraps a line of 80 in some setups: every help line
+// keeps within 79.
+TEST(Help, EveryLineFitsWithin79Columns) {
+  std::vector<std::vector<std::string>> runs{{"--help"}};
+  for (const std::string& command : COMMANDS) runs.push_back({command, "--help"});
+  for (const std::vector<std::string>& args : runs) {
+    const ProgramRun run = tarnwick(args);
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_LE(line.size(), 79U) << args.front() << ": " << line;
+    }
   }
 }
 

@@ -319,7 +319,7 @@ TEST_F(ShellTest, ChoiceIsEchoedAndTheCalculatorStartsOneSecondLater) {
 
 TEST_F(ShellTest, DigitTypedDuringTheTitleSelectsAtOnce) {
   keys.type_at(1.0, "6");
-  EXPECT_EQ(run().status, EXIT_NORMAL);
+  EXPECT_EQ(run().status, EXIT_OK);
   EXPECT_NEAR(keys.clock(), ECHO_ENDS_AT, 1e-9)
       << "taken by the first poll after the menu was painted";
 }
@@ -327,7 +327,7 @@ TEST_F(ShellTest, DigitTypedDuringTheTitleSelectsAtOnce) {
 TEST_F(ShellTest, ChoiceSixClearsTheScreenToBlueAndEndsNormally) {
   keys.type("6");
   const ProgramEnd end = run();
-  EXPECT_EQ(end.status, EXIT_NORMAL);
+  EXPECT_EQ(end.status, EXIT_OK);
   EXPECT_TRUE(end.message.empty());
   for (const Cell& cell : console.screen().cells) ASSERT_EQ(cell, (Cell{' ', 0x1F}));
   EXPECT_EQ(console.screen().cursor_row, 1);

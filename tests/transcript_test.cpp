@@ -1,5 +1,6 @@
 // The whole program in transcript mode, as a script drives it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -7,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "menu_layout.h"
 #include "program_run.h"
+#include "screen_fixture.h"
 
 namespace tarnwick::testing_support {
 namespace {
@@ -203,6 +204,27 @@ TEST(TranscriptProgram, AFailedWriteEndsTheProgramAtOnce) {
   }
 }
 
+TEST(TranscriptProgram, AReaderThatLeavesEndsTheProgramWhileItWaitsForAKey) {
+  // Keys that stop coming, and a reader that has what it wanted (`| head -1`):
+  // the program ends as its next write would have ended it, without one.
+  RunOptions options;
+  options.hold_input_open = true;
+  options.reader_leaves = true;
+  options.timeout_seconds = 10;
+  ProgramRun run = run_tarnwick_with("", options);
+  ASSERT_FALSE(run.hung);
+  EXPECT_EQ(run.signal, SIGPIPE);
+
+  options.sigpipe_ignored = true;
+  for (const char* keys : {"", "4"}) {  // at the menu, and at a question
+    SCOPED_TRACE(keys);
+    run = run_tarnwick_with(keys, options);
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.errors, "tarnwick: cannot write the transcript: Broken pipe\n");
+  }
+}
+
 TEST(TranscriptProgram, AReadErrorIsSaidAsWhatItIs) {
   RunOptions options;
   options.input_path = "/";
@@ -278,6 +300,13 @@ TEST(TranscriptProgram, CommandLine) {
       {{"-h", "wc"}, 0, "usage: tarnwick windchill", ""},
       {{"--bogus"}, 2, "", "tarnwick: unknown argument '--bogus'\nusage: tarnwick"},
       {{"-x"}, 2, "", "tarnwick: unknown argument '-x'\nusage: tarnwick"},
+      // A near miss of a command is named, as git names one.
+      {{"rhh"}, 2, "", "tarnwick: unknown argument 'rhh'; did you mean rh?\nusage: tarnwick"},
+      {{"--help", "windchil"},
+       2,
+       "",
+       "tarnwick: unexpected argument 'windchil'; did you mean windchill?\nusage: tarnwick"},
+      {{"--log", "/dev/null", "rh"}, 2, "", "tarnwick: unknown argument 'rh'\nusage: tarnwick"},
       {{"--help", "extra"}, 2, "", "tarnwick: unexpected argument 'extra'\nusage: tarnwick"},
       {{"--help", "--version"},
        2,

@@ -2,7 +2,8 @@
 # Checks tarnwick as a user gets it: installs a finished build into a
 # temporary prefix and runs the installed program, renders the installed
 # manual page with warnings on, compares its synopsis with --help, then builds
-# the Debian package and inspects it.
+# the Debian package as make package does, into the temporary folder, and
+# inspects it.
 #   tools/check_install.sh [build directory, default build/default]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -65,17 +66,14 @@ usage=$("$program" --help |
 echo "synopsis: $synopsis"
 
 echo "== the Debian package"
-# lintian judges the maintainer, whom DEBFULLNAME and DEBEMAIL name (the
-# fallback, root at a bare host name, is an error to it): a stand-in where the
-# builder has named none, taken by configuring again.
-export DEBFULLNAME=${DEBFULLNAME:-tarnwick install check}
-export DEBEMAIL=${DEBEMAIL:-tarnwick-check@example.org}
-cmake "$build" >"$prefix/configure.log" 2>&1 ||
-  fail "could not configure $build again:"$'\n'"$(cat "$prefix/configure.log")"
-cmake --build "$build" --target package >"$prefix/package.log" 2>&1 ||
+# Built as make package builds it, from the same configuration (so with the
+# maintainer the builder named, or the project's own), but into a folder of
+# its own: the build's package stays as it was.
+packages="$prefix/package"
+cpack --config "$build/CPackConfig.cmake" -B "$packages" >"$prefix/package.log" 2>&1 ||
   fail "could not build the package:"$'\n'"$(cat "$prefix/package.log")"
 version_number=${version#tarnwick }
-deb=$(ls "$build"/tarnwick_"$version_number"_*.deb)
+deb=$(ls "$packages"/tarnwick_"$version_number"_*.deb)
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')

@@ -1,9 +1,10 @@
 // How far tarnwick's results lie from today's published reference formulas,
 // over the ranges users meet. The system's side is computed by the system's
-// own formulas and calculators, with their stored Real values; the reference
-// side is each published formula evaluated at extended precision. For every
-// quantity it prints the median and the worst absolute difference, in the
-// quantity's own unit, and the inputs where the worst one lies.
+// own calculators, with their stored Real values; the reference side is each
+// published formula evaluated at extended precision: where the calculators
+// have a reference column, that column's own value for the same readings.
+// For every quantity it prints the median and the worst absolute difference,
+// in the quantity's own unit, and the inputs where the worst one lies.
 //
 //   compare_references             one tab-separated line per quantity, after a header
 //   compare_references --markdown  the same as the table in README.md
@@ -17,162 +18,27 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "arith/real.h"
 #include "calculations/air_properties.h"
 #include "calculations/air_stability.h"
+#include "calculations/references.h"
 #include "calculations/relative_humidity.h"
 #include "calculations/temperature_humidity.h"
 #include "calculations/windchill.h"
+#include "formulas/references.h"
 #include "formulas/stability_thermodynamics.h"
 #include "formulas/standard_atmosphere.h"
 
 namespace {
 
-using tarnwick::Ext;
-using tarnwick::Real;
+using namespace tarnwick;
 
-// ---------------------------------------------------------------------------
-// The reference formulas, at extended precision, in their published units.
-
-constexpr long double ZERO_CELSIUS_K = 273.15L;
-
-// Saturation vapour pressure over a plane surface of pure water, hPa (= mb),
-// at T in kelvin: the Goff-Gratch formulation in the form of Goff (1957) that
-// the WMO adopted (Technical Regulations, WMO-No. 49, and International
-// Meteorological Tables, WMO-No. 188), referred to the triple point 273.16 K:
-//   log10 e = 10.79574 (1 - T1/T) - 5.02800 log10(T/T1)
-//             + 1.50475e-4 (1 - 10^(-8.2969 (T/T1 - 1)))
-//             + 0.42873e-3 (10^(4.76955 (1 - T1/T)) - 1) + 0.78614.
-long double power_of_ten(long double x) {
-  constexpr long double LN_10 = 2.302585092994045684017991454684364208L;
-  return std::exp(x * LN_10);
-}
-
-long double goff_gratch(long double t) {
-  constexpr long double TRIPLE_POINT_K = 273.16L;
-  const long double ratio = t / TRIPLE_POINT_K;
-  const long double log10_e = 10.79574L * (1 - 1 / ratio) - 5.02800L * std::log10(ratio) +
-                              1.50475e-4L * (1 - power_of_ten(-8.2969L * (ratio - 1))) +
-                              0.42873e-3L * (power_of_ten(4.76955L * (1 - 1 / ratio)) - 1) +
-                              0.78614L;
-  return power_of_ten(log10_e);
-}
-
-// The root of an increasing function on [low, high]: Newton's method with a
-// numerical slope, kept inside the bracket by bisection, to well below the
-// last digit any table here shows.
-long double increasing_root(const std::function<long double(long double)>& f, long double low,
-                            long double high) {
-  constexpr long double TOLERANCE = 1e-12L;
-  constexpr long double DELTA = 1e-6L;
-  long double x = (low + high) / 2;
-  for (int i = 0; i < 200 && high - low > TOLERANCE; ++i) {
-    const long double fx = f(x);
-    if (fx == 0) return x;
-    (fx < 0 ? low : high) = x;
-    const long double slope = (f(x + DELTA) - fx) / DELTA;
-    long double next = slope > 0 ? x - fx / slope : (low + high) / 2;
-    if (!(next > low && next < high)) next = (low + high) / 2;
-    if (std::fabs(next - x) < TOLERANCE) return next;
-    x = next;
-  }
-  return x;
-}
-
-// The dew point (K) of vapour pressure e (hPa): Goff-Gratch inverted.
-long double goff_gratch_dew_point(long double e) {
-  return increasing_root([e](long double t) { return goff_gratch(t) - e; }, 150.0L, 400.0L);
-}
-
-// Vapour pressure (hPa) read by a ventilated psychrometer at air temperature
-// t and wet-bulb temperature t_w (both C) and pressure p (hPa): Ferrel's
-// psychrometric equation of the U.S. psychrometric tables (Ferrel, 1886;
-// Marvin, 1941), e = e_s(Tw) - 6.6e-4 p (T - Tw)(1 + 0.00115 Tw), with e_s by
-// Goff-Gratch.
-long double psychrometer_vapor_pressure(long double t, long double t_w, long double p) {
-  return goff_gratch(t_w + ZERO_CELSIUS_K) - 6.6e-4L * p * (t - t_w) * (1 + 0.00115L * t_w);
-}
-
-// The wet-bulb temperature (C) of air at t (C) with vapour pressure e (hPa)
-// at p (hPa): the root of the psychrometric equation above.
-long double psychrometer_wet_bulb(long double t, long double e, long double p) {
-  return increasing_root(
-      [=](long double t_w) { return psychrometer_vapor_pressure(t, t_w, p) - e; }, t - 60, t + 20);
-}
-
-// U.S. Standard Atmosphere, 1976 (NOAA, NASA and USAF, 1976), its lowest
-// layer: temperature (K) and pressure (hPa) at geometric height z (m), with
-// geopotential height H = r0 z / (r0 + z), r0 = 6356766 m, and
-// T = 288.15 - L H, p = 1013.25 (T / 288.15) ^ (g0 M0 / (R* L)), where
-// g0 = 9.80665 m/s2, M0 = 28.9644 kg/kmol, R* = 8314.32 J/(kmol K) and the
-// lapse rate L = 0.0065 K/m (written -6.5 K/km there, with the power's sign
-// turned accordingly).
-struct Atmosphere {
-  long double temperature;
-  long double pressure;
-};
-Atmosphere standard_atmosphere_1976(long double z) {
-  constexpr long double EARTH_RADIUS_M = 6356766.0L;
-  constexpr long double LAPSE_K_PER_M = 0.0065L;
-  constexpr long double EXPONENT = 9.80665L * 28.9644L / (8314.32L * LAPSE_K_PER_M);
-  const long double h = EARTH_RADIUS_M * z / (EARTH_RADIUS_M + z);
-  const long double t = 288.15L - LAPSE_K_PER_M * h;
-  return {t, 1013.25L * std::pow(t / 288.15L, EXPONENT)};
-}
-
-// Wind chill temperature (F) of air at t (F) in wind v (mph, at 10 m), the
-// index of the U.S. National Weather Service since November 2001
-// (Osczevski and Bluestein, 2005). Defined for t <= 50 F and v >= 3 mph.
-long double nws_wind_chill(long double t, long double v) {
-  const long double v16 = std::pow(v, 0.16L);
-  return 35.74L + 0.6215L * t - 35.75L * v16 + 0.4275L * t * v16;
-}
-
-// Heat index (F) of air at t (F) and relative humidity rh (%): the
-// regression of Rothfusz (1990, NWS Technical Attachment SR 90-23) on
-// Steadman's (1979) apparent temperature, as the National Weather Service
-// uses it. It holds where Steadman's table has values: here t from 80 to
-// 110 F, rh from 40 %, and a heat index up to 137 F.
-long double rothfusz_heat_index(long double t, long double rh) {
-  return -42.379L + 2.04901523L * t + 10.14333127L * rh - 0.22475541L * t * rh -
-         6.83783e-3L * t * t - 5.481717e-2L * rh * rh + 1.22874e-3L * t * t * rh +
-         8.5282e-4L * t * rh * rh - 1.99e-6L * t * t * rh * rh;
-}
-
-// Thom's (1959) discomfort index, the temperature-humidity index, from the
-// dry-bulb and wet-bulb temperatures in F: 0.4 (Td + Tw) + 15.
-long double thom_index(long double t_f, long double t_w_f) { return 0.4L * (t_f + t_w_f) + 15; }
-
-// Temperature (K) at the lifting condensation level of air at t (K) with
-// dew point t_d (K): Bolton (1980), eq. 15.
-long double bolton_lcl_temperature(long double t, long double t_d) {
-  return 1 / (1 / (t_d - 56) + std::log(t / t_d) / 800) + 56;
-}
-
-// The same from the relative humidity rh (%): Bolton (1980), eq. 22.
-long double bolton_lcl_temperature_rh(long double t, long double rh) {
-  return 1 / (1 / (t - 55) - std::log(rh / 100) / 2840) + 55;
-}
-
-// Pressure (hPa) at the LCL of air at t (K) and p (hPa) with mixing ratio r
-// (g/kg): Poisson's equation with Bolton's (1980) exponent 0.2854 (1 - 0.28e-3 r).
-long double bolton_lcl_pressure(long double t, long double p, long double t_lcl, long double r) {
-  const long double kappa = 0.2854L * (1 - 0.28e-3L * r);
-  return p * std::pow(t_lcl / t, 1 / kappa);
-}
-
-// Height (m) of the LCL above the station: the dry adiabat, dz = -(cp / g) dT,
-// with Bolton's cp = 1005.7 J/(kg K) and g = 9.80665 m/s2.
-long double dry_adiabatic_rise(long double t, long double t_lcl) {
-  return (t - t_lcl) * 1005.7L / 9.80665L;
-}
-
-constexpr long double F_PER_C = 1.8L;
-long double to_fahrenheit(long double c) { return c * F_PER_C + 32; }
 constexpr long double METRES_PER_FOOT = 0.3048L;
 
 // ---------------------------------------------------------------------------
@@ -186,7 +52,7 @@ long double value(Real r) { return r.value(); }
 // have used: say so and stop, rather than print a table without it.
 template <typename Results>
 const Results& finished(const Results& results, const char* calculator) {
-  if (results.fault || results.rejected != tarnwick::Rejection::NONE) {
+  if (results.fault || results.rejected != Rejection::NONE) {
     std::fprintf(stderr, "compare_references: %s stopped: %s\n", calculator,
                  results.fault ? results.fault.text().c_str() : "a reading was refused");
     std::exit(1);
@@ -194,53 +60,70 @@ const Results& finished(const Results& results, const char* calculator) {
   return results;
 }
 
-tarnwick::TemperatureReading celsius(long double t) {
-  return {typed(t), tarnwick::TemperatureScale::CELSIUS};
+// Likewise a reference that has no value where this tool asks for one.
+long double defined(const ReferenceValue& v, const char* column) {
+  if (!v) {
+    std::fprintf(stderr, "compare_references: %s has no value in the range compared\n", column);
+    std::exit(1);
+  }
+  return *v;
 }
 
-tarnwick::RelativeHumidityResults relative_humidity_calculator(long double t, long double t_d) {
-  return finished(tarnwick::calculate_relative_humidity({celsius(t), celsius(t_d)}),
-                  "Relative Humidity");
+// A calculator's reference columns for one set of inputs, by name.
+template <typename Inputs>
+class References {
+ public:
+  References(const CalculatorReferences<Inputs>& table, const Inputs& inputs) : table_(table) {
+    table.fill(inputs, values_);
+  }
+
+  long double operator[](std::string_view name) const {
+    for (std::size_t i = 0; i < table_.columns.size(); ++i) {
+      if (table_.columns[i].name == name) return defined(values_[i], table_.columns[i].name.data());
+    }
+    std::fprintf(stderr, "compare_references: no reference column %.*s\n",
+                 static_cast<int>(name.size()), name.data());
+    std::exit(1);
+  }
+
+ private:
+  const CalculatorReferences<Inputs>& table_;
+  ReferenceValues values_;
+};
+
+TemperatureReading celsius(long double t) { return {typed(t), TemperatureScale::CELSIUS}; }
+
+RelativeHumidityInputs relative_humidity_inputs(long double t, long double t_d) {
+  return {celsius(t), celsius(t_d)};
 }
 
-tarnwick::WindchillResults windchill_calculator(long double t, long double v) {
-  return finished(
-      tarnwick::calculate_windchill({celsius(t), {typed(v), tarnwick::SpeedScale::MPH}}),
-      "Windchill");
+WindchillInputs windchill_inputs(long double t, long double v) {
+  return {celsius(t), {typed(v), SpeedScale::MPH}};
 }
 
-tarnwick::TemperatureHumidityResults temperature_humidity_calculator(long double t,
-                                                                     long double rh) {
-  return finished(tarnwick::calculate_temperature_humidity({celsius(t), typed(rh)}),
-                  "Temperature Humidity");
-}
-
-// Air Properties at elevation z (m) with air at t (C) and a humidity reading;
-// the indoor temperature, the wind and the station pressure do not enter the
-// results compared here.
-tarnwick::AirPropertiesResults air_properties_calculator(long double z, long double t,
-                                                         tarnwick::HumidityReading humidity) {
-  tarnwick::AirPropertiesInputs in;
-  in.elevation = {typed(z), tarnwick::ElevationScale::METRES};
+// Air Properties at elevation z (m) with air at t (C), the indoor
+// temperature the same, a wind of 10 mph and a station pressure p (mb).
+AirPropertiesInputs air_properties_inputs(long double z, long double t, HumidityReading humidity,
+                                          long double p = 1013.25L) {
+  AirPropertiesInputs in;
+  in.elevation = {typed(z), ElevationScale::METRES};
   in.outdoor_temperature = celsius(t);
   in.indoor_temperature = celsius(t);
-  in.wind_speed = {typed(10), tarnwick::SpeedScale::MPH};
-  in.station_pressure = {typed(1013.25L), tarnwick::PressureScale::MB};
+  in.wind_speed = {typed(10), SpeedScale::MPH};
+  in.station_pressure = {typed(p), PressureScale::MB};
   in.humidity = humidity;
-  return finished(tarnwick::calculate_air_properties(in), "Air Properties");
+  return in;
 }
 
-tarnwick::HumidityReading percent(long double rh) {
-  return {typed(rh), tarnwick::HumidityScale::PERCENT};
-}
+HumidityReading percent(long double rh) { return {typed(rh), HumidityScale::PERCENT}; }
 
-// Air Stability at elevation 0, where the station pressure is the sea-level
-// pressure p (mb) typed, with a surface temperature t and dew point t_d (C).
-// The upper-air readings do not enter the results compared here.
-tarnwick::AirStabilityResults air_stability_calculator(long double t, long double t_d,
-                                                       long double p) {
-  tarnwick::AirStabilityInputs in;
-  in.elevation = {typed(0), tarnwick::ElevationScale::METRES};
+// Air Stability at elevation z with a surface temperature t and dew point
+// t_d (C) under a sea-level pressure p (mb); the upper-air readings do not
+// enter the results compared here.
+AirStabilityInputs air_stability_inputs(long double z, long double t, long double t_d,
+                                        long double p) {
+  AirStabilityInputs in;
+  in.elevation = {typed(z), ElevationScale::METRES};
   in.surface_temperature = celsius(t);
   in.surface_dew_point = celsius(t_d);
   in.temperature_850 = celsius(15);
@@ -248,8 +131,8 @@ tarnwick::AirStabilityResults air_stability_calculator(long double t, long doubl
   in.temperature_700 = celsius(5);
   in.dew_point_700 = celsius(-2);
   in.temperature_500 = celsius(-15);
-  in.sea_level_pressure = {typed(p), tarnwick::PressureScale::MB};
-  return finished(tarnwick::calculate_air_stability(in), "Air Stability");
+  in.sea_level_pressure = {typed(p), PressureScale::MB};
+  return in;
 }
 
 // ---------------------------------------------------------------------------
@@ -271,6 +154,34 @@ std::string number(long double v, int decimals) {
   if (s[0] != '-') return s;
   if (s.find_first_not_of("0.", 1) == std::string::npos) return s.substr(1);
   return "\u2212" + s.substr(1);
+}
+
+// The shortest text of a grid value: 0.5, 5, 1013.25.
+std::string plain(long double v) {
+  std::string s = number(v, 2);
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s;
+}
+
+// One axis of a comparison's grid.
+struct Axis {
+  long double first;
+  long double last;
+  long double step;
+  const char* unit;  // with its separating space where one is written
+
+  std::vector<long double> values() const { return steps(first, last, step); }
+  std::string text() const {
+    if (first == last) return plain(first) + unit;
+    return plain(first) + " to " + plain(last) + unit + " by " + plain(step);
+  }
+};
+
+std::string ranges(std::initializer_list<Axis> axes, const std::string& more = "") {
+  std::string text;
+  for (const Axis& axis : axes) text += (text.empty() ? "" : ", ") + axis.text();
+  return more.empty() ? text : text + ", " + more;
 }
 
 struct Comparison {
@@ -314,16 +225,7 @@ struct Comparison {
 std::string celsius_text(long double c) { return number(c, 1) + " \u00b0C"; }
 std::string percent_text(long double rh) { return number(rh, 0) + " %"; }
 std::string mb_text(long double p) { return number(p, 0) + " mb"; }
-
-// ---------------------------------------------------------------------------
-// The comparisons.
-
-const std::vector<long double> TEMPERATURES_C = steps(-30, 45, 0.5L);
-const std::vector<long double> HUMIDITIES = steps(10, 100, 5);
-const std::vector<long double> PRESSURES_MB = steps(700, 1050, 50);
-const std::vector<long double> ELEVATIONS_M = steps(0, 3000, 10);
-const std::vector<long double> STATION_ELEVATIONS_M = steps(0, 3000, 500);
-const std::vector<long double> WINDS_MPH = steps(5, 50, 1);
+std::string metres_text(long double z) { return number(z, 0) + " m"; }
 
 std::string place(long double t, long double rh) {
   return celsius_text(t) + ", " + percent_text(rh);
@@ -331,96 +233,145 @@ std::string place(long double t, long double rh) {
 std::string place(long double t, long double rh, const std::string& third) {
   return place(t, rh) + ", " + third;
 }
-std::string metres_text(long double z) { return number(z, 0) + " m"; }
+
+// ---------------------------------------------------------------------------
+// The comparisons.
+
+const Axis TEMPERATURE{-30, 45, 0.5L, " \u00b0C"};
+const Axis HUMIDITY{10, 100, 5, " %"};
+const Axis LCL_PRESSURE{700, 1050, 50, " mb"};
+const Axis DENSITY_PRESSURE{950, 1050, 50, " mb"};
+const Axis ELEVATION{0, 3000, 10, " m"};
+const Axis STATION_ELEVATION{0, 3000, 500, " m"};
+const Axis WIND{5, 50, 1, " mph"};
+const Axis COLD{-30, 10, 0.5L, " \u00b0C"};
+const Axis HOT{27, 43, 0.5L, " \u00b0C"};
+const Axis HUMID{40, 100, 5, " %"};
+
+const std::vector<long double> TEMPERATURES_C = TEMPERATURE.values();
+const std::vector<long double> HUMIDITIES = HUMIDITY.values();
+const std::vector<long double> STATION_ELEVATIONS_M = STATION_ELEVATION.values();
+
+const char* const GOFF_GRATCH = "Goff\u2013Gratch, WMO form (Goff 1957)";
+const char* const PSYCHROMETER = "Ventilated psychrometer (Ferrel 1886)";
+const char* const HYPSOMETRIC = "Hypsometric, mean layer temperature with 6.5 K/km";
 
 // A dew point (C) for air at t (C) and relative humidity rh, as a user types it.
 long double dew_point_for(long double t, long double rh) {
-  const long double t_d =
-      goff_gratch_dew_point(rh / 100 * goff_gratch(t + ZERO_CELSIUS_K)) - ZERO_CELSIUS_K;
-  return value(typed(t_d));
+  return value(typed(defined(wmo_dew_point(t, rh), "the dew point of a grid point")));
+}
+
+// The pressure (mb) of the 1976 standard atmosphere at z, as a user types it.
+long double standard_pressure_for(long double z) {
+  return value(typed(us_standard_atmosphere_1976(z).pressure));
 }
 
 Comparison saturation_vapor_pressure() {
   Comparison c{"Saturation vapour pressure (Air Properties, Relative Humidity)",
-               "\u221230 to 45 \u00b0C", "mb", "Goff\u2013Gratch, WMO form (Goff 1957)", 2};
+               ranges({TEMPERATURE}), "mb", GOFF_GRATCH, 2};
   for (long double t : TEMPERATURES_C) {
-    const Real system = relative_humidity_calculator(t, t).saturation_vapor_pressure;
-    c.add(value(system), goff_gratch(t + ZERO_CELSIUS_K), [&] { return celsius_text(t); });
+    const Real system =
+        finished(calculate_relative_humidity(relative_humidity_inputs(t, t)), "Relative Humidity")
+            .saturation_vapor_pressure;
+    c.add(value(system), goff_gratch_vapor_pressure(t + ZERO_CELSIUS_K),
+          [&] { return celsius_text(t); });
   }
   return c;
 }
 
 Comparison stability_vapor_pressure() {
-  Comparison c{"Saturation vapour pressure (Air Stability)", "\u221230 to 45 \u00b0C", "mb",
-               "Goff\u2013Gratch, WMO form (Goff 1957)", 3};
+  Comparison c{"Saturation vapour pressure (Air Stability; in no report, feeds its LCL)",
+               ranges({TEMPERATURE}), "mb", GOFF_GRATCH, 3};
   for (long double t : TEMPERATURES_C) {
-    const Real system = tarnwick::poly_vapor_pressure(typed(t));
-    c.add(value(system), goff_gratch(t + ZERO_CELSIUS_K), [&] { return celsius_text(t); });
+    const Real system = poly_vapor_pressure(typed(t));
+    c.add(value(system), goff_gratch_vapor_pressure(t + ZERO_CELSIUS_K),
+          [&] { return celsius_text(t); });
   }
   return c;
 }
 
 Comparison relative_humidity() {
-  Comparison c{"Relative humidity (Relative Humidity)", "\u221230 to 45 \u00b0C, 10 to 100 %",
-               "points", "100 e(Td) / e_s(T), Goff\u2013Gratch (WMO)", 2};
+  Comparison c{"Relative humidity (Relative Humidity)", ranges({TEMPERATURE, HUMIDITY}), "points",
+               "100 e(Td) / e_s(T), Goff\u2013Gratch (WMO)", 2};
   for (long double t : TEMPERATURES_C) {
     for (long double rh : HUMIDITIES) {
-      const long double t_d = dew_point_for(t, rh);
-      const Real system = relative_humidity_calculator(t, t_d).relative_humidity;
-      const long double reference =
-          100 * goff_gratch(t_d + ZERO_CELSIUS_K) / goff_gratch(t + ZERO_CELSIUS_K);
-      c.add(value(system), reference, [&] { return place(t, rh); });
+      const RelativeHumidityInputs in = relative_humidity_inputs(t, dew_point_for(t, rh));
+      const Real system =
+          finished(calculate_relative_humidity(in), "Relative Humidity").relative_humidity;
+      c.add(value(system),
+            References(RELATIVE_HUMIDITY_REFERENCES, in)["relative_humidity_wmo_pct"],
+            [&] { return place(t, rh); });
     }
   }
   return c;
 }
 
 // The Air Properties results that follow from a relative-humidity reading.
-std::vector<Comparison> air_properties() {
-  const std::string range = "\u221230 to 45 \u00b0C, 10 to 100 %, 0 to 3000 m";
-  Comparison wet_bulb{"Wet-bulb temperature (Air Properties)", range, "K",
-                      "Ventilated psychrometer (Ferrel 1886)", 2};
-  Comparison humiture{"Humiture (Air Properties)",
-                      "27 to 43 \u00b0C, 40 to 100 %, heat index up to 137 \u00b0F, 0 to 3000 m",
-                      "\u00b0F", "NWS heat index (Rothfusz 1990)", 2};
-  Comparison level{"Cond. level (Air Properties)", range, "ft",
-                   "Bolton (1980), eq. 22, dry adiabat", 0};
+struct FromHumidity {
+  Comparison vapor_pressure;
+  Comparison dew_point;
+  Comparison wet_bulb;
+  Comparison humiture;
+  Comparison level;
+};
+
+FromHumidity air_properties() {
+  const std::string range = ranges({TEMPERATURE, HUMIDITY, STATION_ELEVATION});
+  FromHumidity c{
+      {"Vapour pressure from a relative humidity (Air Properties)", range, "mb",
+       "RH / 100 \u00d7 e_s(T), Goff\u2013Gratch (WMO)", 2},
+      {"Dew point (Air Properties)", range, "K", "Goff\u2013Gratch (WMO), inverted", 2},
+      {"Wet-bulb temperature (Air Properties)", range, "K", PSYCHROMETER, 2},
+      {"Humiture (Air Properties)",
+       ranges({HOT, HUMID}, "heat index up to 137 \u00b0F, " + STATION_ELEVATION.text()), "\u00b0F",
+       "NWS heat index (Steadman; Rothfusz 1990, adjusted)", 2},
+      {"Cond. level (Air Properties)", range, "ft", "Bolton (1980), eq. 22, dry adiabat", 0}};
   for (long double t : TEMPERATURES_C) {
     for (long double rh : HUMIDITIES) {
       for (long double z : STATION_ELEVATIONS_M) {
-        const tarnwick::AirPropertiesResults r = air_properties_calculator(z, t, percent(rh));
+        const AirPropertiesInputs in =
+            air_properties_inputs(z, t, percent(rh), standard_pressure_for(z));
+        const AirPropertiesResults r = finished(calculate_air_properties(in), "Air Properties");
+        const References references(AIR_PROPERTIES_REFERENCES, in);
         const auto where = [&] { return place(t, rh, metres_text(z)); };
-        // The wet bulb of the calculator's own vapour pressure, at its pressure.
-        wet_bulb.add(value(r.wet_bulb_c),
-                     psychrometer_wet_bulb(t, value(r.vapor_pressure), value(r.standard.pressure)),
-                     where);
+        c.vapor_pressure.add(value(r.vapor_pressure),
+                             rh / 100 * goff_gratch_vapor_pressure(t + ZERO_CELSIUS_K), where);
+        c.dew_point.add(value(r.dew_point_c), references["dew_point_wmo_c"], where);
+        // The wet bulb of the calculator's own vapor pressure, at its pressure.
+        c.wet_bulb.add(
+            value(r.wet_bulb_c),
+            defined(psychrometer_wet_bulb(t, value(r.vapor_pressure), value(r.standard.pressure)),
+                    "the wet bulb"),
+            where);
         // Where the regression holds: the region of Steadman's table it was fitted to.
         const long double t_f = value(r.outdoor_f);
-        const long double heat_index = rothfusz_heat_index(t_f, rh);
+        const long double heat_index = references["heat_index_nws_f"];
         if (t_f >= 80 && t_f <= 110 && rh >= 40 && heat_index <= 137) {
-          humiture.add(value(r.humiture), heat_index, where);
+          c.humiture.add(value(r.humiture), heat_index, where);
         }
         const long double t_k = t + ZERO_CELSIUS_K;
-        const long double rise = dry_adiabatic_rise(t_k, bolton_lcl_temperature_rh(t_k, rh));
-        level.add(value(r.condensation_level), rise / METRES_PER_FOOT, where);
+        const long double rise =
+            dry_adiabatic_rise(t_k, bolton_lcl_temperature_from_humidity(t_k, rh));
+        c.level.add(value(r.condensation_level), rise / METRES_PER_FOOT, where);
       }
     }
   }
-  return {wet_bulb, humiture, level};
+  return c;
 }
 
 Comparison wet_bulb_vapor_pressure() {
   Comparison c{"Vapour pressure from a wet-bulb reading (Air Properties)",
-               "\u221230 to 45 \u00b0C, 10 to 100 %, 0 to 3000 m", "mb",
-               "Ventilated psychrometer (Ferrel 1886)", 3};
+               ranges({TEMPERATURE, HUMIDITY, STATION_ELEVATION}), "mb", PSYCHROMETER, 3};
   for (long double t : TEMPERATURES_C) {
     for (long double rh : HUMIDITIES) {
       for (long double z : STATION_ELEVATIONS_M) {
-        const long double p = value(tarnwick::standard_atmosphere(typed(z)).pressure);
-        const long double e = rh / 100 * goff_gratch(t + ZERO_CELSIUS_K);
-        const long double t_w = value(typed(psychrometer_wet_bulb(t, e, p)));
-        const tarnwick::AirPropertiesResults r =
-            air_properties_calculator(z, t, {typed(t_w), tarnwick::HumidityScale::WET_BULB_C});
+        const long double p = value(standard_atmosphere(typed(z)).pressure);
+        const long double e = rh / 100 * goff_gratch_vapor_pressure(t + ZERO_CELSIUS_K);
+        const long double t_w =
+            value(typed(defined(psychrometer_wet_bulb(t, e, p), "the wet bulb")));
+        const AirPropertiesResults r = finished(calculate_air_properties(air_properties_inputs(
+                                                    z, t, {typed(t_w), HumidityScale::WET_BULB_C})),
+                                                "Air Properties");
         c.add(value(r.vapor_pressure),
               psychrometer_vapor_pressure(t, t_w, value(r.standard.pressure)),
               [&] { return place(t, rh, metres_text(z)); });
@@ -430,29 +381,64 @@ Comparison wet_bulb_vapor_pressure() {
   return c;
 }
 
-std::vector<Comparison> standard_atmospheres() {
-  Comparison pressure{"Standard-atmosphere pressure (Air Properties)", "0 to 3000 m", "mb",
-                      "U.S. Standard Atmosphere, 1976", 3};
-  Comparison temperature{"Standard-atmosphere temperature (Air Properties)", "0 to 3000 m", "K",
-                         "U.S. Standard Atmosphere, 1976", 3};
-  for (long double z : ELEVATIONS_M) {
-    const tarnwick::StandardAtmosphere system = tarnwick::standard_atmosphere(typed(z));
-    const Atmosphere reference = standard_atmosphere_1976(z);
-    pressure.add(value(system.pressure), reference.pressure, [&] { return metres_text(z); });
-    temperature.add(value(system.temperature), reference.temperature,
-                    [&] { return metres_text(z); });
+// The station pressure typed is the standard atmosphere's at the elevation;
+// the humidity plays no part.
+Comparison sea_level_pressure() {
+  Comparison c{"Sea-level pressure (Air Properties)",
+               ranges({TEMPERATURE, STATION_ELEVATION}, "the standard atmosphere's pressure typed"),
+               "mb", HYPSOMETRIC, 2};
+  for (long double t : TEMPERATURES_C) {
+    for (long double z : STATION_ELEVATIONS_M) {
+      const AirPropertiesInputs in =
+          air_properties_inputs(z, t, percent(50), standard_pressure_for(z));
+      const AirPropertiesResults r = finished(calculate_air_properties(in), "Air Properties");
+      c.add(value(r.sea_level_pressure),
+            References(AIR_PROPERTIES_REFERENCES, in)["sea_level_pressure_hypsometric_mb"],
+            [&] { return celsius_text(t) + ", " + metres_text(z); });
+    }
   }
-  return {pressure, temperature};
+  return c;
+}
+
+// At sea level, where the calculator takes 1013.25 mb whatever the station
+// pressure typed.
+Comparison air_density() {
+  Comparison c{"Air density (Air Properties)",
+               ranges({TEMPERATURE, HUMIDITY, DENSITY_PRESSURE}, "0 m"), "kg/m\u00b3",
+               "Dry air and vapour at the station pressure", 3};
+  for (long double t : TEMPERATURES_C) {
+    for (long double rh : HUMIDITIES) {
+      for (long double p : DENSITY_PRESSURE.values()) {
+        const AirPropertiesInputs in = air_properties_inputs(0, t, percent(rh), p);
+        const AirPropertiesResults r = finished(calculate_air_properties(in), "Air Properties");
+        c.add(value(r.air_density),
+              References(AIR_PROPERTIES_REFERENCES, in)["air_density_station_kg_m3"],
+              [&] { return place(t, rh, mb_text(p)); });
+      }
+    }
+  }
+  return c;
+}
+
+Comparison standard_atmosphere_pressure() {
+  Comparison c{"Standard-atmosphere pressure (Air Properties; in no report, feeds its moisture)",
+               ranges({ELEVATION}), "mb", "U.S. Standard Atmosphere, 1976", 3};
+  for (long double z : ELEVATION.values()) {
+    const StandardAtmosphere system = standard_atmosphere(typed(z));
+    c.add(value(system.pressure), us_standard_atmosphere_1976(z).pressure,
+          [&] { return metres_text(z); });
+  }
+  return c;
 }
 
 Comparison windchill() {
-  Comparison c{"Windchill (Windchill, Air Properties)", "\u221230 to 10 \u00b0C, 5 to 50 mph",
-               "\u00b0F", "NWS wind chill index (2001)", 2};
-  for (long double t : TEMPERATURES_C) {
-    for (long double v : WINDS_MPH) {
-      const tarnwick::WindchillResults r = windchill_calculator(t, v);
-      if (value(r.temperature) > 50) break;  // the 2001 index is defined up to 50 F
-      c.add(value(r.windchill), nws_wind_chill(value(r.temperature), v),
+  Comparison c{"Windchill (Windchill, Air Properties)", ranges({COLD, WIND}), "\u00b0F",
+               "NWS wind chill index (2001)", 2};
+  for (long double t : COLD.values()) {
+    for (long double v : WIND.values()) {
+      const WindchillInputs in = windchill_inputs(t, v);
+      const WindchillResults r = finished(calculate_windchill(in), "Windchill");
+      c.add(value(r.windchill), References(WINDCHILL_REFERENCES, in)["windchill_nws2001_f"],
             [&] { return celsius_text(t) + ", " + number(v, 0) + " mph"; });
     }
   }
@@ -460,41 +446,58 @@ Comparison windchill() {
 }
 
 Comparison temperature_humidity_index() {
-  Comparison c{"T.H.I. (Temperature Humidity, Air Properties)",
-               "\u221230 to 45 \u00b0C, 10 to 100 %", "\u00b0F",
-               "Thom (1959), wet bulb at 1013.25 mb", 2};
+  Comparison c{"T.H.I. (Temperature Humidity, Air Properties)", ranges({TEMPERATURE, HUMIDITY}),
+               "\u00b0F", "Thom (1959), wet bulb at 1013.25 mb", 2};
   for (long double t : TEMPERATURES_C) {
     for (long double rh : HUMIDITIES) {
-      const tarnwick::TemperatureHumidityResults r = temperature_humidity_calculator(t, rh);
-      const long double e = rh / 100 * goff_gratch(t + ZERO_CELSIUS_K);
-      const long double t_w = psychrometer_wet_bulb(t, e, 1013.25L);
-      c.add(value(r.index), thom_index(value(r.temperature), to_fahrenheit(t_w)),
+      const TemperatureHumidityResults r =
+          finished(calculate_temperature_humidity({celsius(t), typed(rh)}), "Temperature Humidity");
+      const long double e = rh / 100 * goff_gratch_vapor_pressure(t + ZERO_CELSIUS_K);
+      const long double t_w = defined(psychrometer_wet_bulb(t, e, 1013.25L), "the wet bulb");
+      c.add(value(r.index), thom_discomfort_index(value(r.temperature), reference_fahrenheit(t_w)),
             [&] { return place(t, rh); });
     }
   }
   return c;
 }
 
+// Under a sea-level pressure of 1013.25 mb: the difference scales with it.
+Comparison station_pressure() {
+  const Axis elevations{500, 3000, 500, " m"};
+  Comparison c{"Station pressure (Air Stability)",
+               ranges({TEMPERATURE, HUMIDITY, elevations}, "1013.25 mb at sea level"), "mb",
+               HYPSOMETRIC, 2};
+  for (long double t : TEMPERATURES_C) {
+    for (long double rh : HUMIDITIES) {
+      const long double t_d = dew_point_for(t, rh);
+      for (long double z : elevations.values()) {
+        const AirStabilityInputs in = air_stability_inputs(z, t, t_d, 1013.25L);
+        const AirStabilityResults s = finished(calculate_air_stability(in), "Air Stability");
+        c.add(value(s.station_pressure_mb),
+              References(AIR_STABILITY_REFERENCES, in)["station_pressure_hypsometric_mb"],
+              [&] { return place(t, rh, metres_text(z)); });
+      }
+    }
+  }
+  return c;
+}
+
+// At elevation 0, where the station pressure is the sea-level pressure typed.
 std::vector<Comparison> lcl() {
-  const std::string range = "\u221230 to 45 \u00b0C, 10 to 100 %, 700 to 1050 mb";
+  const std::string range = ranges({TEMPERATURE, HUMIDITY, LCL_PRESSURE}, "0 m");
   Comparison temperature{"LCL temperature (Air Stability)", range, "K", "Bolton (1980), eq. 15", 2};
   Comparison pressure{"LCL pressure (Air Stability)", range, "mb",
                       "Bolton (1980), eq. 15 and Poisson", 2};
   for (long double t : TEMPERATURES_C) {
     for (long double rh : HUMIDITIES) {
       const long double t_d = dew_point_for(t, rh);
-      for (long double p : PRESSURES_MB) {
-        const tarnwick::AirStabilityResults s = air_stability_calculator(t, t_d, p);
-        // The same air: the calculator's own surface values, in kelvin.
-        const long double t_k = value(s.surface_temperature_c) + ZERO_CELSIUS_K;
-        const long double t_d_k = value(s.surface_dew_point_c) + ZERO_CELSIUS_K;
-        const long double t_lcl = bolton_lcl_temperature(t_k, t_d_k);
+      for (long double p : LCL_PRESSURE.values()) {
+        const AirStabilityInputs in = air_stability_inputs(0, t, t_d, p);
+        const AirStabilityResults s = finished(calculate_air_stability(in), "Air Stability");
+        const References references(AIR_STABILITY_REFERENCES, in);
         const auto where = [&] { return place(t, rh, mb_text(p)); };
-        temperature.add(value(s.lcl_temperature_c), t_lcl - ZERO_CELSIUS_K, where);
-        const long double e = goff_gratch(t_d_k);
-        const long double station = value(s.station_pressure_mb);
-        const long double r = 622 * e / (station - e);
-        pressure.add(value(s.lcl_pressure_mb), bolton_lcl_pressure(t_k, station, t_lcl, r), where);
+        temperature.add(value(s.lcl_temperature_c), references["lcl_bolton_c"], where);
+        pressure.add(value(s.lcl_pressure_mb), references["lcl_bolton_mb"], where);
       }
     }
   }
@@ -508,8 +511,8 @@ std::vector<Comparison> lcl() {
 // a unit stays on the line of its number.
 std::string roff(std::string text) {
   const std::pair<const char*, const char*> escapes[] = {
-      {" \u00b0", "\\~\\(de"}, {" %", "\\~%"},      {"\u2212", "\\(mi"},
-      {"\u2013", "\\(en"},     {"\u00b0", "\\(de"}, {"-", "\\-"}};
+      {" \u00b0", "\\~\\(de"}, {" %", "\\~%"},      {"\u2212", "\\(mi"}, {"\u2013", "\\(en"},
+      {"\u00b0", "\\(de"},     {"\u00d7", "\\(mu"}, {"\u00b3", "\\(S3"}, {"-", "\\-"}};
   std::string out;
   for (std::size_t i = 0; i < text.size();) {
     bool replaced = false;
@@ -540,22 +543,26 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  FromHumidity from_humidity = air_properties();
+  std::vector<Comparison> lcls = lcl();
   std::vector<Comparison> all;
-  const auto append = [&all](std::vector<Comparison> some) {
-    for (Comparison& c : some) all.push_back(std::move(c));
-  };
-  const std::vector<Comparison> from_humidity = air_properties();
   all.push_back(saturation_vapor_pressure());
-  all.push_back(stability_vapor_pressure());
   all.push_back(relative_humidity());
-  all.push_back(from_humidity[0]);  // the wet bulb
+  all.push_back(std::move(from_humidity.vapor_pressure));
+  all.push_back(std::move(from_humidity.dew_point));
+  all.push_back(std::move(from_humidity.wet_bulb));
   all.push_back(wet_bulb_vapor_pressure());
-  append(standard_atmospheres());
+  all.push_back(sea_level_pressure());
+  all.push_back(air_density());
   all.push_back(windchill());
-  all.push_back(from_humidity[1]);  // the humiture
+  all.push_back(std::move(from_humidity.humiture));
   all.push_back(temperature_humidity_index());
-  append(lcl());
-  all.push_back(from_humidity[2]);  // the condensation level
+  all.push_back(std::move(from_humidity.level));
+  all.push_back(station_pressure());
+  all.push_back(std::move(lcls[0]));
+  all.push_back(std::move(lcls[1]));
+  all.push_back(standard_atmosphere_pressure());
+  all.push_back(stability_vapor_pressure());
 
   switch (form) {
     case Form::TABS:

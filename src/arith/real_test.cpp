@@ -82,7 +82,10 @@ TEST(Real, FaultSiteNamesTheInnermostStep) {
     FaultSite inner("inner step");
     (void)(Ext{1} / 0);
   } catch (const ArithmeticFault& fault) {
-    EXPECT_EQ(fault.where(), "inner step");
+    EXPECT_EQ(fault.site(), "inner step");
+    // As a value, for a face to word or a calculation to hand back.
+    EXPECT_STREQ(fault.fault().message, DIVISION_BY_ZERO_MESSAGE);
+    EXPECT_EQ(fault.fault().text(), "Division by zero in inner step");
   }
   EXPECT_STREQ(FaultSite::current(), "outer step");
 }

@@ -1,11 +1,27 @@
 #include "calculations/air_stability.h"
 
+#include "formulas/stability_thermodynamics.h"
 #include "formulas/units.h"
 
 namespace tarnwick {
 namespace {
 
 using Step = AirStabilityStep;
+
+constexpr Real EPSILON{0.622F};  // dry air over water vapor
+constexpr Real HALF{0.5F};
+constexpr Real LAPSE_RATE{0.0065F};  // K per m
+constexpr Real GRAVITY{-9.8F};       // negative: the pressure falls with height
+constexpr Real TARGET_PRESSURE{500.0F};
+constexpr Real THOUSAND_MB{1000.0F};
+constexpr Real LATENT_HEAT_AT_ZERO{597.3F};     // cal per g
+constexpr Real LATENT_HEAT_FALL{0.283F};        // cal per g per K
+constexpr Real VAPOR_GAS_CONSTANT{0.11023F};    // cal per g per K
+constexpr Real VAPOR_PRESSURE_AT_273{6.1078F};  // mb
+constexpr Real SPECIFIC_HEAT_CAL{0.24F};        // cal per g per K
+// 0.622 * 6.1078 / 0.24 and 2/7, both at double precision.
+constexpr double MIXING_FACTOR = 15.829382;
+constexpr double DRY_EXPONENT = 0.285714286;
 
 // Surface readings are kept in F and upper-air readings in C, whatever the
 // scale they were typed on.
@@ -25,6 +41,124 @@ Real sea_level_millibars(PressureReading reading) {
   if (reading.scale == PressureScale::MB) return reading.value;
   FaultSite site{"sea-level pressure"};
   return inhg_to_mb(reading.value);
+}
+
+// Each reading in the unit the thermodynamics take it in.
+void reading_step(const AirStabilityInputs& in, AirStabilityResults& r, Step step) {
+  StabilityInputs& c = r.converted;
+  switch (step) {
+    case Step::ELEVATION:
+      c.elevation = elevation_metres(in.elevation);
+      break;
+    case Step::SURFACE_TEMPERATURE:
+      c.surface_temperature = surface_fahrenheit(in.surface_temperature);
+      break;
+    case Step::SURFACE_DEW_POINT:
+      c.surface_dew_point = surface_fahrenheit(in.surface_dew_point);
+      break;
+    case Step::TEMPERATURE_850:
+      c.temperature_850 = upper_air_celsius(in.temperature_850);
+      break;
+    case Step::DEW_POINT_850:
+      c.dew_point_850 = upper_air_celsius(in.dew_point_850);
+      break;
+    case Step::TEMPERATURE_700:
+      c.temperature_700 = upper_air_celsius(in.temperature_700);
+      break;
+    case Step::DEW_POINT_700:
+      c.dew_point_700 = upper_air_celsius(in.dew_point_700);
+      break;
+    case Step::TEMPERATURE_500:
+      c.temperature_500 = upper_air_celsius(in.temperature_500);
+      break;
+    case Step::SEA_LEVEL_PRESSURE:
+      c.sea_level_pressure = sea_level_millibars(in.sea_level_pressure);
+      break;
+    default:
+      break;
+  }
+}
+
+// The thermodynamics, one step at a time from the surface up to 500 mb.
+void thermodynamics_step(AirStabilityResults& r, Step step) {
+  const StabilityInputs& in = r.converted;
+  StabilityResults& out = r.stability;
+  switch (step) {
+    case Step::SURFACE_KELVIN: {
+      FaultSite site{"surface temperatures"};
+      out.surface_temperature = fahrenheit_to_celsius(in.surface_temperature);
+      out.surface_dew_point = fahrenheit_to_celsius(in.surface_dew_point);
+      r.surface_k = out.surface_temperature + STABILITY_KELVIN_OFFSET;
+      r.dew_point_k = out.surface_dew_point + STABILITY_KELVIN_OFFSET;
+      break;
+    }
+    case Step::STATION_PRESSURE: {
+      // Reduced from sea level under a lapse rate of 0.0065 K per metre, with
+      // the mean of the surface temperature and dew point.
+      FaultSite site{"station pressure"};
+      const Real mean_surface = (r.surface_k + r.dew_point_k) * HALF;
+      const Real sea_level = LAPSE_RATE * in.elevation + mean_surface;
+      const Real layer = (sea_level + mean_surface) * HALF;
+      const Real x = (GRAVITY * in.elevation) / (DRY_AIR_GAS_CONSTANT * layer);
+      out.station_pressure = exp(x) * in.sea_level_pressure;
+      break;
+    }
+    case Step::MIXING_RATIO: {
+      r.vapor_pressure = poly_vapor_pressure(out.surface_dew_point);
+      FaultSite site{"mixing ratio"};
+      out.mixing_ratio = (EPSILON * r.vapor_pressure) / (out.station_pressure - r.vapor_pressure);
+      break;
+    }
+    case Step::LCL_TEMPERATURE: {
+      {
+        FaultSite site{"condensation level"};
+        r.lcl_constant = (out.mixing_ratio * out.station_pressure) /
+                         ((EPSILON + out.mixing_ratio) * pow(r.surface_k, inverse_kappa()));
+      }
+      out.lcl_temperature = solve_lcl_temperature(r.lcl_constant, r.dew_point_k, &r.lcl_solver);
+      break;
+    }
+    case Step::LCL_PRESSURE: {
+      FaultSite site{"condensation level pressure"};
+      r.potential_temperature = pow(THOUSAND_MB / out.station_pressure, kappa()) * r.surface_k;
+      out.lcl_pressure =
+          pow(out.lcl_temperature / r.surface_k, inverse_kappa()) * out.station_pressure;
+      break;
+    }
+    case Step::SATURATED_ASCENT: {
+      // The latent heat, in cal per g, stays that of the LCL for the whole
+      // ascent.
+      FaultSite site{"saturated ascent"};
+      const Real target = TARGET_PRESSURE;
+      r.temperature_500_k = in.temperature_500 + STABILITY_KELVIN_OFFSET;
+      const Real latent_heat =
+          LATENT_HEAT_AT_ZERO - (out.lcl_temperature - STABILITY_KELVIN_OFFSET) * LATENT_HEAT_FALL;
+      r.lambda = latent_heat / VAPOR_GAS_CONSTANT;
+      r.b = (latent_heat * Ext::from_double(MIXING_FACTOR)) / target;
+      const Real lcl_vapor_pressure =
+          exp((RECIPROCAL_273 - Ext(1) / out.lcl_temperature) * r.lambda) * VAPOR_PRESSURE_AT_273;
+      const Real lcl_mixing_ratio =
+          (EPSILON * lcl_vapor_pressure) / (out.lcl_pressure - lcl_vapor_pressure);
+      r.theta_e =
+          exp((latent_heat * lcl_mixing_ratio) / (SPECIFIC_HEAT_CAL * out.lcl_temperature)) *
+          r.potential_temperature;
+      r.c = pow(THOUSAND_MB / target, Ext::from_double(DRY_EXPONENT));
+      break;
+    }
+    case Step::PARCEL_TEMPERATURE:
+      out.parcel_temperature = solve_parcel_temperature(out.lcl_temperature, r.lambda, r.b, r.c,
+                                                        r.theta_e, &r.parcel_solver);
+      break;
+    case Step::INDICES: {
+      FaultSite site{"stability indices"};
+      out.lifted_index = r.temperature_500_k - out.parcel_temperature;
+      out.k_index = (in.temperature_850 - in.temperature_500) +
+                    (in.dew_point_850 - (in.temperature_700 - in.dew_point_700));
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 // Each second field is stored as a Real just before its line is written.
@@ -77,41 +211,12 @@ void report_step(AirStabilityResults& r, Step step) {
 bool air_stability_step(const AirStabilityInputs& in, AirStabilityResults& r,
                         AirStabilityStep step) noexcept {
   return detail::run_step(r, step, [&] {
-    StabilityInputs& c = r.converted;
-    switch (step) {
-      case Step::ELEVATION:
-        c.elevation = elevation_metres(in.elevation);
-        break;
-      case Step::SURFACE_TEMPERATURE:
-        c.surface_temperature = surface_fahrenheit(in.surface_temperature);
-        break;
-      case Step::SURFACE_DEW_POINT:
-        c.surface_dew_point = surface_fahrenheit(in.surface_dew_point);
-        break;
-      case Step::TEMPERATURE_850:
-        c.temperature_850 = upper_air_celsius(in.temperature_850);
-        break;
-      case Step::DEW_POINT_850:
-        c.dew_point_850 = upper_air_celsius(in.dew_point_850);
-        break;
-      case Step::TEMPERATURE_700:
-        c.temperature_700 = upper_air_celsius(in.temperature_700);
-        break;
-      case Step::DEW_POINT_700:
-        c.dew_point_700 = upper_air_celsius(in.dew_point_700);
-        break;
-      case Step::TEMPERATURE_500:
-        c.temperature_500 = upper_air_celsius(in.temperature_500);
-        break;
-      case Step::SEA_LEVEL_PRESSURE:
-        c.sea_level_pressure = sea_level_millibars(in.sea_level_pressure);
-        break;
-      case Step::STABILITY:
-        r.stability = compute_stability(c);
-        break;
-      default:
-        report_step(r, step);
-        break;
+    if (step <= Step::SEA_LEVEL_PRESSURE) {
+      reading_step(in, r, step);
+    } else if (step <= Step::INDICES) {
+      thermodynamics_step(r, step);
+    } else {
+      report_step(r, step);
     }
     return Rejection::NONE;
   });
@@ -129,7 +234,7 @@ AirStabilityResults calculate_air_stability(const AirStabilityInputs& inputs) no
 
 Report air_stability_report(const AirStabilityResults& r) {
   Report report;
-  if (!r.done(Step::STABILITY)) return report;
+  if (!r.done(Step::INDICES)) return report;
   report.add("");
   report.add("                  ATMOSPHERIC STABILITY");
   report.add("");

@@ -6,10 +6,10 @@
 #include <cstdint>
 
 #include "arith/fault.h"
+#include "arith/root_finding.h"
 #include "calculations/readings.h"
 #include "calculations/report.h"
 #include "calculations/steps.h"
-#include "formulas/stability_thermodynamics.h"
 
 namespace tarnwick {
 
@@ -25,10 +25,38 @@ struct AirStabilityInputs {
   PressureReading sea_level_pressure;
 };
 
+// The readings as the thermodynamics take them: the surface ones in F, the
+// upper-air ones in C, whatever scale they were typed on.
+struct StabilityInputs {
+  Real surface_temperature;  // F
+  Real surface_dew_point;    // F
+  Real temperature_850;      // C
+  Real dew_point_850;        // C
+  Real temperature_700;      // C
+  Real dew_point_700;        // C
+  Real temperature_500;      // C
+  Real sea_level_pressure;   // mb
+  Real elevation;            // m
+};
+
+// What the thermodynamics give the report.
+struct StabilityResults {
+  Real surface_temperature;  // C
+  Real surface_dew_point;    // C
+  Real station_pressure;     // mb
+  Real mixing_ratio;         // kg per kg
+  Real lcl_temperature;      // K
+  Real lcl_pressure;         // mb
+  Real parcel_temperature;   // K, at 500 mb
+  Real lifted_index;         // K
+  Real k_index;              // C
+};
+
 // One step per reading, in the order the dialogue asks for them (it converts
 // each as it comes, so a reading that cannot be converted fails at once);
-// then the computation; then the second field of each report line, worked
-// out as its line is written.
+// then the thermodynamics, from the surface up to 500 mb, each step under its
+// own fault site; then the second field of each report line, worked out as
+// its line is written.
 enum class AirStabilityStep : std::uint8_t {
   ELEVATION,
   SURFACE_TEMPERATURE,
@@ -39,7 +67,14 @@ enum class AirStabilityStep : std::uint8_t {
   DEW_POINT_700,
   TEMPERATURE_500,
   SEA_LEVEL_PRESSURE,
-  STABILITY,
+  SURFACE_KELVIN,
+  STATION_PRESSURE,
+  MIXING_RATIO,
+  LCL_TEMPERATURE,
+  LCL_PRESSURE,
+  SATURATED_ASCENT,
+  PARCEL_TEMPERATURE,
+  INDICES,
   TEMPERATURE_LINE,
   DEW_POINT_LINE,
   SEA_LEVEL_PRESSURE_LINE,
@@ -56,6 +91,19 @@ struct AirStabilityResults {
   // C, the sea-level pressure in mb and the elevation in m.
   StabilityInputs converted;
   StabilityResults stability;
+  // The thermodynamics' own values, from one step to the next.
+  Real surface_k;
+  Real dew_point_k;
+  Real vapor_pressure;  // at the surface dew point, mb
+  Real lcl_constant;    // A: the lifted air's vapor pressure is A * T ^ (1 / kappa)
+  SolverTrace lcl_solver;
+  Real potential_temperature;  // of the surface air, K
+  Real temperature_500_k;
+  Real lambda;  // the latent heat at the LCL over the gas constant of water vapor, K
+  Real b;       // the parcel equation's constants
+  Real c;
+  Real theta_e;  // the equivalent potential temperature of the lifted air, K
+  SolverTrace parcel_solver;
   // The report's fields, in its order.
   Real surface_temperature_c;
   Real surface_temperature_f;
@@ -87,7 +135,7 @@ bool air_stability_step(const AirStabilityInputs& inputs, AirStabilityResults& r
 // Every step from where `results` stands (for the dialogue: after the readings).
 void finish_air_stability(const AirStabilityInputs& inputs, AirStabilityResults& results) noexcept;
 AirStabilityResults calculate_air_stability(const AirStabilityInputs& inputs) noexcept;
-// From the computation on: the heading, each line up to a fault, and the two
+// From the thermodynamics on: the heading, each line up to a fault, and the two
 // blank lines after the K-index.
 Report air_stability_report(const AirStabilityResults& results);
 

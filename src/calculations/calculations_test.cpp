@@ -36,6 +36,8 @@ TEST(FaultRecord, WordedAsTheProgramReportsIt) {
   const Fault fault{OVERFLOW_MESSAGE, "windchill"};
   EXPECT_TRUE(fault);
   EXPECT_EQ(fault.text(), "Overflow in windchill");
+  EXPECT_EQ(fault_text("Overflow", "windchill"), fault.text());
+  EXPECT_EQ((Fault{OVERFLOW_MESSAGE, nullptr}.text()), "Overflow in calculation");
 }
 
 TEST(RelativeHumidityCalculation, ValuesByHand) {

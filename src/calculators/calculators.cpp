@@ -14,8 +14,8 @@ namespace tarnwick {
 namespace {
 
 // The report's fields in its order, each with its shape: the result columns.
-void take_fields(Outcome& outcome) {
-  for (const ReportLine& line : outcome.report.lines()) {
+void take_fields(const Report& report, Outcome& outcome) {
+  for (const ReportLine& line : report.lines()) {
     for (std::size_t v = 0; v < line.value_count && outcome.count < outcome.values.size(); ++v) {
       outcome.values[outcome.count] = line.values[v];
       outcome.shapes[outcome.count] = line.shapes[v];
@@ -38,19 +38,26 @@ template <typename Traits>
 class TableCalculation : public Calculation {
  public:
   void calculate(std::span<const Reading> readings, Outcome& outcome) override {
-    const auto results = traits_.calculate(Traits::inputs(readings));
+    const auto inputs = Traits::inputs(readings);
+    const auto results = traits_.calculate(inputs);
+    outcome.references_taken = outcome.want_references;
+    if (outcome.want_references) {
+      outcome.references.fill(std::nullopt);
+      Traits::REFERENCES.fill(inputs, outcome.references);
+    }
     outcome.count = 0;
     outcome.fault = results.fault;
     outcome.rejected = -1;
     outcome.supersaturated = false;
     if (results.rejected != Rejection::NONE) {
-      outcome.report = Report{};
+      if (outcome.keep_report) outcome.report = Report{};
       outcome.rejected = rejected_input(Traits::INPUTS, results.rejected);
       return;
     }
     outcome.supersaturated = Traits::supersaturated(results);
-    outcome.report = Traits::report(results);
-    if (!results.fault) take_fields(outcome);
+    const Report report = Traits::report(results);
+    if (!results.fault) take_fields(report, outcome);
+    if (outcome.keep_report) outcome.report = report;
   }
 
  private:
@@ -150,6 +157,7 @@ constexpr std::array TEMPERATURE_HUMIDITY_INPUTS{
 constexpr std::array TEMPERATURE_HUMIDITY_RESULTS{"thi"sv};
 
 struct RelativeHumidityTraits {
+  static constexpr const auto& REFERENCES = RELATIVE_HUMIDITY_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = RELATIVE_HUMIDITY_INPUTS;
   static RelativeHumidityInputs inputs(std::span<const Reading> r) {
     return {temperature_reading(r[0]), temperature_reading(r[1])};
@@ -163,6 +171,7 @@ struct RelativeHumidityTraits {
 };
 
 struct WindchillTraits {
+  static constexpr const auto& REFERENCES = WINDCHILL_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = WINDCHILL_INPUTS;
   static WindchillInputs inputs(std::span<const Reading> r) {
     return {temperature_reading(r[0]), speed_reading(r[1])};
@@ -173,6 +182,7 @@ struct WindchillTraits {
 };
 
 struct TemperatureHumidityTraits {
+  static constexpr const auto& REFERENCES = TEMPERATURE_HUMIDITY_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = TEMPERATURE_HUMIDITY_INPUTS;
   static TemperatureHumidityInputs inputs(std::span<const Reading> r) {
     return {temperature_reading(r[0]), r[1].value};
@@ -187,6 +197,7 @@ struct TemperatureHumidityTraits {
 };
 
 struct AirPropertiesTraits {
+  static constexpr const auto& REFERENCES = AIR_PROPERTIES_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = AIR_PROPERTIES_INPUTS;
   // Inputs in the order of the table's: elevation, outdoor and indoor
   // temperature, wind speed, station pressure, relative humidity, wet bulb.
@@ -209,6 +220,7 @@ struct AirPropertiesTraits {
 };
 
 struct AirStabilityTraits {
+  static constexpr const auto& REFERENCES = AIR_STABILITY_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = AIR_STABILITY_INPUTS;
   static AirStabilityInputs inputs(std::span<const Reading> r) {
     return {elevation_reading(r[0]),   temperature_reading(r[1]), temperature_reading(r[2]),
@@ -228,23 +240,25 @@ constexpr std::array CALCULATORS{
         "the prevailing air properties at a station: temperatures, dew point, wet bulb, "
         "windchill, pressures, vapour pressure, mixing ratio, relative humidity, T.H.I., "
         "humiture, condensation level and densities",
-        AIR_PROPERTIES_INPUTS, AIR_PROPERTIES_RESULTS, true, make<AirPropertiesTraits>},
+        AIR_PROPERTIES_INPUTS, AIR_PROPERTIES_RESULTS, true, make<AirPropertiesTraits>,
+        AIR_PROPERTIES_REFERENCE_COLUMNS},
     CalculatorSpec{CalculatorId::AIR_STABILITY, "air-stability", "as", "Air Stability",
                    "the atmospheric stability of a sounding: station pressure, mixing ratio, the "
                    "lifting condensation level, the parcel at 500 mb, lifted index and K-index",
-                   AIR_STABILITY_INPUTS, AIR_STABILITY_RESULTS, false, make<AirStabilityTraits>},
+                   AIR_STABILITY_INPUTS, AIR_STABILITY_RESULTS, false, make<AirStabilityTraits>,
+                   AIR_STABILITY_REFERENCE_COLUMNS},
     CalculatorSpec{CalculatorId::RELATIVE_HUMIDITY, "relative-humidity", "rh", "Relative Humidity",
                    "the relative humidity of air at a temperature with a dew point (at 1013.25 mb)",
                    RELATIVE_HUMIDITY_INPUTS, RELATIVE_HUMIDITY_RESULTS, false,
-                   make<RelativeHumidityTraits>},
+                   make<RelativeHumidityTraits>, RELATIVE_HUMIDITY_REFERENCE_COLUMNS},
     CalculatorSpec{CalculatorId::WINDCHILL, "windchill", "wc", "Windchill",
                    "the windchill of a temperature in a wind, in F and C", WINDCHILL_INPUTS,
-                   WINDCHILL_RESULTS, false, make<WindchillTraits>},
+                   WINDCHILL_RESULTS, false, make<WindchillTraits>, WINDCHILL_REFERENCE_COLUMNS},
     CalculatorSpec{
         CalculatorId::TEMPERATURE_HUMIDITY, "temperature-humidity", "thi", "Temperature Humidity",
         "the temperature-humidity index (T.H.I.) of a temperature and a relative humidity",
         TEMPERATURE_HUMIDITY_INPUTS, TEMPERATURE_HUMIDITY_RESULTS, false,
-        make<TemperatureHumidityTraits>},
+        make<TemperatureHumidityTraits>, TEMPERATURE_HUMIDITY_REFERENCE_COLUMNS},
 };
 
 // The table is in the order of CalculatorId, so an identifier is its index,
@@ -272,6 +286,49 @@ const CalculatorSpec* find_calculator(std::string_view name) {
     if (name == spec.name || name == spec.alias) return &spec;
   }
   return nullptr;
+}
+
+std::optional<std::size_t> input_index(const CalculatorSpec& calculator, std::string_view name) {
+  const std::string wanted = normal_name(name);
+  for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
+    if (column_name(calculator.inputs[k]) == wanted) return k;
+  }
+  return std::nullopt;
+}
+
+bool reading_in_range(const CalculatorSpec& calculator, std::size_t input, const Reading& reading) {
+  const InputSpec& spec = calculator.inputs[input];
+  if (spec.rejection == Rejection::NONE) return true;
+  // Air at 20 C, calm, at sea level, half saturated: a row that every
+  // calculation takes, so that only `reading` can be refused.
+  std::array<Reading, MAX_INPUTS> row{};
+  bool alternative_given = false;
+  for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
+    const InputSpec& other = calculator.inputs[k];
+    if (other.alternative && (spec.alternative || alternative_given)) continue;
+    alternative_given = alternative_given || other.alternative;
+    switch (other.quantity) {
+      case Quantity::TEMPERATURE:
+        row[k] = {ReadingStatus::OK, Real{20.0F}, Unit::CELSIUS, Real{20.0F}};
+        break;
+      case Quantity::WIND_SPEED:
+        row[k] = {ReadingStatus::OK, Real{0.0F}, Unit::MPH, Real{0.0F}};
+        break;
+      case Quantity::PRESSURE:
+        row[k] = {ReadingStatus::OK, Real{1013.25F}, Unit::MB, Real{1013.25F}};
+        break;
+      case Quantity::ELEVATION:
+        row[k] = {ReadingStatus::OK, Real{0.0F}, Unit::METRES, Real{0.0F}};
+        break;
+      case Quantity::HUMIDITY:
+        row[k] = {ReadingStatus::OK, Real{50.0F}, Unit::PERCENT, Real{50.0F}};
+        break;
+    }
+  }
+  row[input] = reading;
+  Outcome outcome;
+  calculator.make_calculation()->calculate(std::span(row).first(calculator.inputs.size()), outcome);
+  return outcome.rejected != static_cast<int>(input);
 }
 
 std::string normal_name(std::string_view name) {

@@ -10,12 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "arith/fault.h"
 #include "arith/real.h"
+#include "calculations/references.h"
 #include "calculations/report.h"
 #include "calculations/steps.h"
 #include "calculators/quantities.h"
@@ -60,7 +62,17 @@ struct Outcome {
   bool supersaturated = false;
   Fault fault;
   int rejected = -1;  // the index of the input out of the dialogue's range
-  Report report;      // its lines up to the fault
+  // Its lines up to the fault, where the face asked for them (`keep_report`):
+  // a row of the batch filter needs only the fields.
+  bool keep_report = false;
+  Report report;
+  // Today's reference values, one for each of the calculator's reference
+  // columns, where the face asked for them (`want_references`). They come
+  // from the readings alone: a calculation that faults or rejects a reading
+  // leaves them as they are.
+  bool want_references = false;
+  bool references_taken = false;  // `references` are this calculation's
+  ReferenceValues references{};
 
   bool faulted() const { return static_cast<bool>(fault); }
   bool has_results() const { return !faulted() && rejected < 0; }
@@ -85,12 +97,24 @@ struct CalculatorSpec {
   bool supersaturated_column = false;
   // A calculation of this calculator, with state of its own (a cache).
   std::unique_ptr<Calculation> (*make_calculation)() = nullptr;
+  // Today's references beside the results: their columns, in order.
+  std::span<const ReferenceColumn> references;
 };
 
 std::span<const CalculatorSpec> all_calculators();
 const CalculatorSpec& calculator(CalculatorId id);
 // By name or alias.
 const CalculatorSpec* find_calculator(std::string_view name);
+
+// The input of that name (an option without its dashes or a column name,
+// "-" and "_" and letter case free), without a unit suffix.
+std::optional<std::size_t> input_index(const CalculatorSpec& calculator, std::string_view name);
+
+// Whether the calculator takes `reading` (read without a problem) for its
+// input `input`, as its dialogue would: false for one that the dialogue
+// asks for again. Found by the calculation itself, on a row of ordinary
+// readings for the other inputs.
+bool reading_in_range(const CalculatorSpec& calculator, std::size_t input, const Reading& reading);
 
 // A column or option name made comparable: letter case folded, "-" and "_"
 // the same.

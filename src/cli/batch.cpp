@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -12,11 +13,12 @@
 #include "calculators/row_plan.h"
 #include "cli/csv_reader.h"
 #include "cli/csv_writer.h"
-#include "cli/exit_status.h"
 #include "cli/input_wait.h"
 #include "cli/output.h"
 #include "cli/progress.h"
 #include "cli/result_row.h"
+#include "cli/summary.h"
+#include "status/exit_status.h"
 
 namespace tarnwick {
 namespace {
@@ -31,7 +33,7 @@ class Batch {
         calculator_(*line.command),
         calculation_(calculation),
         files_(files),
-        reader_(files.input, line.delimiter),
+        reader_(files.input, line.delimiter, std::size_t{256} << 10, files.compression),
         out_(files.output),
         prefix_("tarnwick " + std::string(calculator_.name) + ": ") {
     readings_.resize(calculator_.inputs.size());
@@ -40,6 +42,8 @@ class Batch {
   }
 
   int run();
+  // Writes the run's summary, where one is asked for; returns the status.
+  int summarize(int status);
 
  private:
   CsvReader::Result next_record() {
@@ -51,6 +55,7 @@ class Batch {
     return files_.stop_requested != nullptr && files_.stop_requested();
   }
   bool plan(std::vector<std::string> names);
+  bool start_output(std::string_view raw_header);
   void write_header(std::string_view raw_header);
   void process_row();
   void row_problem(const RowProblem& problem);
@@ -66,13 +71,16 @@ class Batch {
   }
   int write_failed() {
     usage(std::string("cannot write the output: ") + std::strerror(out_.error()));
-    return STATUS_WRITE_FAILED;
+    return EXIT_OUTPUT_FAILED;
   }
   std::string too_long() const {
     return line_.file + ":" + std::to_string(reader_.line()) +
            ": a record longer than 64 MiB (a quote not closed?); stopped there";
   }
-  void usage(const std::string& message) { tell(files_.errors, prefix_ + message + "\n"); }
+  void usage(const std::string& message) {
+    stopped_ = message;
+    tell(files_.errors, prefix_ + message + "\n");
+  }
   std::string_view cell(std::size_t column) const {
     return column < reader_.field_count() ? reader_.field(column) : std::string_view();
   }
@@ -98,16 +106,34 @@ class Batch {
   std::uint64_t rows_ = 0;
   std::uint64_t problems_ = 0;
   std::string problem_text_;
+  RunCounts counts_;
+  std::string stopped_;  // what ended the run early
 };
 
 // Plans the header's columns; a mistake is a usage error, before any output.
 bool Batch::plan(std::vector<std::string> names) {
-  PlannedColumns planned = plan_columns(calculator_, std::move(names), line_.units);
+  PlannedColumns planned = plan_columns(calculator_, std::move(names), column_options(line_));
   if (!planned.error.empty()) {
     usage(planned.error);
     return false;
   }
   plan_ = std::move(planned.plan);
+  return true;
+}
+
+// The first row shows whether a column without a unit in its name or the
+// options has one in its cells: a number without one is a usage error,
+// before any output. Then the header goes out.
+bool Batch::start_output(std::string_view raw_header) {
+  const std::string problem =
+      RowReader(calculator_, plan_).unit_problem([this](std::size_t column) {
+        return cell(column);
+      });
+  if (!problem.empty()) {
+    usage(problem);
+    return false;
+  }
+  write_header(raw_header);
   return true;
 }
 
@@ -129,6 +155,7 @@ void Batch::write_header(std::string_view raw_header) {
 void Batch::row_problem(const RowProblem& problem) {
   status_ = problem.message;
   ++problems_;
+  counts_.problem(problem.kind, reader_.line());
   if (problems_ > ROW_PROBLEMS_SHOWN) return;
   problem_text_ = line_.file + ":" + std::to_string(reader_.line()) + ": ";
   if (problem.input >= 0) problem_text_ += plan_.names[problem.column] + ": ";
@@ -145,6 +172,7 @@ void Batch::process_row() {
   outcome_.fault = Fault{};
   outcome_.rejected = -1;
   outcome_.supersaturated = false;
+  outcome_.references_taken = false;
   long_row_ = false;
   const std::size_t fields = reader_.field_count();
   const auto field_count = [&] {
@@ -154,16 +182,17 @@ void Batch::process_row() {
   if (fields > plan_.expected_fields) {
     long_row_ = true;
     extra_fields_ = reader_.raw().substr(reader_.raw_end(plan_.expected_fields - 1) + 1);
-    row_problem({-1, 0, field_count() + ": "});
+    row_problem({-1, 0, field_count() + ": ", ProblemKind::FIELDS});
     return;
   }
   // Before the count: the open quote took the fields after it.
   if (reader_.unclosed_quote()) {
-    row_problem({-1, 0, "a quote is not closed before the end of the input"});
+    row_problem(
+        {-1, 0, "a quote is not closed before the end of the input", ProblemKind::UNCLOSED_QUOTE});
     return;
   }
   if (fields < plan_.expected_fields) {
-    row_problem({-1, 0, field_count()});
+    row_problem({-1, 0, field_count(), ProblemKind::FIELDS});
     return;
   }
   const RowReader rows(calculator_, plan_);
@@ -177,7 +206,7 @@ void Batch::process_row() {
         outcome_.rejected,
         cell(static_cast<std::size_t>(plan_.column[static_cast<std::size_t>(outcome_.rejected)]))));
   } else if (outcome_.faulted()) {
-    row_problem({-1, 0, outcome_.fault.text()});
+    row_problem({-1, 0, outcome_.fault.text(), ProblemKind::FAULT});
   }
 }
 
@@ -236,62 +265,65 @@ CsvReader::Result Batch::wait_for_record() {
 }
 
 int Batch::run() {
+  std::string raw_header;
   if (line_.header) {
     const CsvReader::Result first = next_record();
     if (first == CsvReader::Result::IDLE) return stop_requested() ? STATUS_STOPPED : write_failed();
     if (first == CsvReader::Result::READ_ERROR) {
-      usage("cannot read '" + line_.file + "': " + std::strerror(reader_.error()));
-      return STATUS_USAGE;
+      usage("cannot read '" + line_.file + "': " + reader_.error_text());
+      return EXIT_USAGE;
     }
     if (first == CsvReader::Result::TOO_LONG) {
       usage(too_long());
-      return STATUS_USAGE;
+      return EXIT_USAGE;
     }
     if (first != CsvReader::Result::RECORD) {
       usage("'" + line_.file + "' has no header line; " +
             std::string("use --no-header --columns NAME,... for input without one"));
-      return STATUS_USAGE;
+      return EXIT_USAGE;
     }
     if (reader_.field_count() > CsvReader::MAX_FIELDS) {
       usage("'" + line_.file + "' has a header of " + std::to_string(reader_.field_count()) +
             " fields; at most " + MAX_FIELDS_TEXT);
-      return STATUS_USAGE;
+      return EXIT_USAGE;
     }
     std::vector<std::string> names;
     for (std::size_t c = 0; c < reader_.field_count(); ++c) names.emplace_back(reader_.field(c));
-    if (!plan(std::move(names))) return STATUS_USAGE;
+    raw_header = std::string(reader_.raw());
+    if (!plan(std::move(names))) return EXIT_USAGE;
   } else if (line_.columns.size() > CsvReader::MAX_FIELDS) {
     usage("--columns names " + std::to_string(line_.columns.size()) + " columns; at most " +
           MAX_FIELDS_TEXT);
-    return STATUS_USAGE;
+    return EXIT_USAGE;
   } else if (!plan(line_.columns)) {
-    return STATUS_USAGE;
+    return EXIT_USAGE;
   }
-  results_.emplace(calculator_, plan_.result_names, line_.delimiter);
-  // The header as read, from the reader's buffer until the next record.
-  write_header(reader_.raw());
-  out_.end_row();
+  results_.emplace(calculator_, plan_.result_columns, plan_.status_column, line_.delimiter);
+  outcome_.want_references = wants_references(plan_.result_columns);
 
   Progress progress(files_.errors, files_.progress, files_.input_bytes);
-  int status = STATUS_OK;
+  int status = EXIT_OK;
   for (;;) {
     const CsvReader::Result result = next_record();
     if (result == CsvReader::Result::END || result == CsvReader::Result::IDLE) break;
     if (result == CsvReader::Result::READ_ERROR) {
       progress.finish();
-      usage("cannot read '" + line_.file + "': " + std::strerror(reader_.error()));
-      status = STATUS_USAGE;
+      usage("cannot read '" + line_.file + "': " + reader_.error_text());
+      status = EXIT_USAGE;
       break;
     }
     if (result == CsvReader::Result::TOO_LONG) {
       progress.finish();
       usage(too_long());
-      status = STATUS_USAGE;
+      status = EXIT_USAGE;
       break;
     }
     // A line with nothing on it is no row, as for pandas.
     if (reader_.raw().empty() && reader_.field_count() == 1) continue;
-    ++rows_;
+    if (++rows_ == 1) {
+      if (!start_output(raw_header)) return EXIT_USAGE;
+      out_.end_row();
+    }
     process_row();
     if (line_.format == Format::JSON) {
       write_json_row();
@@ -299,11 +331,16 @@ int Batch::run() {
       write_csv_row();
     }
     out_.end_row();
-    progress.row(rows_, reader_.bytes_read());
+    progress.row(rows_, reader_.input_bytes());
     // Between rows: the first failed write, or a stop, ends the run.
     if (out_.error() != 0 || stop_requested()) break;
   }
   progress.finish();
+  // A run without rows still has its header.
+  if (rows_ == 0) {
+    write_header(raw_header);
+    out_.end_row();
+  }
   if (stop_requested()) {
     out_.flush_without_waiting();
     return STATUS_STOPPED;
@@ -313,15 +350,31 @@ int Batch::run() {
          "tarnwick: " + std::to_string(problems_ - ROW_PROBLEMS_SHOWN) + " more row problems\n");
   }
   if (!out_.flush()) return write_failed();
-  if (status != STATUS_OK) return status;
-  return problems_ > 0 && !line_.row_errors_ok ? STATUS_NO_RESULT : STATUS_OK;
+  if (status != EXIT_OK) return status;
+  return problems_ > 0 && !line_.row_errors_ok ? EXIT_NO_RESULT : EXIT_OK;
 }
 
 }  // namespace
 
+int Batch::summarize(int status) {
+  if (files_.summary < 0) return status;
+  counts_.rows = rows_;
+  // Stopped by a signal, the run ends by it: the status a shell sees.
+  const int shown = status == STATUS_STOPPED && files_.stop_signal != nullptr
+                        ? 128 + files_.stop_signal()
+                        : status;
+  if (status == STATUS_STOPPED) stopped_ = "a termination signal";
+  if (write_summary(files_.summary, calculator_, line_.file, counts_, shown, stopped_)) {
+    return status;
+  }
+  tell(files_.errors, prefix_ + "cannot write the summary '" + line_.summary +
+                          "': " + std::strerror(errno) + "\n");
+  return status == STATUS_STOPPED ? status : EXIT_OUTPUT_FAILED;
+}
+
 int run_batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files) {
   Batch batch(line, calculation, files);
-  return batch.run();
+  return batch.summarize(batch.run());
 }
 
 }  // namespace tarnwick

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "calculators/calculators.h"
+#include "cli/input_source.h"
 #include "cli/options.h"
 
 namespace tarnwick {
@@ -22,6 +23,11 @@ struct BatchFiles {
   // idle. Null and -1 for none.
   bool (*stop_requested)() = nullptr;
   int stop_fd = -1;
+  // The signal that asked for the stop, for the summary's status; null for none.
+  int (*stop_signal)() = nullptr;
+  // GZIP for a FILE named .gz; otherwise gzip data is known by its first bytes.
+  InputSource::Compression compression = InputSource::Compression::DETECT;
+  int summary = -1;  // where the run's summary goes, or -1
 };
 
 // Runs the filter; returns the exit status, or STATUS_STOPPED when it

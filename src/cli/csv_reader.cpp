@@ -1,9 +1,5 @@
 #include "cli/csv_reader.h"
 
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -16,16 +12,21 @@ constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 }  // namespace
 
-CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes, std::size_t max_record_bytes)
-    : fd_(fd),
+CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes,
+                     InputSource::Compression compression, std::size_t max_record_bytes)
+    : source_(fd, compression),
       delimiter_(delimiter),
       max_record_bytes_(max_record_bytes),
       capacity_(std::max<std::size_t>(buffer_bytes, 16)) {
-  struct stat info {};
-  regular_file_ = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   buffer_.reset(static_cast<char*>(std::malloc(capacity_)));
   if (!buffer_) throw std::bad_alloc();
   fields_.reserve(64);
+}
+
+std::string CsvReader::error_text() const {
+  if (source_.problem().empty()) return std::strerror(error_);
+  if (line_ == 1) return source_.problem();
+  return source_.problem() + "; stopped at line " + std::to_string(line_);
 }
 
 std::string_view CsvReader::field(std::size_t i) const {
@@ -39,6 +40,7 @@ std::string_view CsvReader::field(std::size_t i) const {
 CsvReader::Fill CsvReader::fill() {
   if (eof_) return Fill::END;
   if (error_ != 0) return Fill::ERROR;
+  forget_carriage_returns();
   if (begin_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
@@ -52,31 +54,37 @@ CsvReader::Fill CsvReader::fill() {
     buffer_.reset(grown);
     capacity_ *= 2;
   }
-  // A file never waits.
-  if (report_idle_ && !regular_file_) {
-    pollfd input{fd_, POLLIN, 0};
-    const int ready = ::poll(&input, 1, 0);
-    if (ready == 0 || (ready < 0 && errno == EINTR)) return Fill::IDLE;
+  const std::ptrdiff_t n = source_.read(buffer_.get() + end_, capacity_ - end_);
+  if (n > 0) {
+    end_ += static_cast<std::size_t>(n);
+    return Fill::READ;
   }
-  for (;;) {
-    const std::size_t room = capacity_ - end_;
-    const ssize_t n = ::read(fd_, buffer_.get() + end_, room);
-    if (n > 0) {
-      end_ += static_cast<std::size_t>(n);
-      return Fill::READ;
-    }
-    if (n == 0) {
-      eof_ = true;
-      return Fill::END;
-    }
-    // Interrupted, or an input left non-blocking by whoever shares it.
-    if (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && report_idle_)) {
-      if (report_idle_) return Fill::IDLE;
-      continue;
-    }
-    error_ = errno;
-    return Fill::ERROR;
+  if (n == 0) {
+    eof_ = true;
+    return Fill::END;
   }
+  if (n == InputSource::IDLE) return Fill::IDLE;
+  // A fault in gzip data has no errno of its own.
+  error_ = source_.error() != 0 ? source_.error() : EBADMSG;
+  return Fill::ERROR;
+}
+
+// The first line end at or after `from`: a line feed or a carriage return,
+// or the end of the data. Where the data has no CR, one search over it says
+// so for all its lines.
+const char* CsvReader::find_line_end(const char* from) {
+  const char* const data = buffer_.get();
+  const char* const limit = data + end_;
+  const char* found = static_cast<const char*>(std::memchr(from, '\n', limit - from));
+  const char* line_feed = found != nullptr ? found : limit;
+  const auto at = static_cast<std::size_t>(from - data);
+  if (at < cr_from_ || at > cr_next_) {
+    const char* cr = static_cast<const char*>(std::memchr(from, '\r', limit - from));
+    cr_from_ = at;
+    cr_next_ = cr != nullptr ? static_cast<std::size_t>(cr - data) : end_;
+  }
+  const char* cr = data + cr_next_;
+  return cr < line_feed ? cr : line_feed;
 }
 
 inline void CsvReader::start_record() {
@@ -170,15 +178,20 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
     field_begin_ = field_begin;
     return Parse::NEED_MORE;
   };
-  // The next line feed (or the end of the data): unquoted fields end there
-  // at the latest.
-  const auto find_line_end = [limit](const char* from) {
-    const char* found = static_cast<const char*>(std::memchr(from, '\n', limit - from));
-    return found != nullptr ? found : limit;
+  // The line ends within a quoted value, for the line numbers: LF, CR LF
+  // and a CR alone (one last in the data only at its end).
+  const auto count_line_ends = [limit](const char* from, const char* to) {
+    std::uint64_t n = 0;
+    for (const char* q = static_cast<const char*>(std::memchr(from, '\r', to - from)); q != nullptr;
+         q = static_cast<const char*>(std::memchr(q + 1, '\r', to - q - 1))) {
+      n += q + 1 == limit || q[1] != '\n';
+    }
+    return n + static_cast<std::uint64_t>(std::count(from, to, '\n'));
   };
-  const char* line_end = find_line_end(p);
-  // Each pass reads one field and what ends it.
-  for (;;) {
+  // Each pass reads one field and what ends it; unquoted fields end at the
+  // next line end at the latest.
+  const char* line_end = state == State::LINE_END ? limit : find_line_end(p);
+  while (state != State::LINE_END) {
     if (state == State::FIELD_START) {
       if (p == limit && !at_end) return need_more(p);
       field_begin = at(p);
@@ -192,20 +205,15 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
     }
     // Past MAX_FIELDS a field is read but not kept.
     const bool keep = field_count_ < MAX_FIELDS;
-    const char* stop;  // the delimiter or line feed after the field, or the end of the data
+    const char* stop;  // the delimiter or line end after the field, or the end of the data
     Field f;
     if (state == State::UNQUOTED) {
       if (line_end < p) line_end = find_line_end(p);
       stop = static_cast<const char*>(std::memchr(p, delimiter, line_end - p));
       if (stop == nullptr) stop = line_end;
       if (stop == limit && !at_end) return need_more(stop);
-      const char* value_end = stop;
-      if (stop < limit && *stop == '\n' && value_end > start + field_begin &&
-          value_end[-1] == '\r') {
-        --value_end;
-      }
-      f = {static_cast<std::uint32_t>(at(value_end)), static_cast<std::uint32_t>(field_begin),
-           static_cast<std::uint32_t>(at(value_end)), false};
+      f = {static_cast<std::uint32_t>(at(stop)), static_cast<std::uint32_t>(field_begin),
+           static_cast<std::uint32_t>(at(stop)), false};
     } else {
       // The value is a view of the bytes between the quotes until a doubled
       // quote or text after the closing quote makes it a copy.
@@ -221,10 +229,13 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
       };
       while (state == State::QUOTED) {
         const char* const quote = static_cast<const char*>(std::memchr(p, '"', limit - p));
-        newlines_ +=
-            static_cast<std::uint64_t>(std::count(p, quote != nullptr ? quote : limit, '\n'));
+        const char* counted_to = quote != nullptr ? quote : limit;
+        // A CR last in the data may be the first half of a CR LF: it is
+        // counted once what follows it is in.
+        if (quote == nullptr && !at_end && counted_to > p && counted_to[-1] == '\r') --counted_to;
+        newlines_ += count_line_ends(p, counted_to);
         if (quote == nullptr) {
-          if (!at_end) return need_more(limit);
+          if (!at_end) return need_more(counted_to);
           unclosed_quote_ = true;
           p = limit;
           break;
@@ -255,25 +266,20 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
         // Anything between the closing quote and the delimiter belongs to
         // the value, as lenient readers take it.
         stop = p;
-        while (stop < limit && *stop != delimiter && *stop != '\n') ++stop;
+        while (stop < limit && *stop != delimiter && *stop != '\n' && *stop != '\r') ++stop;
         if (stop == limit && !at_end) return need_more(stop);
         const char* const after_quote = start + close_ + 1;
-        const char* value_end = stop;
-        if (stop < limit && *stop == '\n' && value_end > after_quote && value_end[-1] == '\r') {
-          --value_end;
-        }
-        if (copying_ || value_end > after_quote) {
+        if (copying_ || stop > after_quote) {
           copy_to(start + close_);
           copy_from_ = close_ + 1;
-          copy_to(value_end);
+          copy_to(stop);
         }
         if (copying_) {
-          f = {static_cast<std::uint32_t>(at(value_end)), copy_begin_,
+          f = {static_cast<std::uint32_t>(at(stop)), copy_begin_,
                static_cast<std::uint32_t>(unquoted_.size()), true};
         } else {
-          f = {static_cast<std::uint32_t>(at(value_end)),
-               static_cast<std::uint32_t>(field_begin + 1), static_cast<std::uint32_t>(close_),
-               false};
+          f = {static_cast<std::uint32_t>(at(stop)), static_cast<std::uint32_t>(field_begin + 1),
+               static_cast<std::uint32_t>(close_), false};
         }
       }
     }
@@ -286,15 +292,24 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
       state = State::FIELD_START;
       continue;
     }
-    break;
+    state = State::LINE_END;
   }
-  // p is at the line feed or at the end of the data.
+  // p is at the line end (LF, CR LF or a CR alone) or at the end of the
+  // data; a CR last in the data waits for what follows it.
+  std::size_t line_end_bytes = 0;
+  if (p < limit) {
+    line_end_bytes = 1;
+    if (*p == '\r') {
+      if (p + 1 == limit && !at_end) return need_more(p);
+      if (p + 1 < limit && p[1] == '\n') line_end_bytes = 2;
+    }
+  }
   record_ = start;
   first_ = false;
   in_record_ = false;
   line_ += newlines_;
-  if (p < limit) {
-    ++p;  // the line feed
+  if (line_end_bytes > 0) {
+    p += line_end_bytes;
     ++line_;
   }
   const std::size_t used = at(p);

@@ -1,12 +1,13 @@
 // Reads CSV records from a file descriptor in bounded memory: RFC 4180
-// quoting, any one-byte delimiter, LF or CR LF line ends, a UTF-8 byte-order
-// mark at the start. Each field is kept twice over: as the bytes read
-// (quotes and all, for passing through) and as its value, which is a view
-// of those bytes unless the quoting has to be undone (a doubled quote, text
-// after the closing quote). The buffers are reused from record to record,
-// so a record costs no allocation once the longest one has been seen, and
-// a record that arrives in pieces is read on from where the last piece
-// ended, never again from its start.
+// quoting, any one-byte delimiter, LF, CR LF or bare CR line ends, a UTF-8
+// byte-order mark at the start, gzip data inflated as it streams. Each
+// field is kept twice over: as the bytes read (quotes and all, for passing
+// through) and as its value, which is a view of those bytes unless the
+// quoting has to be undone (a doubled quote, text after the closing quote).
+// The buffers are reused from record to record, so a record costs no
+// allocation once the longest one has been seen, and a record that arrives
+// in pieces is read on from where the last piece ended, never again from
+// its start.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cli/input_source.h"
 
 namespace tarnwick {
 
@@ -30,15 +33,20 @@ class CsvReader {
   // IDLE only when report_idle() asked for it.
   enum class Result { RECORD, END, READ_ERROR, TOO_LONG, IDLE };
 
+  // Gzip data is read through zlib: known by its first bytes, or asked for.
   CsvReader(int fd, char delimiter, std::size_t buffer_bytes = std::size_t{256} << 10,
+            InputSource::Compression compression = InputSource::Compression::DETECT,
             std::size_t max_record_bytes = MAX_RECORD_BYTES);
+  CsvReader(int fd, char delimiter, std::size_t buffer_bytes, std::size_t max_record_bytes)
+      : CsvReader(fd, delimiter, buffer_bytes, InputSource::Compression::DETECT, max_record_bytes) {
+  }
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
   // With `on`, next() gives IDLE rather than wait when the input has nothing
-  // more to read at once (a pipe, a terminal); it reads on from there when
-  // called again.
-  void report_idle(bool on) { report_idle_ = on; }
+  // more to read at once (a pipe, a terminal; gzip data too, inside a
+  // member); it reads on from there when called again.
+  void report_idle(bool on) { source_.report_idle(on); }
 
   Result next();
 
@@ -61,9 +69,14 @@ class CsvReader {
   bool unclosed_quote() const { return unclosed_quote_; }
   // The first record started with a UTF-8 byte-order mark.
   bool had_byte_order_mark() const { return byte_order_mark_; }
-  // The bytes consumed so far, for progress.
+  // The bytes of the records read so far.
   std::uint64_t bytes_read() const { return consumed_; }
+  // The bytes taken from the file so far (compressed ones for gzip), for progress.
+  std::uint64_t input_bytes() const { return source_.bytes_in(); }
   int error() const { return error_; }
+  // Why the input cannot be read on: the system's reason, or what is wrong
+  // with its gzip data and the line at which reading stopped.
+  std::string error_text() const;
 
  private:
   struct Field {
@@ -74,7 +87,9 @@ class CsvReader {
   };
 
   // Where the reading of a record stands between two pieces of it.
-  enum class State { FIELD_START, UNQUOTED, QUOTED, AFTER_QUOTE };
+  // LINE_END: the fields are read and a CR ends the data, which may be
+  // the first half of a CR LF.
+  enum class State { FIELD_START, UNQUOTED, QUOTED, AFTER_QUOTE, LINE_END };
   enum class Parse { DONE, NEED_MORE };
   enum class Fill { READ, END, ERROR, IDLE };
 
@@ -82,15 +97,20 @@ class CsvReader {
   Parse parse_record(bool at_end);
   Fill fill();
   bool read_more();
+  const char* find_line_end(const char* from);
+  // The data moves or grows: what was known of its carriage returns no more holds.
+  void forget_carriage_returns() {
+    cr_from_ = 1;
+    cr_next_ = 0;
+  }
 
   struct Free {
     void operator()(char* p) const { std::free(p); }
   };
 
-  int fd_;
+  InputSource source_;
   char delimiter_;
   std::size_t max_record_bytes_;
-  bool report_idle_ = false;
   // Allocated, not zeroed, and grown in place: memory is taken only as the
   // input fills it.
   std::unique_ptr<char, Free> buffer_;
@@ -98,7 +118,6 @@ class CsvReader {
   std::size_t begin_ = 0;  // first unread byte: the start of the record being read
   std::size_t end_ = 0;    // one past the last byte read
   bool eof_ = false;
-  bool regular_file_ = false;
   int error_ = 0;
   Result fill_result_ = Result::END;
   bool first_ = true;
@@ -117,7 +136,7 @@ class CsvReader {
   std::size_t copy_from_ = 0;     // a copied value's bytes not yet copied start here
   bool copying_ = false;          // the value is copied into unquoted_
   std::uint32_t copy_begin_ = 0;  // where it starts there
-  std::uint64_t newlines_ = 0;    // quoted line feeds so far
+  std::uint64_t newlines_ = 0;    // quoted line ends so far
   bool unclosed_quote_ = false;
   std::size_t field_count_ = 0;
 
@@ -125,6 +144,10 @@ class CsvReader {
   std::size_t record_length_ = 0;
   std::vector<Field> fields_;
   std::string unquoted_;
+  // No CR lies in the buffer from cr_from_ up to cr_next_, where there is
+  // one or the data ends.
+  std::size_t cr_from_ = 1;
+  std::size_t cr_next_ = 0;
 };
 
 }  // namespace tarnwick

@@ -7,36 +7,13 @@
 #include <vector>
 
 #include "cli/csv_writer.h"
-#include "cli/exit_status.h"
 #include "cli/output.h"
 #include "cli/result_row.h"
+#include "status/exit_status.h"
 #include "text/format.h"
 
 namespace tarnwick {
 namespace {
-
-// Why a value cannot be taken, in the words of a usage message; empty when it can.
-std::string value_problem(const InputSpec& input, const std::string& text, const Reading& reading) {
-  const std::string option = option_name(input);
-  const std::string example = option + " " + std::string(value_example(input.quantity));
-  switch (reading.status) {
-    case ReadingStatus::OK:
-      return "";
-    case ReadingStatus::EMPTY:
-      return option + " needs a value, as in " + example;
-    case ReadingStatus::NOT_A_NUMBER:
-      return option + " '" + text + "' is not a number with a unit, as in " + example;
-    case ReadingStatus::OUT_OF_RANGE:
-      return option + " '" + text + "' is beyond the largest number a reading can hold (3.4E+38)";
-    case ReadingStatus::UNKNOWN_UNIT:
-      return option + " '" + text + "': unknown unit; the units are " + unit_list(input.quantity) +
-             ", as in " + example;
-    case ReadingStatus::NO_UNIT:
-      return option + " '" + text + "' needs a unit: " + unit_list(input.quantity) + ", as in " +
-             example;
-  }
-  return "";
-}
 
 // The report's lines, as the calculator writes them.
 void write_report(Output& out, const Report& report) {
@@ -44,6 +21,22 @@ void write_report(Output& out, const Report& report) {
     out.write(line.is_literal() ? std::string(line.text)
                                 : format_report_line(line.text, line.fields()));
     out.put('\n');
+  }
+}
+
+// Today's references as a block of their own after the report, which stays
+// as the calculator writes it: each column's name, its value (or that it has
+// none for these readings) and its source.
+void write_references(Output& out, const CalculatorSpec& calculator, const Outcome& outcome) {
+  out.write("Today's references, from the readings as given:\n");
+  for (std::size_t k = 0; k < calculator.references.size(); ++k) {
+    const ReferenceColumn& column = calculator.references[k];
+    std::string value = reference_text(outcome.references[k]);
+    if (value.empty()) value = "none";
+    std::string line = "  " + std::string(column.name);
+    line.append(line.size() < 36 ? 36 - line.size() : 1, ' ');
+    line.append(value.size() < 9 ? 9 - value.size() : 0, ' ');
+    out.write(line + value + "  " + std::string(column.source) + "\n");
   }
 }
 
@@ -60,10 +53,12 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
     const std::string problem = value_problem(input, *line.values[k], readings[k]);
     if (!problem.empty()) {
       tell(error_fd, prefix + problem + "\n");
-      return STATUS_USAGE;
+      return EXIT_USAGE;
     }
   }
   Outcome outcome;
+  outcome.keep_report = line.format == Format::TEXT;
+  outcome.want_references = line.reference;
   calculation.calculate(readings, outcome);
   if (outcome.rejected >= 0) {
     const InputSpec& input = calculator.inputs[static_cast<std::size_t>(outcome.rejected)];
@@ -71,17 +66,25 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
                        *line.values[static_cast<std::size_t>(outcome.rejected)] +
                        "' is out of range: the " + std::string(calculator.title) +
                        " calculator takes " + std::string(input.range()) + "\n");
-    return STATUS_USAGE;
+    return EXIT_USAGE;
   }
 
   Output out(output_fd);
   const bool results = outcome.has_results();
   const std::string status = outcome.faulted() ? outcome.fault.text() : std::string();
-  const std::vector<std::string> names(calculator.results.begin(), calculator.results.end());
-  const ResultRow row(calculator, names, ',');
+  const std::vector<ResultColumn> columns =
+      choose_results(calculator, {}, command_line_forms(), line.reference).columns;
+  const ResultRow row(calculator, columns, "status", ',');
+  // The JSON object keeps the supersaturation flag beside its results.
+  std::vector<ResultColumn> report_columns;
+  for (const ResultColumn& column : columns) {
+    if (column.result != SUPERSATURATED_RESULT) report_columns.push_back(column);
+  }
+  const ResultRow report_row(calculator, report_columns, "status", ',');
   switch (line.format) {
     case Format::TEXT:
       write_report(out, outcome.report);
+      if (line.reference) write_references(out, calculator, outcome);
       break;
     case Format::CSV: {
       for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
@@ -113,9 +116,13 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
       }
       out.write("},\"results\":{");
       first = true;
-      row.write_json_results(out, outcome, results, first);
+      report_row.write_json_results(out, outcome, results, first);
       out.put('}');
-      row.write_json_status(out, outcome, results, status, first);
+      if (calculator.supersaturated_column) {
+        out.write(",\"supersaturated\":");
+        out.write(!results ? "null" : outcome.supersaturated ? "true" : "false");
+      }
+      report_row.write_json_status(out, outcome, results, status, first);
       out.write("}\n");
       break;
     }
@@ -124,9 +131,9 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
   if (outcome.faulted()) tell(error_fd, "tarnwick: " + status + "\n");
   if (!written) {
     tell(error_fd, prefix + "cannot write the output: " + std::strerror(out.error()) + "\n");
-    return STATUS_WRITE_FAILED;
+    return EXIT_OUTPUT_FAILED;
   }
-  return outcome.faulted() ? STATUS_NO_RESULT : STATUS_OK;
+  return outcome.faulted() ? EXIT_NO_RESULT : EXIT_OK;
 }
 
 }  // namespace tarnwick

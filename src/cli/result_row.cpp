@@ -14,6 +14,13 @@ std::size_t write_cell(const Outcome& outcome, std::size_t r, char* out) {
                           out);
 }
 
+// A reference's two decimals; empty where it is undefined for the readings,
+// or the row gave no readings to work it out from.
+std::string reference_cell(const Outcome& outcome, const ResultColumn& column) {
+  if (!outcome.references_taken) return {};
+  return reference_text(outcome.references[static_cast<std::size_t>(column.reference)]);
+}
+
 void member_name(Output& out, std::string_view name, bool& first) {
   if (!first) out.put(',');
   first = false;
@@ -23,31 +30,42 @@ void member_name(Output& out, std::string_view name, bool& first) {
 
 }  // namespace
 
-ResultRow::ResultRow(const CalculatorSpec& calculator, std::span<const std::string> names,
-                     char delimiter)
+ResultRow::ResultRow(const CalculatorSpec& calculator, std::span<const ResultColumn> columns,
+                     std::string_view status, char delimiter)
     : calculator_(calculator),
-      names_(names),
+      columns_(columns),
+      status_(status),
       delimiter_(delimiter),
       quote_numbers_((delimiter >= '0' && delimiter <= '9') || delimiter == '.' ||
                      delimiter == '-' || delimiter == '+' || delimiter == 'E') {}
 
 void ResultRow::write_csv_header(Output& out) const {
-  for (const std::string& name : names_) {
+  for (const ResultColumn& column : columns_) {
     out.put(delimiter_);
-    write_csv_cell(out, name, delimiter_);
-  }
-  if (calculator_.supersaturated_column) {
-    out.put(delimiter_);
-    write_csv_cell(out, "supersaturated", delimiter_);
+    write_csv_cell(out, column.name, delimiter_);
   }
   out.put(delimiter_);
-  out.write("status");
+  write_csv_cell(out, status_, delimiter_);
 }
 
 void ResultRow::write_csv(Output& out, const Outcome& outcome, bool results,
                           std::span<const std::string_view> status) const {
   const char d = delimiter_;
-  for (std::size_t r = 0; r < names_.size(); ++r) {
+  for (const ResultColumn& column : columns_) {
+    if (column.result == SUPERSATURATED_RESULT) {
+      out.put(d);
+      if (results && outcome.supersaturated) write_csv_cell(out, "yes", d);
+      continue;
+    }
+    if (column.result == REFERENCE_RESULT) {
+      out.put(d);
+      const std::string cell = reference_cell(outcome, column);
+      if (quote_numbers_ && !cell.empty()) out.put('"');
+      out.write(cell);
+      if (quote_numbers_ && !cell.empty()) out.put('"');
+      continue;
+    }
+    const auto r = static_cast<std::size_t>(column.result);
     char* const start = out.reserve(FIELD_TEXT_CAPACITY + 3);
     char* o = start;
     *o++ = d;
@@ -58,13 +76,9 @@ void ResultRow::write_csv(Output& out, const Outcome& outcome, bool results,
     }
     out.commit(static_cast<std::size_t>(o - start));
   }
-  if (calculator_.supersaturated_column) {
-    out.put(d);
-    if (results && outcome.supersaturated) write_csv_cell(out, "yes", d);
-  }
   out.put(d);
   if (status.size() == 1) {
-    write_csv_cell(out, status.front(), d);
+    if (!status.front().empty()) write_csv_cell(out, status.front(), d);  // most rows have none
   } else {
     write_csv_cell(out, status, d);
   }
@@ -72,8 +86,18 @@ void ResultRow::write_csv(Output& out, const Outcome& outcome, bool results,
 
 void ResultRow::write_json_results(Output& out, const Outcome& outcome, bool results,
                                    bool& first) const {
-  for (std::size_t r = 0; r < names_.size(); ++r) {
-    member_name(out, names_[r], first);
+  for (const ResultColumn& column : columns_) {
+    member_name(out, column.name, first);
+    if (column.result == SUPERSATURATED_RESULT) {
+      out.write(!results ? "null" : outcome.supersaturated ? "true" : "false");
+      continue;
+    }
+    if (column.result == REFERENCE_RESULT) {
+      const std::string cell = reference_cell(outcome, column);
+      out.write(cell.empty() ? std::string_view("null") : std::string_view(cell));
+      continue;
+    }
+    const auto r = static_cast<std::size_t>(column.result);
     if (results && r < outcome.count) {
       char* o = out.reserve(FIELD_TEXT_CAPACITY);
       out.commit(write_cell(outcome, r, o));
@@ -83,13 +107,9 @@ void ResultRow::write_json_results(Output& out, const Outcome& outcome, bool res
   }
 }
 
-void ResultRow::write_json_status(Output& out, const Outcome& outcome, bool results,
+void ResultRow::write_json_status(Output& out, const Outcome&, bool,
                                   std::span<const std::string_view> status, bool& first) const {
-  if (calculator_.supersaturated_column) {
-    member_name(out, "supersaturated", first);
-    out.write(!results ? "null" : outcome.supersaturated ? "true" : "false");
-  }
-  member_name(out, "status", first);
+  member_name(out, status_, first);
   if (std::all_of(status.begin(), status.end(),
                   [](std::string_view piece) { return piece.empty(); })) {
     out.write("null");

@@ -75,6 +75,8 @@ StopSignals::~StopSignals() {
 
 bool StopSignals::requested() { return pending != 0; }
 
+int StopSignals::signal_number() { return pending; }
+
 void StopSignals::end_by_signal() {
   const int signal = pending;
   struct sigaction action {};

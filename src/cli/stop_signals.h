@@ -19,6 +19,8 @@ class StopSignals {
 
   // Whether a signal has asked for the stop.
   static bool requested();
+  // The signal that asked for it, or 0.
+  static int signal_number();
   // Readable once one has: for poll(), beside the input.
   int wake_fd() const { return wake_read_; }
   // Ends the process by the signal that asked for the stop, as its default

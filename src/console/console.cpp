@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "console/program_end.h"
 #include "text/answer.h"
 #include "text/format.h"
-#include "console/program_end.h"
 
 namespace tarnwick {
 namespace {
@@ -169,6 +169,7 @@ std::string Console::read_answer() {
   };
 
   for (;;) {
+    backend_.typing_answer(screen_, start_row);
     const Key key = read_key();
     if (key.is_extended()) {
       switch (key.scan) {
@@ -254,10 +255,8 @@ void Console::final_key_wait() {
   (void)backend_.take_break();
 }
 
-void Console::fatal_error(std::string_view message, std::string_view where) {
-  std::string line(message);
-  line += " in ";
-  line += where;
+void Console::fatal_error(const Fault& fault) {
+  const std::string line = fault.text();
   end_line();
   write_text(line);
   end_line();
@@ -265,7 +264,7 @@ void Console::fatal_error(std::string_view message, std::string_view where) {
   write_text(HIT_ANY_KEY);
   final_key_wait();
   end_line();
-  throw ProgramEnd{EXIT_ARITHMETIC_FAILURE, line};
+  throw ProgramEnd{EXIT_NO_RESULT, line};
 }
 
 void Console::end_by_break() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "arith/fault.h"
 #include "arith/real.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
@@ -45,7 +46,7 @@ class Console {
   // the call. Keys typed meanwhile stay queued.
   void wait_seconds(int seconds);
   // Reports an arithmetic failure and ends the program.
-  [[noreturn]] void fatal_error(std::string_view message, std::string_view where);
+  [[noreturn]] void fatal_error(const Fault& fault);
   // Ends the program at once if Ctrl-Break has been pressed.
   void check_break();
   // Cells were written straight into the screen model (the painter).

@@ -193,7 +193,10 @@ TEST_F(ConsoleTest, FatalErrorReportsAndWaitsForOneKey) {
   console.write_line("report");
   keys.type_at(0.1, "q");  // typed before the pause: discarded
   keys.type("z");
-  EXPECT_EQ(end_status([](Console& c) { c.fatal_error("Division by zero", "saturation"); }), 1);
+  EXPECT_EQ(end_status([](Console& c) {
+              c.fatal_error(Fault{DIVISION_BY_ZERO_MESSAGE, "saturation"});
+            }),
+            1);
   EXPECT_EQ(row(1), "report");
   EXPECT_EQ(row(2), "");
   EXPECT_EQ(row(3), "Division by zero in saturation");

@@ -11,26 +11,10 @@
 namespace tarnwick {
 namespace {
 
-constexpr Real GAS_CONSTANT{287.04F};    // dry air, J per kg per K
-constexpr Real EPSILON{0.622F};          // dry air over water vapour
 constexpr Real SPECIFIC_HEAT{1004.64F};  // dry air at constant pressure, J per kg per K
-constexpr Real HALF{0.5F};
-constexpr Real LAPSE_RATE{0.0065F};  // K per m
-constexpr Real GRAVITY{-9.8F};       // negative: the pressure falls with height
-constexpr Real TARGET_PRESSURE{500.0F};
-constexpr Real THOUSAND_MB{1000.0F};
-constexpr Real LATENT_HEAT_AT_ZERO{597.3F};   // cal per g
-constexpr Real LATENT_HEAT_FALL{0.283F};      // cal per g per K
-constexpr Real VAPOR_GAS_CONSTANT{0.11023F};  // cal per g per K
-constexpr Real RECIPROCAL_273{0.0036630037F};
-constexpr Real VAPOR_PRESSURE_AT_273{6.1078F};  // mb
-constexpr Real SPECIFIC_HEAT_CAL{0.24F};        // cal per g per K
 constexpr Real LCL_TOLERANCE{0.001F};
 constexpr Real PARCEL_TOLERANCE{0.01F};
 constexpr Real LCL_START{300.0F};
-// 0.622 * 6.1078 / 0.24 and 2/7, both at double precision.
-constexpr double MIXING_FACTOR = 15.829382;
-constexpr double DRY_EXPONENT = 0.285714286;
 
 using Coefficients = std::array<Real, 7>;
 
@@ -48,10 +32,6 @@ constexpr long double SEARCH_STEP = 0.5L;
 constexpr long double SEARCH_SPAN = 300.0L;
 constexpr int SEARCH_STEPS = 600;
 
-Real kappa() { return GAS_CONSTANT / SPECIFIC_HEAT; }
-// From the stored kappa: 3.4999998, not 3.5.
-Real inverse_kappa() { return Ext(1) / kappa(); }
-
 // Horner's rule in two stages, the partial sum of the upper four terms
 // stored as a Real between them; the Newton passes' digits depend on it.
 Real horner_with_stored_partial_sum(const Coefficients& c, Real t) {
@@ -59,7 +39,7 @@ Real horner_with_stored_partial_sum(const Coefficients& c, Real t) {
   return ((t * u + c[2]) * t + c[1]) * t + c[0];
 }
 
-// The vapour pressure polynomial with nothing rounded on the way, for the
+// The vapor pressure polynomial with nothing rounded on the way, for the
 // bracketing search at extended precision.
 Ext unrounded_poly_vapor_pressure(Ext t) {
   const Coefficients& c = VAPOR_PRESSURE;
@@ -89,6 +69,10 @@ Real search_root(Function f, Ext start) {
 }
 
 }  // namespace
+
+Real kappa() { return DRY_AIR_GAS_CONSTANT / SPECIFIC_HEAT; }
+
+Real inverse_kappa() { return Ext(1) / kappa(); }
 
 Real poly_vapor_pressure(Real t) {
   FaultSite site{"saturation vapour pressure"};
@@ -158,92 +142,6 @@ Real solve_parcel_temperature(Real lcl_temperature, Real lambda, Real b, Real c,
         return (c * kelvin) * exp((b / kelvin) * e) - theta_e;
       },
       lcl_temperature);
-}
-
-StabilityResults compute_stability(const StabilityInputs& in, StabilityTrace* trace) {
-  StabilityResults out;
-  StabilityTrace local;
-  StabilityTrace& solvers = trace ? *trace : local;
-  solvers = StabilityTrace{};
-  const Real kappa_value = kappa();
-  const Real inverse = inverse_kappa();
-
-  Real surface_k;
-  Real dew_point_k;
-  {
-    FaultSite site{"surface temperatures"};
-    out.surface_temperature = fahrenheit_to_celsius(in.surface_temperature);
-    out.surface_dew_point = fahrenheit_to_celsius(in.surface_dew_point);
-    surface_k = out.surface_temperature + STABILITY_KELVIN_OFFSET;
-    dew_point_k = out.surface_dew_point + STABILITY_KELVIN_OFFSET;
-  }
-
-  {
-    FaultSite site{"station pressure"};
-    const Real mean_surface = (surface_k + dew_point_k) * HALF;
-    const Real sea_level = LAPSE_RATE * in.elevation + mean_surface;
-    const Real layer = (sea_level + mean_surface) * HALF;
-    const Real x = (GRAVITY * in.elevation) / (GAS_CONSTANT * layer);
-    out.station_pressure = exp(x) * in.sea_level_pressure;
-  }
-
-  const Real e = poly_vapor_pressure(out.surface_dew_point);
-  {
-    FaultSite site{"mixing ratio"};
-    out.mixing_ratio = (EPSILON * e) / (out.station_pressure - e);
-  }
-
-  Real a;
-  {
-    FaultSite site{"condensation level"};
-    a = (out.mixing_ratio * out.station_pressure) /
-        ((EPSILON + out.mixing_ratio) * pow(surface_k, inverse));
-  }
-  solvers.lcl_constant = a;
-  out.lcl_temperature = solve_lcl_temperature(a, dew_point_k, &solvers.lcl);
-
-  Real theta;
-  {
-    FaultSite site{"condensation level pressure"};
-    theta = pow(THOUSAND_MB / out.station_pressure, kappa_value) * surface_k;
-    out.lcl_pressure = pow(out.lcl_temperature / surface_k, inverse) * out.station_pressure;
-  }
-
-  Real temperature_500_k;
-  Real lambda;
-  Real b;
-  Real c;
-  Real theta_e;
-  {
-    FaultSite site{"saturated ascent"};
-    const Real target = TARGET_PRESSURE;
-    temperature_500_k = in.temperature_500 + STABILITY_KELVIN_OFFSET;
-    const Real latent_heat =
-        LATENT_HEAT_AT_ZERO - (out.lcl_temperature - STABILITY_KELVIN_OFFSET) * LATENT_HEAT_FALL;
-    lambda = latent_heat / VAPOR_GAS_CONSTANT;
-    b = (latent_heat * Ext::from_double(MIXING_FACTOR)) / target;
-    const Real lcl_vapor_pressure =
-        exp((RECIPROCAL_273 - Ext(1) / out.lcl_temperature) * lambda) * VAPOR_PRESSURE_AT_273;
-    const Real lcl_mixing_ratio =
-        (EPSILON * lcl_vapor_pressure) / (out.lcl_pressure - lcl_vapor_pressure);
-    theta_e =
-        exp((latent_heat * lcl_mixing_ratio) / (SPECIFIC_HEAT_CAL * out.lcl_temperature)) * theta;
-    c = pow(THOUSAND_MB / target, Ext::from_double(DRY_EXPONENT));
-  }
-  solvers.lambda = lambda;
-  solvers.b = b;
-  solvers.c = c;
-  solvers.theta_e = theta_e;
-  out.parcel_temperature =
-      solve_parcel_temperature(out.lcl_temperature, lambda, b, c, theta_e, &solvers.parcel);
-
-  {
-    FaultSite site{"stability indices"};
-    out.lifted_index = temperature_500_k - out.parcel_temperature;
-    out.k_index = (in.temperature_850 - in.temperature_500) +
-                  (in.dew_point_850 - (in.temperature_700 - in.dew_point_700));
-  }
-  return out;
 }
 
 }  // namespace tarnwick

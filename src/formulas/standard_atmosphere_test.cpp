@@ -21,7 +21,7 @@ TEST(StandardAtmosphere, FailsWhereItsTemperatureTurnsNegative) {
     ADD_FAILURE() << "no fault";
   } catch (const ArithmeticFault& fault) {
     EXPECT_STREQ(fault.message(), "Illegal function call");
-    EXPECT_EQ(fault.where(), "standard atmosphere");
+    EXPECT_EQ(fault.site(), "standard atmosphere");
   }
 }
 

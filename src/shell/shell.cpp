@@ -46,9 +46,9 @@ ProgramEnd run_program(Console& console) {
       paint_screen(console, TITLE_SCREEN, 0, 0);
       console.wait_seconds(TITLE_SECONDS);
       main_menu(console);
-      return ProgramEnd{EXIT_NORMAL, {}};
+      return ProgramEnd{EXIT_OK, {}};
     } catch (const ArithmeticFault& fault) {
-      console.fatal_error(fault.message(), fault.where());
+      console.fatal_error(fault.fault());
     }
   } catch (const ProgramEnd& end) {
     return end;

@@ -179,20 +179,4 @@ ParsedAnswer parse_answer(std::string_view text) {
   return {AnswerStatus::NUMBER, Real{negative ? -magnitude : magnitude}};
 }
 
-std::size_t number_extent(std::string_view text) {
-  std::size_t i = 0;
-  const std::size_t end = text.size();
-  if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
-  while (i < end && (is_digit(text[i]) || text[i] == '.')) ++i;
-  if (i < end && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    std::size_t j = i + 1;
-    if (j < end && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < end && is_digit(text[j])) {
-      while (j < end && is_digit(text[j])) ++j;
-      i = j;
-    }
-  }
-  return i;
-}
-
 }  // namespace tarnwick

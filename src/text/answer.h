@@ -28,7 +28,23 @@ ParsedAnswer parse_answer(std::string_view text);
 // follows its letter, so that in "2D" the number is "2" and "D" what follows.
 // 0 where `text` does not start like a number. The extent may still not be a
 // number by the grammar ("1.2.3"): parse_answer decides.
-std::size_t number_extent(std::string_view text);
+// Inline: the batch filter asks it of every cell.
+inline std::size_t number_extent(std::string_view text) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0;
+  const std::size_t end = text.size();
+  if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < end && (digit(text[i]) || text[i] == '.')) ++i;
+  if (i < end && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::size_t j = i + 1;
+    if (j < end && (text[j] == '+' || text[j] == '-')) ++j;
+    if (j < end && digit(text[j])) {
+      while (j < end && digit(text[j])) ++j;
+      i = j;
+    }
+  }
+  return i;
+}
 
 namespace detail {
 // The grammar checked character by character and converted by the C library,

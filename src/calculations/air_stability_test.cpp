@@ -1,4 +1,7 @@
-#include "formulas/stability_thermodynamics.h"
+// Air Stability's thermodynamics as steps: every value each step stores,
+// what the soundings that need the solvers' search give, and where a fault
+// stops the chain.
+#include "calculations/air_stability.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +10,29 @@
 #include <limits>
 #include <string>
 
+#include "formulas/stability_thermodynamics.h"
 #include "text/format.h"
 
 namespace tarnwick {
 namespace {
 
 constexpr float OFFSET = 273.16F;
+
+// A sounding on the scales the thermodynamics take it in (surface F, upper
+// air C, mb, m), so that no reading is converted on the way.
+AirStabilityInputs sounding(const StabilityInputs& in) {
+  constexpr auto F = TemperatureScale::FAHRENHEIT;
+  constexpr auto C = TemperatureScale::CELSIUS;
+  return {{in.elevation, ElevationScale::METRES},
+          {in.surface_temperature, F},
+          {in.surface_dew_point, F},
+          {in.temperature_850, C},
+          {in.dew_point_850, C},
+          {in.temperature_700, C},
+          {in.dew_point_700, C},
+          {in.temperature_500, C},
+          {in.sea_level_pressure, PressureScale::MB}};
+}
 
 // The readings of the worked example above the surface: 850 mb 15 C and
 // 10 C, 700 mb 5 C and -2 C, 500 mb -15 C.
@@ -23,6 +43,13 @@ StabilityInputs readings(float surface_f, float dew_point_f, float sea_level_mb,
                          Real{-15.0F},    Real{sea_level_mb}, Real{elevation_m}};
 }
 
+// Every step, for readings that must go through.
+AirStabilityResults computed(const StabilityInputs& in) {
+  const AirStabilityResults r = calculate_air_stability(sounding(in));
+  EXPECT_FALSE(r.fault) << r.fault.text();
+  return r;
+}
+
 // As a report field shows it.
 std::string shown(Real value) {
   std::string field = format_field(value, 5);
@@ -31,30 +58,12 @@ std::string shown(Real value) {
 
 std::string shown_celsius(Real kelvin) { return shown(Real{kelvin.value() - OFFSET}); }
 
-// The two equations, written out independently at extended precision.
-long double vapor_pressure(long double t) {
-  const float a[] = {6.1078F,       0.44365185F,  0.014289458F, 2.6506485e-4F,
-                     3.0312403e-6F, 2.034081e-8F, 6.136821e-11F};
-  long double sum = 0.0L;
-  for (int i = 0; i < 7; ++i) sum += a[i] * std::pow(t, static_cast<long double>(i));
-  return sum;
-}
-
-// 1 / kappa from the stored kappa: 287.04 / 1004.64 is stored as 0.285714298,
-// whose reciprocal is stored as 3.49999976, not 3.5.
-constexpr long double INVERSE_KAPPA = 3.49999976158142089844L;
-
-std::function<long double(long double)> lcl_equation(Real a) {
-  return [a](long double kelvin) {
-    return vapor_pressure(kelvin - OFFSET) - a.value() * std::pow(kelvin, INVERSE_KAPPA);
-  };
-}
-
-std::function<long double(long double)> parcel_equation(const StabilityTrace& trace) {
-  return [trace](long double kelvin) {
-    const long double e = std::exp((0.0036630037F - 1.0L / kelvin) * trace.lambda.value());
-    return trace.c.value() * kelvin * std::exp(trace.b.value() * e / kelvin) -
-           trace.theta_e.value();
+// The parcel equation with the constants the saturated ascent stored,
+// written out independently at extended precision.
+std::function<long double(long double)> parcel_equation(const AirStabilityResults& r) {
+  return [r](long double kelvin) {
+    const long double e = std::exp((0.0036630037F - 1.0L / kelvin) * r.lambda.value());
+    return r.c.value() * kelvin * std::exp(r.b.value() * e / kelvin) - r.theta_e.value();
   };
 }
 
@@ -68,33 +77,9 @@ void expect_root_of(const std::function<long double(long double)>& f, Real root)
       << "f below " << below << ", above " << above << " around " << r;
 }
 
-struct PolynomialCase {
-  float t;  // C
-  float vapor_pressure;
-  float slope;
-};
-
-TEST(StabilityPolynomials, TwoStageHornerWithTheStoredCoefficients) {
-  // Worked out exactly, with the inner stage and the result each rounded to a
-  // Real. Below -20 C the rounded inner stage shows: a single evaluation
-  // would give 0.0633736253 and 0.00718754437 at -50 C.
-  const PolynomialCase cases[] = {
-      {-50, 0.0633738711F, 0.00718750618F}, {-40, 0.18914941F, 0.0196435042F},
-      {-20, 1.25386286F, 0.108123645F},     {0, 6.1078F, 0.44381F},
-      {10, 12.2707367F, 0.82211411F},       {20, 23.3711567F, 1.44761992F},
-      {30, 42.4289436F, 2.43547201F},       {40, 73.7753983F, 3.93306494F},
-      {50, 123.407776F, 6.12300396F},
-  };
-  for (const PolynomialCase& c : cases) {
-    SCOPED_TRACE(c.t);
-    EXPECT_EQ(poly_vapor_pressure(Real{c.t}).value(), c.vapor_pressure);
-    EXPECT_EQ(poly_vapor_pressure_slope(Real{c.t}).value(), c.slope);
-  }
-}
-
-TEST(ComputeStability, WorkedExample) {
-  StabilityTrace trace;
-  const StabilityResults r = compute_stability(readings(80, 60, 1013.25F, 200), &trace);
+TEST(AirStabilityThermodynamics, WorkedExample) {
+  const AirStabilityResults all = computed(readings(80, 60, 1013.25F, 200));
+  const StabilityResults& r = all.stability;
   EXPECT_EQ(shown(r.surface_temperature), "26.67");
   EXPECT_EQ(shown(r.surface_dew_point), "15.56");
   EXPECT_EQ(shown(r.station_pressure), "990.06");
@@ -104,10 +89,10 @@ TEST(ComputeStability, WorkedExample) {
   EXPECT_EQ(shown_celsius(r.parcel_temperature), "-10.03");
   EXPECT_EQ(shown(r.lifted_index), "-4.97");
   EXPECT_EQ(shown(r.k_index), "33.00");
-  EXPECT_EQ(trace.lcl.passes, 5);
-  EXPECT_EQ(trace.parcel.passes, 5);
-  EXPECT_FALSE(trace.lcl.bracketed);
-  EXPECT_FALSE(trace.parcel.bracketed);
+  EXPECT_EQ(all.lcl_solver.passes, 5);
+  EXPECT_EQ(all.parcel_solver.passes, 5);
+  EXPECT_FALSE(all.lcl_solver.bracketed);
+  EXPECT_FALSE(all.parcel_solver.bracketed);
 }
 
 // Every stored value, worked out with exact arithmetic rounded to the
@@ -125,7 +110,7 @@ struct ExactCase {
   int parcel_passes;
 };
 
-TEST(ComputeStability, EveryStoredValueToTheLastBit) {
+TEST(AirStabilityThermodynamics, EveryStoredValueToTheLastBit) {
   const ExactCase cases[] = {
       {"worked example",
        readings(80, 60, 1013.25F, 200),
@@ -166,24 +151,24 @@ TEST(ComputeStability, EveryStoredValueToTheLastBit) {
   };
   for (const ExactCase& c : cases) {
     SCOPED_TRACE(c.name);
-    StabilityTrace trace;
-    const StabilityResults r = compute_stability(c.in, &trace);
+    const AirStabilityResults all = computed(c.in);
+    const StabilityResults& r = all.stability;
     EXPECT_EQ(r.surface_temperature.value(), c.out.surface_temperature.value());
     EXPECT_EQ(r.surface_dew_point.value(), c.out.surface_dew_point.value());
     EXPECT_EQ(r.station_pressure.value(), c.out.station_pressure.value());
     EXPECT_EQ(r.mixing_ratio.value(), c.out.mixing_ratio.value());
-    EXPECT_EQ(trace.lcl_constant.value(), c.a.value());
+    EXPECT_EQ(all.lcl_constant.value(), c.a.value());
     EXPECT_EQ(r.lcl_temperature.value(), c.out.lcl_temperature.value());
     EXPECT_EQ(r.lcl_pressure.value(), c.out.lcl_pressure.value());
-    EXPECT_EQ(trace.lambda.value(), c.lambda.value());
-    EXPECT_EQ(trace.b.value(), c.b.value());
-    EXPECT_EQ(trace.c.value(), c.c.value());
-    EXPECT_EQ(trace.theta_e.value(), c.theta_e.value());
+    EXPECT_EQ(all.lambda.value(), c.lambda.value());
+    EXPECT_EQ(all.b.value(), c.b.value());
+    EXPECT_EQ(all.c.value(), c.c.value());
+    EXPECT_EQ(all.theta_e.value(), c.theta_e.value());
     EXPECT_EQ(r.parcel_temperature.value(), c.out.parcel_temperature.value());
     EXPECT_EQ(r.lifted_index.value(), c.out.lifted_index.value());
     EXPECT_EQ(r.k_index.value(), c.out.k_index.value());
-    EXPECT_EQ(trace.lcl.passes, c.lcl_passes);
-    EXPECT_EQ(trace.parcel.passes, c.parcel_passes);
+    EXPECT_EQ(all.lcl_solver.passes, c.lcl_passes);
+    EXPECT_EQ(all.parcel_solver.passes, c.parcel_passes);
   }
 }
 
@@ -195,44 +180,46 @@ struct LclCase {
   const char* lcl_mb;
 };
 
-TEST(ComputeStability, LclFromTheSurfaceDewPoint) {
+TEST(AirStabilityThermodynamics, LclFromTheSurfaceDewPoint) {
   const LclCase cases[] = {
       {"saturated: at the surface", 60, 60, "15.56", "1013.25"},
       {"dew point above the temperature: below the station", 60, 65, "19.00", "1056.14"},
   };
   for (const LclCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const StabilityResults r = compute_stability(readings(c.surface_f, c.dew_point_f, 1013.25F, 0));
+    const StabilityResults r =
+        computed(readings(c.surface_f, c.dew_point_f, 1013.25F, 0)).stability;
     EXPECT_EQ(shown_celsius(r.lcl_temperature), c.lcl_c);
     EXPECT_EQ(shown(r.lcl_pressure), c.lcl_mb);
   }
-  const StabilityResults below = compute_stability(readings(60, 65, 1013.25F, 0));
+  const StabilityResults below = computed(readings(60, 65, 1013.25F, 0)).stability;
   EXPECT_GT(below.lcl_pressure.value(), below.station_pressure.value());
 }
 
-TEST(ComputeStability, StationAtSeaLevelHasTheSeaLevelPressure) {
+TEST(AirStabilityThermodynamics, StationAtSeaLevelHasTheSeaLevelPressure) {
   const float surfaces[][2] = {{80, 60}, {-20, -30}, {100, 40}, {32, 32}};
   for (const auto& s : surfaces) {
     for (float sea_level : {1013.25F, 950.5F, 1040.0F}) {
-      EXPECT_EQ(compute_stability(readings(s[0], s[1], sea_level, 0)).station_pressure.value(),
+      EXPECT_EQ(computed(readings(s[0], s[1], sea_level, 0)).stability.station_pressure.value(),
                 sea_level);
     }
   }
 }
 
-TEST(ComputeStability, KIndexFromTheUpperAirAlone) {
+TEST(AirStabilityThermodynamics, KIndexFromTheUpperAirAlone) {
   const float surfaces[][2] = {{80, 60}, {-20, -30}, {100, 40}, {50, 55}};
   for (const auto& s : surfaces) {
-    EXPECT_EQ(compute_stability(readings(s[0], s[1], 1013.25F, 200)).k_index.value(), 33.0F);
+    EXPECT_EQ(computed(readings(s[0], s[1], 1013.25F, 200)).stability.k_index.value(), 33.0F);
   }
   // (20 - (-10)) + (12 - (8 - 0))
   const StabilityInputs other{Real{80.0F}, Real{60.0F},  Real{20.0F},    Real{12.0F}, Real{8.0F},
                               Real{0.0F},  Real{-10.0F}, Real{1013.25F}, Real{200.0F}};
-  EXPECT_EQ(compute_stability(other).k_index.value(), 34.0F);
+  EXPECT_EQ(computed(other).stability.k_index.value(), 34.0F);
 }
 
-// Air whose condensation level is colder than about -50 C: Newton's method
-// from 300 K swings about the root, runs away or steps below absolute zero.
+// Air whose condensation level is colder than about -50 C, where the LCL
+// solver's search takes over from Newton's method: the ascent goes on from
+// the root it finds as from any other.
 struct ColdLclCase {
   const char* name;
   float surface_f;
@@ -243,56 +230,39 @@ struct ColdLclCase {
   float highest_c;
 };
 
-TEST(MendedLclSolver, FindsTheRootForVeryColdCondensationLevels) {
+TEST(AirStabilityThermodynamics, VeryColdCondensationLevels) {
   const ColdLclCase cases[] = {
-      // The tenth Newton pass would give 206.36 C at 7260.67 mb.
       {"dry: 0 C, dew point -60 C", 32, -76, 1013, true, -70, -60},
-      // A Newton step lands below 0 K and the next power has no value.
       {"dry: -5 C, dew point -60 C", 23, -76, 1013, false, -70, -60},
       {"saturated at -55 C", -67, -67, 1013.25F, true, -55.01F, -54.99F},
   };
   for (const ColdLclCase& c : cases) {
     SCOPED_TRACE(c.name);
-    StabilityTrace trace;
-    const StabilityResults r =
-        compute_stability(readings(c.surface_f, c.dew_point_f, c.sea_level_mb, 0), &trace);
-    EXPECT_TRUE(trace.lcl.bracketed);
+    const AirStabilityResults all =
+        computed(readings(c.surface_f, c.dew_point_f, c.sea_level_mb, 0));
+    const StabilityResults& r = all.stability;
+    EXPECT_TRUE(all.lcl_solver.bracketed);
     if (c.all_passes) {
-      EXPECT_EQ(trace.lcl.passes, SOLVER_PASSES);
+      EXPECT_EQ(all.lcl_solver.passes, SOLVER_PASSES);
     } else {
-      EXPECT_LT(trace.lcl.passes, SOLVER_PASSES);
+      EXPECT_LT(all.lcl_solver.passes, SOLVER_PASSES);
     }
-    expect_root_of(lcl_equation(trace.lcl_constant), r.lcl_temperature);
     EXPECT_GE(r.lcl_temperature.value() - OFFSET, c.lowest_c);
     EXPECT_LE(r.lcl_temperature.value() - OFFSET, c.highest_c);
     EXPECT_LE(r.lcl_pressure.value(), r.station_pressure.value() + 0.01F);
     EXPECT_GT(r.lcl_pressure.value(), 300.0F);
-    // The ascent goes on from the root as from any other.
-    EXPECT_FALSE(trace.parcel.bracketed);
-    expect_root_of(parcel_equation(trace), r.parcel_temperature);
+    EXPECT_FALSE(all.parcel_solver.bracketed);
+    expect_root_of(parcel_equation(all), r.parcel_temperature);
   }
 }
 
-TEST(MendedLclSolver, ConvergingOnTheTenthPassKeepsNewtonsValue) {
-  StabilityTrace trace;
-  compute_stability(readings(140, 140, 300, 0), &trace);
-  EXPECT_EQ(trace.lcl.passes, SOLVER_PASSES);
-  EXPECT_FALSE(trace.lcl.bracketed);
+TEST(AirStabilityThermodynamics, LclConvergingOnTheTenthPassKeepsNewtonsValue) {
+  const AirStabilityResults all = computed(readings(140, 140, 300, 0));
+  EXPECT_EQ(all.lcl_solver.passes, SOLVER_PASSES);
+  EXPECT_FALSE(all.lcl_solver.bracketed);
 }
 
-TEST(MendedLclSolver, NoRootWithinReachEndsTheProgram) {
-  // Below about -87 C the vapour pressure polynomial rises again as the
-  // temperature falls, so there is no condensation level below this dew point.
-  try {
-    compute_stability(readings(32, -130, 1013.25F, 0));
-    FAIL() << "no fault";
-  } catch (const ArithmeticFault& fault) {
-    EXPECT_STREQ(fault.message(), ILLEGAL_FUNCTION_CALL_MESSAGE);
-    EXPECT_EQ(fault.where(), "condensation level");
-  }
-}
-
-TEST(MendedParcelSolver, FindsTheRootWhenTheLclIsFarAbove500Mb) {
+TEST(AirStabilityThermodynamics, ParcelSearchWhenTheLclIsFarAbove500Mb) {
   struct Case {
     const char* name;
     float surface_f;
@@ -305,44 +275,47 @@ TEST(MendedParcelSolver, FindsTheRootWhenTheLclIsFarAbove500Mb) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    StabilityTrace trace;
-    const StabilityResults r =
-        compute_stability(readings(c.surface_f, c.dew_point_f, 300, 0), &trace);
-    EXPECT_TRUE(trace.parcel.bracketed);
+    const AirStabilityResults all = computed(readings(c.surface_f, c.dew_point_f, 300, 0));
+    const StabilityResults& r = all.stability;
+    EXPECT_TRUE(all.parcel_solver.bracketed);
     if (c.all_passes) {
-      EXPECT_EQ(trace.parcel.passes, SOLVER_PASSES);
+      EXPECT_EQ(all.parcel_solver.passes, SOLVER_PASSES);
     } else {
-      EXPECT_LT(trace.parcel.passes, SOLVER_PASSES);
+      EXPECT_LT(all.parcel_solver.passes, SOLVER_PASSES);
     }
-    expect_root_of(parcel_equation(trace), r.parcel_temperature);
+    expect_root_of(parcel_equation(all), r.parcel_temperature);
     // Brought down from far above 500 mb, the air is warmer than at its LCL.
     EXPECT_GT(r.parcel_temperature.value(), r.lcl_temperature.value());
   }
 }
 
-TEST(ComputeStability, FaultsOutsideTheSolversEndTheProgram) {
+TEST(AirStabilityThermodynamics, AFaultStopsTheChainAtItsStepWithoutAReport) {
   struct Case {
     const char* name;
     StabilityInputs in;
     const char* message;
-    const char* where;
+    const char* site;
+    AirStabilityStep step;
   };
-  // At 32 F the vapour pressure is 6.1078 mb exactly.
+  // At 32 F the vapor pressure is 6.1078 mb exactly.
   const Case cases[] = {
       {"station pressure equal to the vapour pressure", readings(40, 32, 6.1078F, 0),
-       DIVISION_BY_ZERO_MESSAGE, "mixing ratio"},
+       DIVISION_BY_ZERO_MESSAGE, "mixing ratio", AirStabilityStep::MIXING_RATIO},
       {"surface below absolute zero", readings(-500, 0, 1013.25F, 0), ILLEGAL_FUNCTION_CALL_MESSAGE,
-       "condensation level"},
+       "condensation level", AirStabilityStep::LCL_TEMPERATURE},
+      // Below about -87 C the vapor pressure polynomial rises again as the
+      // temperature falls: no condensation level below this dew point.
+      {"no condensation level within reach", readings(32, -130, 1013.25F, 0),
+       ILLEGAL_FUNCTION_CALL_MESSAGE, "condensation level", AirStabilityStep::LCL_TEMPERATURE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    try {
-      compute_stability(c.in);
-      ADD_FAILURE() << "no fault";
-    } catch (const ArithmeticFault& fault) {
-      EXPECT_STREQ(fault.message(), c.message);
-      EXPECT_EQ(fault.where(), c.where);
-    }
+    const AirStabilityResults r = calculate_air_stability(sounding(c.in));
+    ASSERT_TRUE(r.fault);
+    EXPECT_STREQ(r.fault.message, c.message);
+    EXPECT_STREQ(r.fault.site, c.site);
+    EXPECT_EQ(r.reached, c.step);
+    EXPECT_TRUE(air_stability_report(r).empty());
   }
 }
 

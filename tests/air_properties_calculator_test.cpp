@@ -273,7 +273,7 @@ TEST_P(AirPropertiesFault, EndsTheProgramWhereTheFormulaFails) {
   const FaultCase& c = GetParam();
   CalculatorSession session;
   const ProgramEnd end = session.run_whole_program("1" + c.answers.keys());
-  EXPECT_EQ(end.status, EXIT_ARITHMETIC_FAILURE);
+  EXPECT_EQ(end.status, EXIT_NO_RESULT);
   EXPECT_EQ(end.message, c.message);
   Rows expected = c.screen_before;
   for (const char* row : {"", c.message, "", "Hit any key to return to system"})
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                   with_temperatures("2\n-273.15\n20\n"),
                   "Division by zero in saturation vapour pressure",
                   {"Outdoor Temperature Value? -273.15", "Indoor Temperature Value? 20", ""}},
-        // No vapour at all: the dew point has no logarithm. The report screen
+        // No vapor at all: the dew point has no logarithm. The report screen
         // is not cleared yet.
         FaultCase{"relative humidity 0",
                   with_humidity("1\n0\n"),

@@ -154,8 +154,8 @@ struct FaultCase {
 
 TEST(AirStabilityCalculator, ArithmeticFaultsEndTheProgram) {
   const FaultCase cases[] = {
-      // At 32 F the vapour pressure is 6.1078 mb, here the station pressure too.
-      {"station pressure equal to the vapour pressure",
+      // At 32 F the vapor pressure is 6.1078 mb, here the station pressure too.
+      {"station pressure equal to the vapor pressure",
        "2\n0\n1\n40\n32\n59\n50\n41\n28.4\n5\n2\n6.1078\n", "Division by zero in mixing ratio"},
       {"surface below absolute zero", "2\n0\n1\n-500\n0\n59\n50\n41\n28.4\n5\n2\n1013.25\n",
        "Illegal function call in condensation level"},
@@ -164,7 +164,7 @@ TEST(AirStabilityCalculator, ArithmeticFaultsEndTheProgram) {
     SCOPED_TRACE(c.name);
     CalculatorSession session;
     const ProgramEnd end = session.run_whole_program(std::string("2") + c.typed);
-    EXPECT_EQ(end.status, EXIT_ARITHMETIC_FAILURE);
+    EXPECT_EQ(end.status, EXIT_NO_RESULT);
     EXPECT_EQ(end.message, c.message);
     const Rows& lines = session.keys.lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), c.message), lines.end());
@@ -176,7 +176,7 @@ TEST(AirStabilityCalculator, ColdAirWhoseNewtonStepFaultsStillGetsAReport) {
   CalculatorSession session;
   const ProgramEnd end =
       session.run_whole_program("22\n0\n2\n-5\n-60\n15\n10\n5\n-2\n-15\n2\n1013\nN6");
-  EXPECT_EQ(end.status, EXIT_NORMAL);
+  EXPECT_EQ(end.status, EXIT_OK);
   const Rows& lines = session.keys.lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "K-Index                33.00"), lines.end());
 }

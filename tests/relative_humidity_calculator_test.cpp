@@ -123,7 +123,7 @@ TEST(RelativeHumidityCalculator, AbsoluteZeroFailsBeforeTheDewPointIsAsked) {
       ADD_FAILURE() << c.typed << ": no fault";
     } catch (const ArithmeticFault& fault) {
       EXPECT_EQ(fault.message(), std::string(c.message)) << c.typed;
-      EXPECT_EQ(fault.where(), "saturation vapour pressure") << c.typed;
+      EXPECT_EQ(fault.site(), "saturation vapour pressure") << c.typed;
     }
     EXPECT_EQ(session.keys.keys_left(), 0U);
     EXPECT_EQ(session.text_rows().back().rfind("Temperature Value? ", 0), 0U) << c.typed;
@@ -146,7 +146,7 @@ TEST(RelativeHumidityCalculator, FailuresEndTheProgramWithTheirMessage) {
     CalculatorSession session;
     // Menu choice 3, Celsius, the temperature.
     const ProgramEnd end = session.run_whole_program("32\n" + std::string(c.temperature) + "\n");
-    EXPECT_EQ(end.status, EXIT_ARITHMETIC_FAILURE) << c.temperature;
+    EXPECT_EQ(end.status, EXIT_NO_RESULT) << c.temperature;
     EXPECT_EQ(end.message, c.message);
     const Rows rows = session.text_rows();
     EXPECT_EQ(last_rows(rows, 5), (Rows{"Temperature Value? " + std::string(c.temperature), "",

@@ -1,0 +1,127 @@
+#include "calculations/references.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+
+#include "formulas/references.h"
+
+namespace tarnwick {
+namespace {
+
+// The readings as given, in the references' units.
+long double celsius(TemperatureReading reading) {
+  const long double v = reading.value.value();
+  return reading.scale == TemperatureScale::FAHRENHEIT ? reference_celsius(v) : v;
+}
+long double fahrenheit(TemperatureReading reading) {
+  const long double v = reading.value.value();
+  return reading.scale == TemperatureScale::CELSIUS ? reference_fahrenheit(v) : v;
+}
+long double mph(SpeedReading reading) {
+  const long double v = reading.value.value();
+  return reading.scale == SpeedScale::KMH ? v / KMH_PER_MPH_EXACT : v;
+}
+long double millibars(PressureReading reading) {
+  const long double v = reading.value.value();
+  return reading.scale == PressureScale::INHG ? v * HPA_PER_INHG_STANDARD : v;
+}
+long double metres(ElevationReading reading) {
+  const long double v = reading.value.value();
+  return reading.scale == ElevationScale::FEET ? v * METRES_PER_FOOT_EXACT : v;
+}
+
+// A value where the formula has one: an infinity or a NaN is none.
+ReferenceValue finite(long double v) {
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+ReferenceValue finite(const std::optional<long double>& v) { return v ? finite(*v) : std::nullopt; }
+
+void check_room(std::span<const ReferenceColumn> columns, std::span<ReferenceValue> values) {
+  assert(values.size() >= columns.size());
+  (void)columns;
+  (void)values;
+}
+
+}  // namespace
+
+void fill_relative_humidity_references(const RelativeHumidityInputs& in,
+                                       std::span<ReferenceValue> values) {
+  check_room(RELATIVE_HUMIDITY_REFERENCE_COLUMNS, values);
+  values[0] = finite(wmo_relative_humidity(celsius(in.temperature), celsius(in.dew_point)));
+}
+
+void fill_windchill_references(const WindchillInputs& in, std::span<ReferenceValue> values) {
+  check_room(WINDCHILL_REFERENCE_COLUMNS, values);
+  const ReferenceValue chill =
+      finite(nws_wind_chill(fahrenheit(in.temperature), mph(in.wind_speed)));
+  values[0] = chill;
+  values[1] = chill ? finite(reference_celsius(*chill)) : std::nullopt;
+}
+
+void fill_temperature_humidity_references(const TemperatureHumidityInputs& in,
+                                          std::span<ReferenceValue> values) {
+  check_room(TEMPERATURE_HUMIDITY_REFERENCE_COLUMNS, values);
+  values[0] = finite(nws_heat_index(fahrenheit(in.temperature), in.relative_humidity.value()));
+}
+
+void fill_air_properties_references(const AirPropertiesInputs& in,
+                                    std::span<ReferenceValue> values) {
+  check_room(AIR_PROPERTIES_REFERENCE_COLUMNS, values);
+  const long double z = metres(in.elevation);
+  const long double t = celsius(in.outdoor_temperature);
+  const long double p = millibars(in.station_pressure);
+  const long double e_s = goff_gratch_vapor_pressure(t + ZERO_CELSIUS_K);
+  const long double reading = in.humidity.value.value();
+  long double e = 0;
+  long double rh = 0;
+  ReferenceValue wet_bulb;
+  if (in.humidity.scale == HumidityScale::PERCENT) {
+    rh = reading;
+    e = rh / 100 * e_s;
+    wet_bulb = finite(psychrometer_wet_bulb(t, e, p));
+  } else {
+    const long double t_w =
+        in.humidity.scale == HumidityScale::WET_BULB_F ? reference_celsius(reading) : reading;
+    e = psychrometer_vapor_pressure(t, t_w, p);
+    rh = 100 * e / e_s;
+    wet_bulb = finite(t_w);
+  }
+  const std::optional<long double> dew_point = goff_gratch_dew_point(e);
+  values[0] = dew_point ? finite(*dew_point - ZERO_CELSIUS_K) : std::nullopt;
+  values[1] = wet_bulb;
+  values[2] = finite(nws_wind_chill(reference_fahrenheit(t), mph(in.wind_speed)));
+  values[3] = finite(nws_heat_index(reference_fahrenheit(t), rh));
+  values[4] = finite(hypsometric_sea_level_pressure(p, t, z));
+  values[5] = finite(moist_air_density(p, t, e));
+}
+
+void fill_air_stability_references(const AirStabilityInputs& in, std::span<ReferenceValue> values) {
+  check_room(AIR_STABILITY_REFERENCE_COLUMNS, values);
+  const long double z = metres(in.elevation);
+  const long double t = celsius(in.surface_temperature);
+  const long double t_d = celsius(in.surface_dew_point);
+  const long double station = hypsometric_station_pressure(millibars(in.sea_level_pressure), t, z);
+  const long double t_k = t + ZERO_CELSIUS_K;
+  const long double t_lcl = bolton_lcl_temperature(t_k, t_d + ZERO_CELSIUS_K);
+  const long double r = mixing_ratio_of(goff_gratch_vapor_pressure(t_d + ZERO_CELSIUS_K), station);
+  values[0] = finite(t_lcl - ZERO_CELSIUS_K);
+  values[1] = finite(bolton_lcl_pressure(t_k, station, t_lcl, r));
+  values[2] = finite(station);
+}
+
+std::string reference_text(const ReferenceValue& value) {
+  if (!value || !std::isfinite(*value)) return {};
+  // Hundredths, half away from zero. Scaled in long double: the reference
+  // itself is good to far fewer digits than the scaling keeps.
+  const long double hundredths = std::round(std::fabs(*value) * 100);
+  char digits[8192];
+  std::snprintf(digits, sizeof digits, "%03.0Lf", hundredths);
+  std::string text = digits;
+  text.insert(text.size() - 2, ".");
+  if (*value < 0 && hundredths != 0) text.insert(0, "-");
+  return text;
+}
+
+}  // namespace tarnwick
