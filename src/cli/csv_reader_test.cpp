@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "gzip_data.h"
+
 namespace tarnwick {
 namespace {
 
@@ -191,6 +193,59 @@ TEST(CsvReader, IdleAfterAReadThatFilledTheBuffer) {
   ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
   EXPECT_EQ(reader.field(0), "c");
   close(pipe_fds[0]);
+}
+
+// Each record of `bytes` as it comes down a pipe a byte at a time, read on
+// after every IDLE: the pieces end anywhere, a CR LF between two of them,
+// a gzip member halfway through.
+std::vector<Read> read_fed(const std::string& bytes, std::size_t buffer) {
+  int pipe_fds[2];
+  EXPECT_EQ(pipe(pipe_fds), 0);
+  CsvReader reader(pipe_fds[0], ',', buffer);
+  reader.report_idle(true);
+  std::vector<Read> records;
+  const auto read_on = [&] {
+    for (CsvReader::Result result; (result = reader.next()) == CsvReader::Result::RECORD;) {
+      Read r{std::string(reader.raw()),
+             {},
+             reader.line(),
+             reader.unclosed_quote(),
+             reader.field_count()};
+      for (std::size_t i = 0; i < reader.field_count(); ++i) r.fields.emplace_back(reader.field(i));
+      records.push_back(r);
+    }
+  };
+  alarm(10);  // a reader that waits ends the tests rather than hang them
+  for (const char c : bytes) {
+    EXPECT_EQ(write(pipe_fds[1], &c, 1), 1);
+    read_on();
+  }
+  close(pipe_fds[1]);
+  read_on();
+  alarm(0);
+  close(pipe_fds[0]);
+  return records;
+}
+
+TEST(CsvReader, PiecesOnAPipeReadAsTheWhole) {
+  const std::string text = "a,b\r1,2\r\n\"x\r\ny\"\r\"p\rq\",3\r\r\n4,\"5\"\r\"open\r";
+  const std::vector<Read> whole = read_all(text, ',', 4096);
+  ASSERT_EQ(whole.size(), 7U);
+  EXPECT_EQ(whole[2].fields, (std::vector<std::string>{"x\r\ny"}));
+  EXPECT_EQ(whole[6].line, 9U);
+  for (const bool gzip : {false, true}) {
+    for (const std::size_t buffer : {std::size_t{16}, std::size_t{4096}}) {
+      const std::vector<Read> fed =
+          read_fed(gzip ? testing_support::gzip_member(text) : text, buffer);
+      ASSERT_EQ(fed.size(), whole.size()) << gzip << " " << buffer;
+      for (std::size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(fed[i].raw, whole[i].raw) << i;
+        EXPECT_EQ(fed[i].fields, whole[i].fields) << i;
+        EXPECT_EQ(fed[i].line, whole[i].line) << i;
+        EXPECT_EQ(fed[i].unclosed, whole[i].unclosed) << i;
+      }
+    }
+  }
 }
 
 TEST(CsvReader, ADirectoryIsAReadError) {
