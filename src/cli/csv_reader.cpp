@@ -107,12 +107,19 @@ inline void CsvReader::start_record() {
 
 CsvReader::Result CsvReader::next() {
   for (;;) {
+    if (lf_pending_ && begin_ != end_) {
+      lf_pending_ = false;
+      if (buffer_.get()[begin_] == '\n') {
+        ++begin_;
+        ++consumed_;
+      }
+    }
     // The common case first: past the start, with bytes buffered.
     if (!first_ && begin_ != end_) {
       if (!in_record_) start_record();
       if (parse_record(eof_) == Parse::DONE) return Result::RECORD;
       if (end_ - begin_ >= max_record_bytes_) return Result::TOO_LONG;
-      if (!read_more()) return fill_result_;
+      if (!read_more()) return stopped_reading();
       continue;
     }
     // The mark is read whole before the first record is parsed.
@@ -137,13 +144,25 @@ CsvReader::Result CsvReader::next() {
         if (end_ - begin_ >= max_record_bytes_) return Result::TOO_LONG;
       }
     }
-    if (!read_more()) return fill_result_;
+    if (!read_more()) return stopped_reading();
   }
 }
 
 // Fills the buffer; false, with the result to give, when the reading stops
 // here for now. At the end of the input the caller's loop ends the record
 // or the input.
+// The result where the reading stops for now. Idle after a CR that ends
+// the data, the record is whole whatever comes next: it is given at once,
+// and an LF that follows is the second half of its line end.
+CsvReader::Result CsvReader::stopped_reading() {
+  if (fill_result_ == Result::IDLE && in_record_ && state_ == State::LINE_END) {
+    parse_record(true);
+    lf_pending_ = true;
+    return Result::RECORD;
+  }
+  return fill_result_;
+}
+
 bool CsvReader::read_more() {
   switch (fill()) {
     case Fill::READ:

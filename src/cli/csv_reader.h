@@ -97,6 +97,7 @@ class CsvReader {
   Parse parse_record(bool at_end);
   Fill fill();
   bool read_more();
+  Result stopped_reading();
   const char* find_line_end(const char* from);
   // The data moves or grows: what was known of its carriage returns no more holds.
   void forget_carriage_returns() {
@@ -129,6 +130,7 @@ class CsvReader {
   // The record being read; positions are from its start (begin_), so that
   // they hold when the buffer moves.
   bool in_record_ = false;
+  bool lf_pending_ = false;  // a record given at a CR: an LF next is its line end's
   State state_ = State::FIELD_START;
   std::size_t scan_ = 0;          // where the reading goes on
   std::size_t field_begin_ = 0;   // the field being read: its first byte

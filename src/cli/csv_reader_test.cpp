@@ -248,6 +248,34 @@ TEST(CsvReader, PiecesOnAPipeReadAsTheWhole) {
   }
 }
 
+// A CR last in what has come ends its record at once, rather than wait for
+// the next line to tell; an LF after it is the same line end.
+TEST(CsvReader, ACarriageReturnLastOnAnIdlePipe) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  CsvReader reader(pipe_fds[0], ',');
+  reader.report_idle(true);
+  const auto send = [&pipe_fds](std::string_view piece) {
+    ASSERT_EQ(write(pipe_fds[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+  };
+  send("a,b\r");
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_EQ(reader.raw(), "a,b");
+  EXPECT_EQ(reader.next(), CsvReader::Result::IDLE);
+  send("\nc\r");
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_EQ(reader.raw(), "c");
+  EXPECT_EQ(reader.line(), 2U);
+  send("d\n");
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_EQ(reader.raw(), "d");
+  EXPECT_EQ(reader.line(), 3U);
+  close(pipe_fds[1]);
+  EXPECT_EQ(reader.next(), CsvReader::Result::END);
+  EXPECT_EQ(reader.bytes_read(), 9U);
+  close(pipe_fds[0]);
+}
+
 TEST(CsvReader, ADirectoryIsAReadError) {
   const int fd = open("/", O_RDONLY);
   ASSERT_GE(fd, 0);
