@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "calculators/row_plan.h"
 #include "cli/csv_reader.h"
 #include "cli/csv_writer.h"
+#include "cli/input_wait.h"
 #include "cli/output.h"
 #include "cli/progress.h"
 #include "cli/result_row.h"
@@ -20,6 +22,9 @@
 
 namespace tarnwick {
 namespace {
+
+constexpr const char* MAX_FIELDS_TEXT = "65,536";
+static_assert(CsvReader::MAX_FIELDS == 65536);
 
 class Batch {
  public:
@@ -32,6 +37,8 @@ class Batch {
         out_(files.output),
         prefix_("tarnwick " + std::string(calculator_.name) + ": ") {
     readings_.resize(calculator_.inputs.size());
+    reader_.report_idle(true);
+    out_.stop_when(files.stop_requested, files.stop_fd);
   }
 
   int run();
@@ -39,6 +46,14 @@ class Batch {
   int summarize(int status);
 
  private:
+  CsvReader::Result next_record() {
+    const CsvReader::Result result = reader_.next();
+    return result != CsvReader::Result::IDLE ? result : wait_for_record();
+  }
+  CsvReader::Result wait_for_record();
+  bool stop_requested() const {
+    return files_.stop_requested != nullptr && files_.stop_requested();
+  }
   bool plan(std::vector<std::string> names);
   bool start_output(std::string_view raw_header);
   void write_header(std::string_view raw_header);
@@ -46,6 +61,22 @@ class Batch {
   void row_problem(const RowProblem& problem);
   void write_csv_row();
   void write_json_row();
+  // The row's status in pieces: the extra fields of a long row quoted after
+  // its message.
+  std::span<const std::string_view> status() {
+    status_pieces_[0] = status_;
+    if (!long_row_) return {status_pieces_.data(), 1};
+    status_pieces_ = {status_, "\"", extra_fields_, "\""};
+    return status_pieces_;
+  }
+  int write_failed() {
+    usage(std::string("cannot write the output: ") + std::strerror(out_.error()));
+    return EXIT_OUTPUT_FAILED;
+  }
+  std::string too_long() const {
+    return line_.file + ":" + std::to_string(reader_.line()) +
+           ": a record longer than 64 MiB (a quote not closed?); stopped there";
+  }
   void usage(const std::string& message) {
     stopped_ = message;
     tell(files_.errors, prefix_ + message + "\n");
@@ -67,6 +98,11 @@ class Batch {
   std::optional<ResultRow> results_;
   Outcome outcome_;
   std::string status_;  // the row's status, empty when it has results
+  // A long row's extra fields as read, quoted after status_ (a view of the
+  // record, however long).
+  std::string_view extra_fields_;
+  bool long_row_ = false;
+  std::array<std::string_view, 4> status_pieces_;
   std::uint64_t rows_ = 0;
   std::uint64_t problems_ = 0;
   std::string problem_text_;
@@ -123,7 +159,10 @@ void Batch::row_problem(const RowProblem& problem) {
   if (problems_ > ROW_PROBLEMS_SHOWN) return;
   problem_text_ = line_.file + ":" + std::to_string(reader_.line()) + ": ";
   if (problem.input >= 0) problem_text_ += plan_.names[problem.column] + ": ";
-  problem_text_ += problem.message + "\n";
+  problem_text_ += problem.message;
+  // The status holds the extra fields whole; the message only their start.
+  if (long_row_) problem_text_ += quoted_for_message(extra_fields_);
+  problem_text_ += "\n";
   tell(files_.errors, problem_text_);
 }
 
@@ -134,21 +173,26 @@ void Batch::process_row() {
   outcome_.rejected = -1;
   outcome_.supersaturated = false;
   outcome_.references_taken = false;
+  long_row_ = false;
   const std::size_t fields = reader_.field_count();
-  if (fields != plan_.expected_fields) {
-    std::string message =
-        "fields: " + std::to_string(fields) + ", expected " + std::to_string(plan_.expected_fields);
-    if (fields > plan_.expected_fields) {
-      const std::string_view raw = reader_.raw();
-      message +=
-          ": \"" + std::string(raw.substr(reader_.raw_end(plan_.expected_fields - 1) + 1)) + "\"";
-    }
-    row_problem({-1, 0, message, ProblemKind::FIELDS});
+  const auto field_count = [&] {
+    return "fields: " + std::to_string(fields) + ", expected " +
+           std::to_string(plan_.expected_fields);
+  };
+  if (fields > plan_.expected_fields) {
+    long_row_ = true;
+    extra_fields_ = reader_.raw().substr(reader_.raw_end(plan_.expected_fields - 1) + 1);
+    row_problem({-1, 0, field_count() + ": ", ProblemKind::FIELDS});
     return;
   }
+  // Before the count: the open quote took the fields after it.
   if (reader_.unclosed_quote()) {
     row_problem(
         {-1, 0, "a quote is not closed before the end of the input", ProblemKind::UNCLOSED_QUOTE});
+    return;
+  }
+  if (fields < plan_.expected_fields) {
+    row_problem({-1, 0, field_count(), ProblemKind::FIELDS});
     return;
   }
   const RowReader rows(calculator_, plan_);
@@ -174,9 +218,12 @@ void Batch::write_csv_row() {
     out_.write(raw.substr(0, reader_.raw_end(plan_.expected_fields - 1)));
   } else {
     out_.write(raw);
+    // The one change to a row as read: a quote left open is closed, so that
+    // the columns after it are columns.
+    if (reader_.unclosed_quote()) out_.put('"');
     for (std::size_t c = fields; c < plan_.expected_fields; ++c) out_.put(d);
   }
-  results_->write_csv(out_, outcome_, status_.empty(), status_);
+  results_->write_csv(out_, outcome_, status_.empty(), status());
   out_.put('\n');
 }
 
@@ -192,16 +239,42 @@ void Batch::write_json_row() {
   }
   const bool results = status_.empty();
   results_->write_json_results(out_, outcome_, results, first);
-  results_->write_json_status(out_, outcome_, results, status_, first);
+  results_->write_json_status(out_, outcome_, results, status(), first);
   out_.write("}\n");
+}
+
+// The next record once the input has nothing more at once: the rows so far
+// are written and the filter waits, watching its output and its stop
+// requests; IDLE when it must end instead (stop_requested() or
+// out_.error() says why).
+CsvReader::Result Batch::wait_for_record() {
+  for (;;) {
+    const CsvReader::Result result = reader_.next();
+    if (result != CsvReader::Result::IDLE) return result;
+    if (stop_requested() || !out_.flush()) return result;
+    switch (wait_for_input(files_.input, files_.output, files_.stop_fd)) {
+      case Wake::INPUT:
+        break;
+      case Wake::STOP:
+        return result;
+      case Wake::OUTPUT_GONE:
+        out_.gone();
+        return result;
+    }
+  }
 }
 
 int Batch::run() {
   std::string raw_header;
   if (line_.header) {
-    const CsvReader::Result first = reader_.next();
+    const CsvReader::Result first = next_record();
+    if (first == CsvReader::Result::IDLE) return stop_requested() ? STATUS_STOPPED : write_failed();
     if (first == CsvReader::Result::READ_ERROR) {
       usage("cannot read '" + line_.file + "': " + reader_.error_text());
+      return EXIT_USAGE;
+    }
+    if (first == CsvReader::Result::TOO_LONG) {
+      usage(too_long());
       return EXIT_USAGE;
     }
     if (first != CsvReader::Result::RECORD) {
@@ -209,10 +282,19 @@ int Batch::run() {
             std::string("use --no-header --columns NAME,... for input without one"));
       return EXIT_USAGE;
     }
+    if (reader_.field_count() > CsvReader::MAX_FIELDS) {
+      usage("'" + line_.file + "' has a header of " + std::to_string(reader_.field_count()) +
+            " fields; at most " + MAX_FIELDS_TEXT);
+      return EXIT_USAGE;
+    }
     std::vector<std::string> names;
     for (std::size_t c = 0; c < reader_.field_count(); ++c) names.emplace_back(reader_.field(c));
     raw_header = std::string(reader_.raw());
     if (!plan(std::move(names))) return EXIT_USAGE;
+  } else if (line_.columns.size() > CsvReader::MAX_FIELDS) {
+    usage("--columns names " + std::to_string(line_.columns.size()) + " columns; at most " +
+          MAX_FIELDS_TEXT);
+    return EXIT_USAGE;
   } else if (!plan(line_.columns)) {
     return EXIT_USAGE;
   }
@@ -222,8 +304,8 @@ int Batch::run() {
   Progress progress(files_.errors, files_.progress, files_.input_bytes);
   int status = EXIT_OK;
   for (;;) {
-    const CsvReader::Result result = reader_.next();
-    if (result == CsvReader::Result::END) break;
+    const CsvReader::Result result = next_record();
+    if (result == CsvReader::Result::END || result == CsvReader::Result::IDLE) break;
     if (result == CsvReader::Result::READ_ERROR) {
       progress.finish();
       usage("cannot read '" + line_.file + "': " + reader_.error_text());
@@ -232,32 +314,42 @@ int Batch::run() {
     }
     if (result == CsvReader::Result::TOO_LONG) {
       progress.finish();
-      usage(line_.file + ":" + std::to_string(reader_.line()) +
-            ": a record longer than 64 MiB (a quote not closed?); stopped there");
+      usage(too_long());
       status = EXIT_USAGE;
       break;
     }
     // A line with nothing on it is no row, as for pandas.
     if (reader_.raw().empty() && reader_.field_count() == 1) continue;
-    if (++rows_ == 1 && !start_output(raw_header)) return EXIT_USAGE;
+    if (++rows_ == 1) {
+      if (!start_output(raw_header)) return EXIT_USAGE;
+      out_.end_row();
+    }
     process_row();
     if (line_.format == Format::JSON) {
       write_json_row();
     } else {
       write_csv_row();
     }
+    out_.end_row();
     progress.row(rows_, reader_.input_bytes());
+    // Between rows: the first failed write, or a stop, ends the run.
+    if (out_.error() != 0 || stop_requested()) break;
   }
   progress.finish();
-  if (rows_ == 0) write_header(raw_header);
+  // A run without rows still has its header.
+  if (rows_ == 0) {
+    write_header(raw_header);
+    out_.end_row();
+  }
+  if (stop_requested()) {
+    out_.flush_without_waiting();
+    return STATUS_STOPPED;
+  }
   if (problems_ > ROW_PROBLEMS_SHOWN) {
     tell(files_.errors,
          "tarnwick: " + std::to_string(problems_ - ROW_PROBLEMS_SHOWN) + " more row problems\n");
   }
-  if (!out_.flush()) {
-    usage(std::string("cannot write the output: ") + std::strerror(out_.error()));
-    return EXIT_OUTPUT_FAILED;
-  }
+  if (!out_.flush()) return write_failed();
   if (status != EXIT_OK) return status;
   return problems_ > 0 && !line_.row_errors_ok ? EXIT_NO_RESULT : EXIT_OK;
 }
@@ -267,12 +359,17 @@ int Batch::run() {
 int Batch::summarize(int status) {
   if (files_.summary < 0) return status;
   counts_.rows = rows_;
-  if (write_summary(files_.summary, calculator_, line_.file, counts_, status, stopped_)) {
+  // Stopped by a signal, the run ends by it: the status a shell sees.
+  const int shown = status == STATUS_STOPPED && files_.stop_signal != nullptr
+                        ? 128 + files_.stop_signal()
+                        : status;
+  if (status == STATUS_STOPPED) stopped_ = "a termination signal";
+  if (write_summary(files_.summary, calculator_, line_.file, counts_, shown, stopped_)) {
     return status;
   }
   tell(files_.errors, prefix_ + "cannot write the summary '" + line_.summary +
                           "': " + std::strerror(errno) + "\n");
-  return EXIT_OUTPUT_FAILED;
+  return status == STATUS_STOPPED ? status : EXIT_OUTPUT_FAILED;
 }
 
 int run_batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files) {
