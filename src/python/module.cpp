@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "calculators/reading.h"
+#include "calculators/row_plan.h"
 #include "python/calculator.h"
 #include "python/readings.h"
 #include "python/run.h"
@@ -31,38 +33,59 @@ const Calculator& calculator_named(const std::string& name) {
   return *calculator;
 }
 
-// [{"name": ..., "inputs": [{"name": ..., "units": [(suffix, name), ...]}],
-//   "results": [name, ...]}, ...]
+// [{"name": ..., "command": ..., "alias": ..., "title": ..., "summary": ...,
+//   "inputs": [{"name": ..., "units": [(suffix, name), ...], "example": ...,
+//   "needs_unit": ..., "alternative": ..., "range": ...}],
+//   "results": [name, ...], "references": [name, ...]}, ...]
 py::list describe_calculators() {
   py::list all;
   for (const Calculator* calculator : calculators()) {
+    const CalculatorSpec& spec = calculator->spec();
     py::list inputs;
-    for (const InputSpec& input : calculator->inputs()) {
+    for (std::size_t k = 0; k < calculator->inputs().size(); ++k) {
+      const InputSpec& input = calculator->inputs()[k];
       py::list units;
       for (const UnitName& unit : input.units) {
         units.append(
             py::make_tuple(py::str(std::string(unit.suffix)), py::str(std::string(unit.name))));
       }
       py::dict entry;
-      entry["name"] = std::string(input.name);
+      entry["name"] = input.name;
       entry["units"] = units;
+      entry["example"] = std::string(value_example(input.quantity));
+      entry["needs_unit"] = input.needs_unit;
+      entry["alternative"] = input.alternative;
+      entry["range"] = std::string(spec.inputs[k].range());
       inputs.append(entry);
     }
     py::list results;
-    for (const ResultSpec& result : calculator->results()) results.append(std::string(result.name));
+    for (const ResultSpec& result : calculator->results()) results.append(result.name);
+    py::list references;
+    for (const std::string& name : calculator->references()) references.append(name);
     py::dict entry;
     entry["name"] = std::string(calculator->name());
+    entry["command"] = std::string(spec.name);
+    entry["alias"] = std::string(spec.alias);
+    entry["title"] = std::string(spec.title);
+    entry["summary"] = std::string(spec.summary);
     entry["inputs"] = inputs;
     entry["results"] = results;
+    entry["references"] = references;
     all.append(entry);
   }
   return all;
 }
 
+// A text as a reading of input `input`: (value, code), the code as
+// InputColumn's. Blanks and pandas' missing-value tokens are missing.
 py::tuple read_text_of(const std::string& name, std::size_t input, const std::string& text) {
   const Calculator& calculator = calculator_named(name);
   if (input >= calculator.inputs().size()) throw py::index_error("no such input");
-  const TextReading reading = read_text(text, calculator.inputs()[input].units);
+  const TextReading reading =
+      is_missing(text)
+          ? TextReading{Real{}, static_cast<std::uint8_t>(PROBLEM_CODES +
+                                                          static_cast<int>(Problem::MISSING))}
+          : read_text(text, calculator.inputs()[input].units);
   const double value = reading.code >= PROBLEM_CODES ? std::numeric_limits<double>::quiet_NaN()
                                                      : static_cast<double>(reading.value.value());
   return py::make_tuple(value, static_cast<int>(reading.code));
@@ -102,8 +125,7 @@ Number number_at(const std::byte* at) {
   return n;
 }
 
-// A value of a numeric column as Python quotes it: only a floating-point
-// one can be out of range (every integer has a nearest Real).
+// A value of a numeric column as Python quotes it.
 std::string quoted_number(const InputColumn& column, std::size_t row) {
   const std::byte* at = column.numbers + static_cast<std::ptrdiff_t>(row) * column.stride;
   switch (column.type) {
@@ -113,18 +135,35 @@ std::string quoted_number(const InputColumn& column, std::size_t row) {
       return py::repr(py::float_(number_at<double>(at)));
     case NumberType::LONG_DOUBLE:
       return py::repr(py::float_(static_cast<double>(number_at<long double>(at))));
-    default:
-      return "";
+    case NumberType::INT8:
+      return py::repr(py::int_(number_at<std::int8_t>(at)));
+    case NumberType::INT16:
+      return py::repr(py::int_(number_at<std::int16_t>(at)));
+    case NumberType::INT32:
+      return py::repr(py::int_(number_at<std::int32_t>(at)));
+    case NumberType::INT64:
+      return py::repr(py::int_(number_at<std::int64_t>(at)));
+    case NumberType::UINT8:
+      return py::repr(py::int_(number_at<std::uint8_t>(at)));
+    case NumberType::UINT16:
+      return py::repr(py::int_(number_at<std::uint16_t>(at)));
+    case NumberType::UINT32:
+      return py::repr(py::int_(number_at<std::uint32_t>(at)));
+    case NumberType::UINT64:
+      return py::repr(py::int_(number_at<std::uint64_t>(at)));
   }
+  return "";
 }
 
 // calculate(name, columns, rows, stored, threads): `columns` holds for each
 // input (values, unit, codes, originals): a one-dimensional numeric array of
 // `rows` values, the keyword's unit (from 1, or 0), and for values that
 // came as objects their codes (uint8) and the objects (to quote), or None.
+// A column of None values is an alternative not given. With `references`,
+// the results are followed by today's references.
 // Returns (results, status, first problem row or -1, whether it is a fault).
 py::tuple calculate(const std::string& name, const py::list& columns, std::size_t rows, bool stored,
-                    unsigned threads) {
+                    unsigned threads, bool references) {
   const Calculator& calculator = calculator_named(name);
   const std::size_t inputs = calculator.inputs().size();
   if (columns.size() != inputs) throw py::value_error("one column for each input");
@@ -133,6 +172,7 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
   std::vector<py::object> originals(inputs);
   for (std::size_t k = 0; k < inputs; ++k) {
     const py::tuple column = columns[k].cast<py::tuple>();
+    if (column[0].is_none()) continue;
     const py::array values = column[0].cast<py::array>();
     if (values.ndim() != 1 || static_cast<std::size_t>(values.shape(0)) != rows) {
       throw py::value_error("each column one-dimensional, of the rows' length");
@@ -164,13 +204,19 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
     result_data.push_back(result.mutable_data());
     results.append(result);
   }
+  for (std::size_t c = 0; references && c < calculator.references().size(); ++c) {
+    py::array result = py::array_t<double>(static_cast<py::ssize_t>(rows));
+    result_data.push_back(result.mutable_data());
+    results.append(result);
+  }
   // Written for every row by the calculation.
   const auto problem = std::make_unique_for_overwrite<std::uint8_t[]>(rows);
   const auto which = std::make_unique_for_overwrite<std::uint16_t[]>(rows);
   RowProblems problems{problem.get(), which.get(), {}};
   {
     py::gil_scoped_release unlocked;
-    calculate_rows(calculator, input_columns, rows, digits, result_data, problems, threads);
+    calculate_rows(calculator, input_columns, rows, digits, result_data, problems, threads,
+                   references);
   }
 
   // The status of each row: "" for one with results, else its problem.
@@ -198,12 +244,14 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
     }
     py::str text;
     const std::pair<int, int> key{problem[row], which[row]};
-    if (kind == Problem::FAULT || kind == Problem::MISSING) {
+    if (kind == Problem::FAULT || kind == Problem::MISSING || kind == Problem::ALTERNATIVES) {
       auto found = said.find(key);
       if (found == said.end()) {
         const std::string words =
             kind == Problem::FAULT ? problems.faults[which[row]].text()
-                                   : problem_text(kind, calculator.inputs()[which[row]].name, "");
+            : kind == Problem::ALTERNATIVES
+                ? alternatives_problem(calculator.spec(), which[row])
+                : problem_text(kind, calculator.inputs()[which[row]].name, "");
         found = said.emplace(key, py::str(words)).first;
       }
       text = found->second;
@@ -239,6 +287,6 @@ PYBIND11_MODULE(_core, module) {
   module.def("calculators", &describe_calculators);
   module.def("read_text", &read_text_of, py::arg("name"), py::arg("input"), py::arg("text"));
   module.def("calculate", &calculate, py::arg("name"), py::arg("columns"), py::arg("rows"),
-             py::arg("stored"), py::arg("threads"));
+             py::arg("stored"), py::arg("threads"), py::arg("references") = false);
   module.def("usable_processors", &usable_processors);
 }
