@@ -140,3 +140,7 @@ AirStabilityResult = _calculate.CALCULATORS["air_stability"].result_type
 RelativeHumidityResult = _calculate.CALCULATORS["relative_humidity"].result_type
 WindchillResult = _calculate.CALCULATORS["windchill"].result_type
 TemperatureHumidityResult = _calculate.CALCULATORS["temperature_humidity"].result_type
+
+from ._batch import batch  # noqa: E402
+
+__all__.append("batch")

@@ -255,7 +255,7 @@ def calculate(name, given, digits, errors, threads, reference=False):
     if not isinstance(reference, (bool, np.bool_)):
         raise TypeError(f"{name}(): reference is True or False, not {reference!r}")
 
-    readings = _readings(calculator, given)
+    readings = given if isinstance(given, list) else _readings(calculator, given)
     columns = []
     for i, reading in zip(calculator.inputs, readings):
         if reading is not None:

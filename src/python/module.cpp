@@ -4,6 +4,7 @@
 // arrays of the values, broadcasts them and shapes the results.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -16,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "calculators/missing_values.h"
 #include "calculators/reading.h"
+#include "calculators/result_columns.h"
 #include "calculators/row_plan.h"
 #include "python/calculator.h"
 #include "python/readings.h"
@@ -277,6 +280,102 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
   return py::make_tuple(results, status, first, first_is_fault);
 }
 
+// How messages about a frame's columns spell tarnwick.batch's keywords.
+const OptionForms PYTHON_FORMS{
+    [](std::string_view input, std::string_view column) {
+      return "map={'" + std::string(input) + "': '" + std::string(column) + "'}";
+    },
+    [](std::string_view input, std::string_view unit) {
+      return "units={'" + std::string(input) + "': '" + std::string(unit) + "'}";
+    },
+    [](std::string_view result, std::string_view name) {
+      return name.empty() ? "results=['" + std::string(result) + "']"
+                          : "results={'" + std::string(result) + "': '" + std::string(name) + "'}";
+    },
+    [](std::string_view name) { return "status_column='" + std::string(name) + "'"; },
+    [](const tarnwick::InputSpec& input, std::string_view value) {
+      return "map={'" + column_name(input) + "': '" + std::string(value) + "'}";
+    },
+};
+
+MissingValues missing_values(const std::vector<std::string>& codes, bool default_tokens) {
+  MissingValues missing;
+  if (!default_tokens) missing.drop_default_tokens();
+  for (const std::string& code : codes) missing.add_code(code);
+  return missing;
+}
+
+// plan(name, names, columns, units, na_values, keep_default_na, results,
+// references, status_column): the batch face's plan of a frame's columns.
+// `columns` and `units` by input name; `results` [(result, new name)].
+// Returns a usage message, or (for each input (its column or -1, its unit
+// code from 1 or 0), the result columns [(name, kind, index)] with kind 0
+// for a result (index into results()), 1 for a reference, the status
+// column's name).
+py::object plan(const std::string& name, const std::vector<std::string>& names,
+                const std::map<std::string, std::string>& columns,
+                const std::map<std::string, std::string>& units,
+                const std::vector<std::string>& na_values, bool keep_default_na,
+                const std::vector<std::pair<std::string, std::string>>& results, bool references,
+                const std::string& status_column) {
+  const Calculator& calculator = calculator_named(name);
+  const CalculatorSpec& spec = calculator.spec();
+  ColumnOptions options;
+  options.forms = &PYTHON_FORMS;
+  for (const auto& [input, column] : columns) {
+    const auto k = input_index(spec, input);
+    if (!k) return py::str("map: '" + input + "' names no reading of " + name);
+    options.columns[*k] = column;
+  }
+  for (const auto& [input, unit] : units) {
+    const auto k = input_index(spec, input);
+    if (!k) return py::str("units: '" + input + "' names no reading of " + name);
+    const auto found = unit_named(unit, spec.inputs[*k].quantity);
+    if (!found) {
+      return py::str("units: '" + unit + "' is no unit of " + input +
+                     " (its units: " + unit_list(spec.inputs[*k].quantity) + ")");
+    }
+    options.units[*k] = *found;
+  }
+  options.missing = missing_values(na_values, keep_default_na);
+  for (const auto& [result, rename] : results) options.results.push_back({result, rename});
+  options.references = references;
+  options.status_column = status_column;
+  const PlannedColumns planned = plan_columns(spec, names, options);
+  if (!planned.error.empty()) return py::str(planned.error);
+  py::list inputs;
+  for (std::size_t k = 0; k < spec.inputs.size(); ++k) {
+    int code = 0;
+    const std::vector<Unit>& ids = calculator.inputs()[k].unit_ids;
+    for (std::size_t u = 0; u < ids.size(); ++u) {
+      if (ids[u] == planned.plan.unit[k]) code = static_cast<int>(u + 1);
+    }
+    if (code == 0 && !calculator.inputs()[k].needs_unit) code = 1;
+    inputs.append(py::make_tuple(planned.plan.column[k], code));
+  }
+  py::list written;
+  for (const ResultColumn& column : planned.plan.result_columns) {
+    if (column.result == REFERENCE_RESULT) {
+      written.append(py::make_tuple(column.name, 1, column.reference));
+    } else if (column.result == SUPERSATURATED_RESULT) {
+      written.append(py::make_tuple(column.name, 0, spec.results.size()));
+    } else {
+      written.append(py::make_tuple(column.name, 0, column.result));
+    }
+  }
+  return py::make_tuple(inputs, written, planned.plan.status_column);
+}
+
+// Whether each text is a missing value by `na_values` and pandas' tokens.
+py::array_t<bool> missing_texts(const std::vector<std::string>& texts,
+                                const std::vector<std::string>& na_values, bool keep_default_na) {
+  const MissingValues missing = missing_values(na_values, keep_default_na);
+  py::array_t<bool> out(static_cast<py::ssize_t>(texts.size()));
+  bool* at = out.mutable_data();
+  for (std::size_t i = 0; i < texts.size(); ++i) at[i] = missing.matches(texts[i]);
+  return out;
+}
+
 }  // namespace
 }  // namespace tarnwick::python
 
@@ -289,4 +388,6 @@ PYBIND11_MODULE(_core, module) {
   module.def("calculate", &calculate, py::arg("name"), py::arg("columns"), py::arg("rows"),
              py::arg("stored"), py::arg("threads"), py::arg("references") = false);
   module.def("usable_processors", &usable_processors);
+  module.def("plan", &plan);
+  module.def("missing_texts", &missing_texts);
 }
