@@ -134,3 +134,16 @@ def test_batch_on_dask_partitions_equals_the_whole_frame():
         parts = dd.from_pandas(frame, npartitions=4)
         got = parts.map_partitions(tarnwick.batch, "rh", meta=whole.iloc[:0]).compute()
     pd.testing.assert_frame_equal(got, whole)
+
+
+def test_the_readmes_python_examples_give_what_they_show():
+    import doctest
+    from pathlib import Path
+
+    readme = (Path(__file__).parents[2] / "README.md").read_text()
+    start = readme.index("## The Python module")
+    text = readme[start:readme.index("## ", start + 3)]
+    test = doctest.DocTestParser().get_doctest(text, {}, "README", "README.md", 0)
+    runner = doctest.DocTestRunner()
+    runner.run(test)
+    assert runner.failures == 0 and runner.tries > 0
