@@ -15,6 +15,13 @@
 #include <string>
 #include <vector>
 
+// Whether memcheck runs the test; without valgrind's header it cannot.
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#endif
+
 namespace {
 
 // What a run leaves: its status, its messages, the size and its last 64 bytes
@@ -102,10 +109,12 @@ std::string head(const std::string& text) { return text.substr(0, 300); }
 constexpr std::size_t MIB = std::size_t{1} << 20;
 const std::string HEADER = "temperature_f,dew_point_f\n";
 
-// Within the record's own bytes and 8 MB (the run's peak resident set); a sanitizer keeps memory of
-// its own.
+// Within the record's own bytes and 8 MB (the run's peak resident set); a
+// sanitizer keeps memory of its own, and so does valgrind, whose memcheck
+// runs the program here as its child.
 void expect_bounded(const LongRun& run, std::size_t record_bytes) {
 #ifndef __SANITIZE_ADDRESS__
+  if (RUNNING_ON_VALGRIND) return;
   EXPECT_LT(run.peak_kb, static_cast<long>((record_bytes + 8000000) / 1024));
 #else
   (void)run;
