@@ -12,6 +12,7 @@
 #include "cli/csv_reader.h"
 #include "cli/csv_writer.h"
 #include "cli/output.h"
+#include "cli/parallel_batch.h"
 #include "cli/progress.h"
 #include "cli/result_row.h"
 #include "status/exit_status.h"
@@ -21,22 +22,38 @@ namespace {
 
 class Batch {
  public:
-  Batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files)
+  Batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files, Output& out)
       : line_(line),
         calculator_(*line.command),
         calculation_(calculation),
         files_(files),
         reader_(files.input, line.delimiter),
-        out_(files.output),
+        out_(out),
         prefix_("tarnwick " + std::string(calculator_.name) + ": ") {
     readings_.resize(calculator_.inputs.size());
   }
+  // A worker of a run on several threads: the rows of the blocks it is
+  // given, by `batch`'s plan, with a calculation of its own.
+  Batch(const Batch& batch, Calculation& calculation, Output& out)
+      : Batch(batch.line_, calculation, batch.files_, out) {
+    plan_ = batch.plan_;
+    results_.emplace(calculator_, plan_.result_names, line_.delimiter);
+  }
 
   int run();
+  void filter_block(std::vector<char>& bytes, std::size_t size, bool input_start, BlockSink& sink);
 
  private:
   bool plan(std::vector<std::string> names);
   void write_header(std::string_view raw_header);
+  // The record read as a row: filtered and written; false for a line with
+  // nothing on it, which is no row.
+  bool filter_record();
+  CsvReader::Result filter_rows(Progress& progress);
+  ParallelEnd filter_rows_in_parallel(std::size_t jobs, Progress& progress);
+  void tell_problem(std::uint64_t line, std::string_view text) const {
+    tell(files_.errors, line_.file + ":" + std::to_string(line) + ": " + std::string(text));
+  }
   void process_row();
   void row_problem(const RowProblem& problem);
   void write_csv_row();
@@ -51,7 +68,7 @@ class Batch {
   Calculation& calculation_;
   const BatchFiles& files_;
   CsvReader reader_;
-  Output out_;
+  Output& out_;
   std::string prefix_;
   ColumnPlan plan_;
   std::vector<Reading> readings_;
@@ -61,7 +78,9 @@ class Batch {
   std::string status_;  // the row's status, empty when it has results
   std::uint64_t rows_ = 0;
   std::uint64_t problems_ = 0;
+  std::uint64_t fitting_ = 0;  // rows with the field count of the columns
   std::string problem_text_;
+  BlockSink* sink_ = nullptr;  // a worker's, for the block being filtered
 };
 
 // Plans the header's columns; a mistake is a usage error, before any output.
@@ -94,10 +113,14 @@ void Batch::row_problem(const RowProblem& problem) {
   status_ = problem.message;
   ++problems_;
   if (problems_ > ROW_PROBLEMS_SHOWN) return;
-  problem_text_ = line_.file + ":" + std::to_string(reader_.line()) + ": ";
+  problem_text_.clear();
   if (problem.input >= 0) problem_text_ += plan_.names[problem.column] + ": ";
   problem_text_ += problem.message + "\n";
-  tell(files_.errors, problem_text_);
+  if (sink_ != nullptr) {
+    sink_->problem(reader_.line(), std::move(problem_text_));
+  } else {
+    tell_problem(reader_.line(), problem_text_);
+  }
 }
 
 void Batch::process_row() {
@@ -107,6 +130,7 @@ void Batch::process_row() {
   outcome_.rejected = -1;
   outcome_.supersaturated = false;
   const std::size_t fields = reader_.field_count();
+  if (fields == plan_.expected_fields) ++fitting_;
   if (fields != plan_.expected_fields) {
     std::string message =
         "fields: " + std::to_string(fields) + ", expected " + std::to_string(plan_.expected_fields);
@@ -167,6 +191,79 @@ void Batch::write_json_row() {
   out_.write("}\n");
 }
 
+bool Batch::filter_record() {
+  // A line with nothing on it is no row, as for pandas.
+  if (reader_.raw().empty() && reader_.field_count() == 1) return false;
+  ++rows_;
+  process_row();
+  if (line_.format == Format::JSON) {
+    write_json_row();
+  } else {
+    write_csv_row();
+  }
+  return true;
+}
+
+// The rows on this thread: how the input ended.
+CsvReader::Result Batch::filter_rows(Progress& progress) {
+  for (;;) {
+    const CsvReader::Result result = reader_.next();
+    if (result != CsvReader::Result::RECORD) return result;
+    if (filter_record()) progress.row(rows_, reader_.bytes_read());
+  }
+}
+
+void Batch::filter_block(std::vector<char>& bytes, std::size_t size, bool input_start,
+                         BlockSink& sink) {
+  reader_.read_block(bytes, size, input_start);
+  sink_ = &sink;
+  rows_ = problems_ = fitting_ = 0;
+  while (reader_.next() == CsvReader::Result::RECORD) {
+    if (filter_record()) sink.row_written(out_);
+  }
+  sink.finish({rows_, problems_, fitting_}, reader_.next_line() - 1);
+  reader_.read_block(bytes, 0, false);
+}
+
+class BatchWorker : public BlockFilter {
+ public:
+  explicit BatchWorker(const Batch& batch, const CalculatorSpec& calculator)
+      : calculation_(calculator.make_calculation()),
+        out_(Output::MEMORY, BlockSink::PIECE_BYTES + BlockSink::PIECE_BYTES / 4),
+        batch_(batch, *calculation_, out_) {}
+  void filter(std::vector<char>& bytes, std::size_t size, bool input_start,
+              BlockSink& sink) override {
+    batch_.filter_block(bytes, size, input_start, sink);
+  }
+  Output& output() override { return out_; }
+
+ private:
+  std::unique_ptr<Calculation> calculation_;
+  Output out_;
+  Batch batch_;
+};
+
+ParallelEnd Batch::filter_rows_in_parallel(std::size_t jobs, Progress& progress) {
+  const std::string_view unread = reader_.unread();
+  ParallelInput input;
+  input.fd = files_.input;
+  input.delimiter = line_.delimiter;
+  input.unread = unread;
+  input.ended = reader_.input_ended();
+  input.input_start = reader_.at_input_start();
+  input.line = reader_.next_line();
+  input.consumed = reader_.bytes_read();
+  ParallelRun run;
+  run.jobs = jobs;
+  run.make_filter = [this] { return std::make_unique<BatchWorker>(*this, calculator_); };
+  run.problems_told = ROW_PROBLEMS_SHOWN;
+  run.tell_problem = [this](std::uint64_t line, std::string_view text) {
+    tell_problem(line, text);
+  };
+  run.progress = [&progress](std::uint64_t rows, std::uint64_t bytes) { progress.at(rows, bytes); };
+  return run_parallel(input, run, out_);
+}
+
 int Batch::run() {
   std::string raw_header;
   if (line_.header) {
@@ -189,35 +286,40 @@ int Batch::run() {
   }
   results_.emplace(calculator_, plan_.result_names, line_.delimiter);
   write_header(raw_header);
+  if (line_.header_only) {
+    if (out_.flush()) return EXIT_OK;
+    usage(std::string("cannot write the output: ") + std::strerror(out_.error()));
+    return EXIT_OUTPUT_FAILED;
+  }
 
   Progress progress(files_.errors, files_.progress, files_.input_bytes);
+  CsvReader::Result end = CsvReader::Result::END;
+  int read_error = 0;
+  std::uint64_t end_line = 0;
+  const std::size_t jobs = line_.jobs == 0 ? available_cpus() : line_.jobs;
+  if (jobs > 1) {
+    const ParallelEnd parallel = filter_rows_in_parallel(jobs, progress);
+    end = parallel.result;
+    read_error = parallel.error;
+    end_line = parallel.line;
+    rows_ = parallel.counts.rows;
+    problems_ = parallel.counts.problems;
+    fitting_ = parallel.counts.fitting;
+  } else {
+    end = filter_rows(progress);
+    read_error = reader_.error();
+    end_line = reader_.line();
+  }
   int status = EXIT_OK;
-  for (;;) {
-    const CsvReader::Result result = reader_.next();
-    if (result == CsvReader::Result::END) break;
-    if (result == CsvReader::Result::READ_ERROR) {
-      progress.finish();
-      usage("cannot read '" + line_.file + "': " + std::strerror(reader_.error()));
-      status = EXIT_USAGE;
-      break;
-    }
-    if (result == CsvReader::Result::TOO_LONG) {
-      progress.finish();
-      usage(line_.file + ":" + std::to_string(reader_.line()) +
-            ": a record longer than 64 MiB (a quote not closed?); stopped there");
-      status = EXIT_USAGE;
-      break;
-    }
-    // A line with nothing on it is no row, as for pandas.
-    if (reader_.raw().empty() && reader_.field_count() == 1) continue;
-    ++rows_;
-    process_row();
-    if (line_.format == Format::JSON) {
-      write_json_row();
-    } else {
-      write_csv_row();
-    }
-    progress.row(rows_, reader_.bytes_read());
+  if (end == CsvReader::Result::READ_ERROR) {
+    progress.finish();
+    usage("cannot read '" + line_.file + "': " + std::strerror(read_error));
+    status = EXIT_USAGE;
+  } else if (end == CsvReader::Result::TOO_LONG) {
+    progress.finish();
+    usage(line_.file + ":" + std::to_string(end_line) +
+          ": a record longer than 64 MiB (a quote not closed?); stopped there");
+    status = EXIT_USAGE;
   }
   progress.finish();
   if (problems_ > ROW_PROBLEMS_SHOWN) {
@@ -229,13 +331,22 @@ int Batch::run() {
     return EXIT_OUTPUT_FAILED;
   }
   if (status != EXIT_OK) return status;
+  // A wrong --columns, such as a mapper line written for another file, is
+  // told rather than passed off as a run of bad rows.
+  if (!line_.header && rows_ > 0 && fitting_ == 0) {
+    usage("not one of the " + std::to_string(rows_) + " rows has the " +
+          std::to_string(plan_.expected_fields) + " fields that --columns names; " +
+          "name every column of the input, in order");
+    return EXIT_USAGE;
+  }
   return problems_ > 0 && !line_.row_errors_ok ? EXIT_NO_RESULT : EXIT_OK;
 }
 
 }  // namespace
 
 int run_batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files) {
-  Batch batch(line, calculation, files);
+  Output out(files.output);
+  Batch batch(line, calculation, files, out);
   return batch.run();
 }
 

@@ -17,6 +17,20 @@ CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes)
   fields_.reserve(64);
 }
 
+void CsvReader::read_block(std::vector<char>& bytes, std::size_t size, bool input_start) {
+  buffer_.swap(bytes);
+  begin_ = 0;
+  end_ = size;
+  eof_ = true;
+  error_ = 0;
+  first_ = input_start;
+  line_ = 1;
+  record_line_ = 1;
+  consumed_ = 0;
+  record_length_ = 0;
+  unclosed_quote_ = false;
+}
+
 std::string_view CsvReader::field(std::size_t i) const {
   const Field& f = fields_[i];
   const char* base = f.quoted ? unquoted_.data() : record_;

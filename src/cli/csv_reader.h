@@ -26,6 +26,21 @@ class CsvReader {
 
   Result next();
 
+  // Reads the records of `bytes` (swapped in, the reader's old buffer given
+  // back in their place) as if they were all the input, with lines counted
+  // from 1: a block of whole records cut from a larger input. With
+  // `input_start`, the block begins the input and may start with a
+  // byte-order mark.
+  void read_block(std::vector<char>& bytes, std::size_t size, bool input_start);
+  // What has been read from the input and not yet taken as records.
+  std::string_view unread() const { return {buffer_.data() + begin_, end_ - begin_}; }
+  // The input has been read to its end.
+  bool input_ended() const { return eof_; }
+  // The line on which the next record starts.
+  std::uint64_t next_line() const { return line_; }
+  // No record has been taken from the input yet.
+  bool at_input_start() const { return first_; }
+
   // The record as read, without its line end; a byte-order mark before the
   // first record is part of it.
   std::string_view raw() const { return {record_, record_length_}; }

@@ -12,7 +12,7 @@ std::string valid_options(const CalculatorSpec& command) {
   for (const InputSpec& input : command.inputs) list += option_name(input) + ", ";
   list +=
       "--format, --batch, --delimiter (-d), --tab (-t), --units, --no-header, --columns, "
-      "--no-header-out, --row-errors-ok, --quiet, --help";
+      "--no-header-out, --header-only, --row-errors-ok, --jobs (-j), --quiet, --help";
   return list;
 }
 
@@ -163,6 +163,18 @@ class Parser {
         flag(line.row_errors_ok);
       } else if (name == "--quiet" || name == "-q") {
         flag(line.quiet);
+      } else if (name == "--header-only") {
+        flag(line.header_only);
+      } else if (name == "--jobs" || name == "-j") {
+        if (jobs_given_) return fail(std::string(name) + " given twice");
+        jobs_given_ = true;
+        const auto text = value();
+        if (!text) return;
+        if (!read_jobs(*text)) {
+          return fail(std::string(name) + " '" + *text + "': the threads to calculate with, " +
+                      "from 1 to " + std::to_string(MAX_JOBS) +
+                      ", or 0 for one on each CPU, as in --jobs 4");
+        }
       } else if (const InputSpec* input = option_input(name)) {
         const std::size_t index = static_cast<std::size_t>(input - line.command->inputs.data());
         if (line.values[index]) return fail(option_name(*input) + " given twice");
@@ -183,6 +195,12 @@ class Parser {
       if (file) line.file = *file;
       if (!format_given) line.format = Format::CSV;
       if (line.format == Format::TEXT) return fail("--batch writes csv or json, not text");
+      if (line.header_only && line.format == Format::JSON) {
+        return fail("--header-only writes a CSV header; JSON Lines have none");
+      }
+      if (line.header_only && !line.header_out) {
+        return fail("--header-only writes the header that --no-header-out leaves out: give one");
+      }
       for (std::size_t k = 0; k < line.command->inputs.size(); ++k) {
         if (line.values[k]) {
           return fail(option_name(line.command->inputs[k]) +
@@ -208,7 +226,8 @@ class Parser {
          {std::pair{delimiter_given_, delimiter_option_.c_str()},
           std::pair{units.has_value(), "--units"}, std::pair{columns.has_value(), "--columns"},
           std::pair{!line.header, "--no-header"}, std::pair{!line.header_out, "--no-header-out"},
-          std::pair{line.row_errors_ok, "--row-errors-ok"}, std::pair{line.quiet, "--quiet"}}) {
+          std::pair{line.row_errors_ok, "--row-errors-ok"}, std::pair{line.quiet, "--quiet"},
+          std::pair{jobs_given_, "--jobs"}, std::pair{line.header_only, "--header-only"}}) {
       if (given) return fail(std::string(option) + " is a batch option: add --batch");
     }
     check_one_shot_inputs();
@@ -216,6 +235,18 @@ class Parser {
 
  private:
   bool error_free() const { return out_.error.empty(); }
+
+  bool read_jobs(std::string_view text) {
+    if (text.empty() || text.size() > 4) return false;
+    std::size_t jobs = 0;
+    for (const char c : text) {
+      if (c < '0' || c > '9') return false;
+      jobs = jobs * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (jobs > MAX_JOBS) return false;
+    out_.line.jobs = jobs;
+    return true;
+  }
   void fail(const std::string& message) {
     if (error_free()) out_.error = prefix_ + message;
   }
@@ -275,6 +306,7 @@ class Parser {
   ParsedCommandLine& out_;
   std::string prefix_ = "tarnwick: ";
   bool delimiter_given_ = false;
+  bool jobs_given_ = false;
   std::string delimiter_option_;
 };
 

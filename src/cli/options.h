@@ -17,6 +17,9 @@ namespace tarnwick {
 
 enum class Format { TEXT, CSV, JSON };
 
+// The most threads --jobs takes.
+inline constexpr std::size_t MAX_JOBS = 256;
+
 struct CommandLine {
   const CalculatorSpec* command = nullptr;
   bool help = false;
@@ -35,6 +38,10 @@ struct CommandLine {
   bool header_out = true;
   bool row_errors_ok = false;
   bool quiet = false;
+  // --jobs: the threads that calculate; 0 for one on each CPU the process
+  // may run on.
+  std::size_t jobs = 1;
+  bool header_only = false;  // write the output header and stop
 };
 
 struct ParsedCommandLine {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tarnwick {
@@ -22,7 +23,16 @@ bool Output::write_all(const char* data, std::size_t size) {
   return error_ == 0;
 }
 
+void Output::make_room(std::size_t n) {
+  if (fd_ != MEMORY) {
+    flush();
+    return;
+  }
+  buffer_.resize(std::max(buffer_.size() * 2, used_ + n));
+}
+
 bool Output::flush() {
+  if (fd_ == MEMORY) return true;
   // After a failure nothing more is written; what is buffered is dropped.
   if (error_ == 0) write_all(buffer_.data(), used_);
   used_ = 0;
@@ -30,6 +40,12 @@ bool Output::flush() {
 }
 
 void Output::write_through(std::string_view bytes) {
+  if (fd_ == MEMORY) {
+    make_room(bytes.size());
+    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    return;
+  }
   flush();
   if (bytes.size() < buffer_.size()) {
     std::memcpy(buffer_.data(), bytes.data(), bytes.size());

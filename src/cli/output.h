@@ -13,6 +13,9 @@ namespace tarnwick {
 class Output {
  public:
   explicit Output(int fd, std::size_t buffer_bytes = std::size_t{64} << 10);
+  // Output kept in memory: the buffer grows instead of being written, until
+  // its holder takes what it holds (buffered(), then clear()).
+  static constexpr int MEMORY = -1;
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
@@ -25,14 +28,14 @@ class Output {
     used_ += bytes.size();
   }
   void put(char c) {
-    if (used_ == buffer_.size()) flush();
+    if (used_ == buffer_.size()) make_room(1);
     buffer_[used_++] = c;
   }
   // Room for `n` bytes (at most SMALL_WRITE) written straight into the
   // buffer; commit() says how many were used.
   static constexpr std::size_t SMALL_WRITE = 256;
   char* reserve(std::size_t n) {
-    if (n > buffer_.size() - used_) flush();
+    if (n > buffer_.size() - used_) make_room(n);
     return buffer_.data() + used_;
   }
   void commit(std::size_t n) { used_ += n; }
@@ -42,7 +45,16 @@ class Output {
   // The errno of the first failure, or 0.
   int error() const { return error_; }
 
+  // What is buffered and not yet written, and forgetting it.
+  std::string_view buffered() const { return {buffer_.data(), used_}; }
+  void clear() { used_ = 0; }
+  // Gives back a buffer grown past `bytes` by a long row, once it is empty.
+  void shrink(std::size_t bytes) {
+    if (used_ == 0 && buffer_.size() > bytes) std::vector<char>(bytes).swap(buffer_);
+  }
+
  private:
+  void make_room(std::size_t n);
   void write_through(std::string_view bytes);
   bool write_all(const char* data, std::size_t size);
 

@@ -1,0 +1,352 @@
+#include "cli/parallel_batch.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "cli/record_cutter.h"
+
+namespace tarnwick {
+namespace {
+
+// A block of records as the reader cuts it: large enough that handing it
+// over costs nothing next to filtering it, small enough that every worker
+// has a few at a time.
+constexpr std::size_t BLOCK_BYTES = std::size_t{256} << 10;
+// The pieces of rows that a block behind the one being written may hold
+// before its worker waits.
+constexpr std::size_t PIECES_AHEAD = 2;
+
+struct Piece {
+  std::vector<char> bytes;
+  std::size_t size = 0;
+};
+
+struct Block {
+  std::vector<char> bytes;
+  std::size_t size = 0;
+  bool input_start = false;
+  bool big = false;  // holds a record longer than a block
+};
+
+// A block's place in the output: its rows as they are filtered, and once it
+// is done, what it came to.
+struct Slot {
+  std::deque<Piece> pieces;
+  bool done = false;
+  RowCounts counts;
+  std::uint64_t lines = 0;
+  std::uint64_t bytes = 0;
+  std::vector<std::pair<std::uint64_t, std::string>> told;
+};
+
+std::size_t bytes_for(std::size_t size) {
+  std::size_t capacity = BLOCK_BYTES;
+  while (capacity <= size && capacity < CsvReader::MAX_RECORD_BYTES) capacity *= 2;
+  return capacity;
+}
+
+}  // namespace
+
+class Pipeline {
+ public:
+  Pipeline(const ParallelInput& input, const ParallelRun& run, Output& out)
+      : input_(input), run_(run), out_(out), max_queued_(run.jobs), max_slots_(2 * run.jobs) {}
+
+  ParallelEnd run() {
+    if (::pipe2(wake_, O_CLOEXEC) != 0) {
+      end_.result = CsvReader::Result::READ_ERROR;
+      end_.error = errno;
+      return end_;
+    }
+    std::thread reader([this] { read(); });
+    std::vector<std::thread> workers;
+    for (std::size_t j = 0; j < run_.jobs; ++j) workers.emplace_back([this] { work(); });
+    write();
+    reader.join();
+    for (std::thread& worker : workers) worker.join();
+    ::close(wake_[0]);
+    ::close(wake_[1]);
+    return end_;
+  }
+
+ private:
+  friend class BlockSink;
+
+  void read();
+  void work();
+  void write();
+
+  // Ends the run early: the output failed.
+  void stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    const char byte = 0;
+    (void)!::write(wake_[1], &byte, 1);
+    reader_wait_.notify_all();
+    worker_wait_.notify_all();
+    room_wait_.notify_all();
+  }
+
+  // Hands a block to the workers; false when the run is stopping.
+  bool hand_block(Block&& block) {
+    std::unique_lock lock(mutex_);
+    reader_wait_.wait(lock, [this] { return stopping_ || queue_.size() < max_queued_; });
+    if (stopping_) return false;
+    if (block.big) ++big_blocks_;
+    queue_.push_back(std::move(block));
+    worker_wait_.notify_one();
+    return true;
+  }
+
+  void reader_done(CsvReader::Result result, int error) {
+    const std::lock_guard lock(mutex_);
+    end_.result = result;
+    end_.error = error;
+    reader_done_ = true;
+    worker_wait_.notify_all();
+    writer_wait_.notify_one();
+  }
+
+  std::vector<char> spare_bytes(std::vector<std::vector<char>>& spares, std::size_t size) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (!spares.empty() && size <= BLOCK_BYTES) {
+        std::vector<char> bytes = std::move(spares.back());
+        spares.pop_back();
+        return bytes;
+      }
+    }
+    return std::vector<char>(size);
+  }
+
+  void hand_piece(Slot* slot, Output& out) {
+    const std::string_view rows = out.buffered();
+    Piece piece{spare_bytes(spare_pieces_, BLOCK_BYTES), rows.size()};
+    if (piece.bytes.size() < rows.size()) piece.bytes.resize(rows.size());
+    std::memcpy(piece.bytes.data(), rows.data(), rows.size());
+    out.clear();
+    std::unique_lock lock(mutex_);
+    room_wait_.wait(lock, [&] {
+      return stopping_ || slot == &slots_.front() || slot->pieces.size() < PIECES_AHEAD;
+    });
+    slot->pieces.push_back(std::move(piece));
+    writer_wait_.notify_one();
+  }
+
+  const ParallelInput& input_;
+  const ParallelRun& run_;
+  Output& out_;
+  const std::size_t max_queued_;
+  const std::size_t max_slots_;
+  int wake_[2] = {-1, -1};
+
+  std::mutex mutex_;
+  std::condition_variable reader_wait_;  // room in the queue, or for a record longer than a block
+  std::condition_variable worker_wait_;  // a block queued, or a slot free
+  std::condition_variable writer_wait_;  // rows or the end of a block at the front
+  std::condition_variable room_wait_;    // a worker's rows may go on
+  std::deque<Block> queue_;
+  std::deque<Slot> slots_;  // in input order; the front is being written
+  std::vector<std::vector<char>> spare_blocks_;
+  std::vector<std::vector<char>> spare_pieces_;
+  std::size_t big_blocks_ = 0;
+  bool reader_done_ = false;
+  bool stopping_ = false;
+  ParallelEnd end_;
+};
+
+void BlockSink::problem(std::uint64_t line, std::string&& text) {
+  auto* slot = static_cast<Slot*>(slot_);
+  // No more of one block's can be among the first told of the input.
+  if (slot->told.size() < pipeline_.run_.problems_told)
+    slot->told.emplace_back(line, std::move(text));
+}
+
+void BlockSink::hand_over(Output& out) { pipeline_.hand_piece(static_cast<Slot*>(slot_), out); }
+
+void Pipeline::read() {
+  RecordCutter cutter(input_.delimiter);
+  if (input_.input_start) cutter.at_input_start();
+  bool input_start = input_.input_start;
+  std::vector<char> buffer(bytes_for(input_.unread.size()));
+  std::memcpy(buffer.data(), input_.unread.data(), input_.unread.size());
+  std::size_t size = input_.unread.size();
+  bool ended = input_.ended;
+  cutter.scan(buffer.data(), size, ended);
+
+  // Hands over the records before `at`, keeping what follows for the next block.
+  const auto hand = [&](std::size_t at) {
+    const std::size_t rest = size - at;
+    std::vector<char> next = spare_bytes(spare_blocks_, bytes_for(rest));
+    if (next.size() < bytes_for(rest)) next.resize(bytes_for(rest));
+    std::memcpy(next.data(), buffer.data() + at, rest);
+    const bool big = buffer.size() > BLOCK_BYTES;
+    const bool handed = hand_block(Block{std::move(buffer), at, input_start, big});
+    buffer = std::move(next);
+    size = rest;
+    cutter.cut(at);
+    input_start = false;
+    return handed;
+  };
+
+  pollfd fds[2] = {{input_.fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+  for (;;) {
+    if (ended) {
+      if (size > 0 && !hand(size)) return;
+      return reader_done(CsvReader::Result::END, 0);
+    }
+    if (size == buffer.size()) {
+      if (cutter.last_record_end() > 0) {
+        if (!hand(cutter.last_record_end())) return;
+        continue;
+      }
+      if (buffer.size() >= CsvReader::MAX_RECORD_BYTES) {
+        return reader_done(CsvReader::Result::TOO_LONG, 0);
+      }
+      // One record longer than a block at a time.
+      std::unique_lock lock(mutex_);
+      reader_wait_.wait(lock, [this] { return stopping_ || big_blocks_ == 0; });
+      if (stopping_) return;
+      lock.unlock();
+      buffer.resize(std::min(buffer.size() * 2, CsvReader::MAX_RECORD_BYTES));
+    }
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+      if (cutter.last_record_end() > 0 && !hand(cutter.last_record_end())) return;
+      return reader_done(CsvReader::Result::READ_ERROR, errno);
+    }
+    if (fds[1].revents != 0) return;  // stopping
+    const std::size_t room = buffer.size() - size;
+    const ssize_t n = ::read(input_.fd, buffer.data() + size, room);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      const int error = errno;
+      if (cutter.last_record_end() > 0 && !hand(cutter.last_record_end())) return;
+      return reader_done(CsvReader::Result::READ_ERROR, error);
+    }
+    if (n == 0) {
+      ended = true;
+      continue;
+    }
+    size += static_cast<std::size_t>(n);
+    cutter.scan(buffer.data(), size, false);
+    // A slow writer of the input: the rows it gave are filtered now rather
+    // than when a block is full.
+    if (static_cast<std::size_t>(n) < room && cutter.last_record_end() > 0) {
+      pollfd now{input_.fd, POLLIN, 0};
+      if (::poll(&now, 1, 0) == 0 && !hand(cutter.last_record_end())) return;
+    }
+  }
+}
+
+void Pipeline::work() {
+  const std::unique_ptr<BlockFilter> filter = run_.make_filter();
+  Output& out = filter->output();
+  for (;;) {
+    Block block;
+    Slot* slot = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      worker_wait_.wait(lock, [this] {
+        return stopping_ || (!queue_.empty() && slots_.size() < max_slots_) ||
+               (queue_.empty() && reader_done_);
+      });
+      if (stopping_ || queue_.empty()) return;
+      block = std::move(queue_.front());
+      queue_.pop_front();
+      slots_.emplace_back();
+      slot = &slots_.back();
+      slot->bytes = block.size;
+      reader_wait_.notify_one();
+    }
+    BlockSink sink(*this, slot);
+    filter->filter(block.bytes, block.size, block.input_start, sink);
+    if (!out.buffered().empty()) sink.hand_over(out);
+    out.shrink(BlockSink::PIECE_BYTES + BlockSink::PIECE_BYTES / 4);
+    const std::lock_guard lock(mutex_);
+    slot->done = true;
+    slot->counts = sink.counts_;
+    slot->lines = sink.lines_;
+    if (block.big) {
+      --big_blocks_;
+      reader_wait_.notify_one();
+    } else {
+      spare_blocks_.push_back(std::move(block.bytes));
+    }
+    writer_wait_.notify_one();
+  }
+}
+
+void Pipeline::write() {
+  std::uint64_t line = input_.line;
+  std::uint64_t bytes = input_.consumed;
+  std::uint64_t told = 0;
+  RowCounts counts;
+  std::deque<Piece> pieces;
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    for (Piece& piece : pieces) {
+      if (piece.bytes.size() == BLOCK_BYTES) spare_pieces_.push_back(std::move(piece.bytes));
+    }
+    pieces.clear();
+    writer_wait_.wait(lock, [this] {
+      return (!slots_.empty() && (!slots_.front().pieces.empty() || slots_.front().done)) ||
+             (slots_.empty() && queue_.empty() && reader_done_);
+    });
+    if (slots_.empty()) break;
+    Slot& front = slots_.front();
+    if (!front.pieces.empty()) {
+      pieces.swap(front.pieces);
+      room_wait_.notify_all();
+      lock.unlock();
+      for (const Piece& piece : pieces) out_.write({piece.bytes.data(), piece.size});
+      if (out_.error() != 0) {
+        stop();
+        break;
+      }
+      continue;
+    }
+    const Slot done = std::move(front);
+    slots_.pop_front();
+    worker_wait_.notify_all();
+    room_wait_.notify_all();
+    lock.unlock();
+    for (const auto& [at, text] : done.told) {
+      if (told++ < run_.problems_told) run_.tell_problem(line + at - 1, text);
+    }
+    counts += done.counts;
+    line += done.lines;
+    bytes += done.bytes;
+    if (run_.progress) run_.progress(counts.rows, bytes);
+  }
+  const std::lock_guard lock(mutex_);
+  end_.line = line;
+  end_.counts = counts;
+}
+
+ParallelEnd run_parallel(const ParallelInput& input, const ParallelRun& run, Output& out) {
+  Pipeline pipeline(input, run, out);
+  return pipeline.run();
+}
+
+std::size_t available_cpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  const int count = CPU_COUNT(&set);
+  return count > 0 ? static_cast<std::size_t>(count) : 1;
+}
+
+}  // namespace tarnwick
