@@ -229,7 +229,7 @@ class BatchWorker : public BlockFilter {
  public:
   explicit BatchWorker(const Batch& batch, const CalculatorSpec& calculator)
       : calculation_(calculator.make_calculation()),
-        out_(Output::MEMORY, BlockSink::PIECE_BYTES + BlockSink::PIECE_BYTES / 4),
+        out_(Output::MEMORY, BlockSink::OUTPUT_BYTES),
         batch_(batch, *calculation_, out_) {}
   void filter(std::vector<char>& bytes, std::size_t size, bool input_start,
               BlockSink& sink) override {
@@ -255,6 +255,7 @@ ParallelEnd Batch::filter_rows_in_parallel(std::size_t jobs, Progress& progress)
   input.consumed = reader_.bytes_read();
   ParallelRun run;
   run.jobs = jobs;
+  if (files_.block_bytes != 0) run.block_bytes = files_.block_bytes;
   run.make_filter = [this] { return std::make_unique<BatchWorker>(*this, calculator_); };
   run.problems_told = ROW_PROBLEMS_SHOWN;
   run.tell_problem = [this](std::uint64_t line, std::string_view text) {

@@ -17,6 +17,9 @@ struct BatchFiles {
   int errors = 2;
   bool progress = false;          // show the progress line
   std::uint64_t input_bytes = 0;  // the input file's size, for the percentage
+  // With --jobs: the blocks the input is cut into, 0 for the usual size
+  // (tests cut small blocks, to cut at many places).
+  std::size_t block_bytes = 0;
 };
 
 // Runs the filter; returns the exit status.

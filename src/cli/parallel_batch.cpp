@@ -5,7 +5,7 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -19,10 +19,6 @@
 namespace tarnwick {
 namespace {
 
-// A block of records as the reader cuts it: large enough that handing it
-// over costs nothing next to filtering it, small enough that every worker
-// has a few at a time.
-constexpr std::size_t BLOCK_BYTES = std::size_t{256} << 10;
 // The pieces of rows that a block behind the one being written may hold
 // before its worker waits.
 constexpr std::size_t PIECES_AHEAD = 2;
@@ -50,18 +46,17 @@ struct Slot {
   std::vector<std::pair<std::uint64_t, std::string>> told;
 };
 
-std::size_t bytes_for(std::size_t size) {
-  std::size_t capacity = BLOCK_BYTES;
-  while (capacity <= size && capacity < CsvReader::MAX_RECORD_BYTES) capacity *= 2;
-  return capacity;
-}
-
 }  // namespace
 
 class Pipeline {
  public:
   Pipeline(const ParallelInput& input, const ParallelRun& run, Output& out)
-      : input_(input), run_(run), out_(out), max_queued_(run.jobs), max_slots_(2 * run.jobs) {}
+      : input_(input),
+        run_(run),
+        out_(out),
+        block_bytes_(std::max<std::size_t>(run.block_bytes, 16)),
+        max_queued_(run.jobs),
+        max_slots_(2 * run.jobs) {}
 
   ParallelEnd run() {
     if (::pipe2(wake_, O_CLOEXEC) != 0) {
@@ -120,10 +115,17 @@ class Pipeline {
     writer_wait_.notify_one();
   }
 
+  // Room for `size` bytes and more to come.
+  std::size_t bytes_for(std::size_t size) const {
+    std::size_t capacity = block_bytes_;
+    while (capacity <= size && capacity < CsvReader::MAX_RECORD_BYTES) capacity *= 2;
+    return capacity;
+  }
+
   std::vector<char> spare_bytes(std::vector<std::vector<char>>& spares, std::size_t size) {
     {
       const std::lock_guard lock(mutex_);
-      if (!spares.empty() && size <= BLOCK_BYTES) {
+      if (!spares.empty() && size <= block_bytes_) {
         std::vector<char> bytes = std::move(spares.back());
         spares.pop_back();
         return bytes;
@@ -134,7 +136,7 @@ class Pipeline {
 
   void hand_piece(Slot* slot, Output& out) {
     const std::string_view rows = out.buffered();
-    Piece piece{spare_bytes(spare_pieces_, BLOCK_BYTES), rows.size()};
+    Piece piece{spare_bytes(spare_pieces_, block_bytes_), rows.size()};
     if (piece.bytes.size() < rows.size()) piece.bytes.resize(rows.size());
     std::memcpy(piece.bytes.data(), rows.data(), rows.size());
     out.clear();
@@ -149,6 +151,7 @@ class Pipeline {
   const ParallelInput& input_;
   const ParallelRun& run_;
   Output& out_;
+  const std::size_t block_bytes_;
   const std::size_t max_queued_;
   const std::size_t max_slots_;
   int wake_[2] = {-1, -1};
@@ -193,7 +196,7 @@ void Pipeline::read() {
     std::vector<char> next = spare_bytes(spare_blocks_, bytes_for(rest));
     if (next.size() < bytes_for(rest)) next.resize(bytes_for(rest));
     std::memcpy(next.data(), buffer.data() + at, rest);
-    const bool big = buffer.size() > BLOCK_BYTES;
+    const bool big = buffer.size() > block_bytes_;
     const bool handed = hand_block(Block{std::move(buffer), at, input_start, big});
     buffer = std::move(next);
     size = rest;
@@ -271,10 +274,10 @@ void Pipeline::work() {
       slot->bytes = block.size;
       reader_wait_.notify_one();
     }
-    BlockSink sink(*this, slot);
+    BlockSink sink(*this, slot, block_bytes_);
     filter->filter(block.bytes, block.size, block.input_start, sink);
     if (!out.buffered().empty()) sink.hand_over(out);
-    out.shrink(BlockSink::PIECE_BYTES + BlockSink::PIECE_BYTES / 4);
+    out.shrink(BlockSink::OUTPUT_BYTES);
     const std::lock_guard lock(mutex_);
     slot->done = true;
     slot->counts = sink.counts_;
@@ -298,7 +301,7 @@ void Pipeline::write() {
   for (;;) {
     std::unique_lock lock(mutex_);
     for (Piece& piece : pieces) {
-      if (piece.bytes.size() == BLOCK_BYTES) spare_pieces_.push_back(std::move(piece.bytes));
+      if (piece.bytes.size() == block_bytes_) spare_pieces_.push_back(std::move(piece.bytes));
     }
     pieces.clear();
     writer_wait_.wait(lock, [this] {

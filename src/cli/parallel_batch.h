@@ -55,7 +55,7 @@ class BlockSink {
   // After each row written to `out`: many rows go on to the writer (and the
   // worker may wait there while the writer is far behind).
   void row_written(Output& out) {
-    if (out.buffered().size() >= PIECE_BYTES) hand_over(out);
+    if (out.buffered().size() >= piece_bytes_) hand_over(out);
   }
   // One of the first row problems of the block, on its `line` (the block's
   // first line is 1), as told after "FILE:LINE: ". No more than the run's
@@ -68,15 +68,20 @@ class BlockSink {
     lines_ = lines;
   }
 
+  // The rows a worker writes before they go on, and the bytes of a
+  // worker's output to start with.
   static constexpr std::size_t PIECE_BYTES = std::size_t{256} << 10;
+  static constexpr std::size_t OUTPUT_BYTES = PIECE_BYTES + PIECE_BYTES / 4;
 
  private:
   friend class Pipeline;
-  BlockSink(Pipeline& pipeline, void* slot) : pipeline_(pipeline), slot_(slot) {}
+  BlockSink(Pipeline& pipeline, void* slot, std::size_t piece_bytes)
+      : pipeline_(pipeline), slot_(slot), piece_bytes_(piece_bytes) {}
   void hand_over(Output& out);
 
   Pipeline& pipeline_;
   void* slot_;
+  std::size_t piece_bytes_;
   RowCounts counts_;
   std::uint64_t lines_ = 0;
 };
@@ -93,6 +98,9 @@ struct ParallelInput {
 
 struct ParallelRun {
   std::size_t jobs = 2;
+  // The size of a block of input, and of a piece of rows: small ones for
+  // tests of where the input is cut.
+  std::size_t block_bytes = BlockSink::PIECE_BYTES;
   std::function<std::unique_ptr<BlockFilter>()> make_filter;
   // The writer tells the first `problems_told` row problems of the input.
   std::uint64_t problems_told = 20;

@@ -1,0 +1,186 @@
+// --jobs through the built program: any number of threads gives the bytes,
+// the messages and the status of one, from a file and from standard input;
+// the guard against a run in which no row fits --columns; --header-only.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+using tarnwick::testing_support::ProgramRun;
+using tarnwick::testing_support::run_tarnwick_with;
+using tarnwick::testing_support::RunOptions;
+
+class JobsProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("tarnwick-jobs-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string file(const std::string& name, const std::string& text) const {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  std::filesystem::path dir_;
+};
+
+ProgramRun tarnwick(std::vector<std::string> args, const std::string& input = "",
+                    const char* input_path = nullptr) {
+  RunOptions options;
+  options.args = std::move(args);
+  options.input_path = input_path;
+  return run_tarnwick_with(input, options);
+}
+
+// Observations of half a megabyte and more: quoted line breaks and
+// delimiters, CR LF, blank lines and every row problem of the filter.
+std::string observations(std::mt19937& random, bool header) {
+  static const std::vector<std::string> bad = {"abc",  "",   "NA",      "68X", "-459.67",
+                                               "1e30", "\"", "20C,1,2", "nan", " 5 F "};
+  std::string text = header ? "station,temperature_f,dew_point_f\n" : "";
+  for (int r = 0; r < 40000; ++r) {
+    const auto kind = random() % 100;
+    std::string station = kind % 9 == 0 ? "\"S\n" + std::to_string(r) + ",\r\nx\"" : "KBOS";
+    std::string t = std::to_string(static_cast<int>(random() % 130) - 20);
+    std::string d = std::to_string(static_cast<int>(random() % 90) - 30);
+    if (kind < 4) t = bad[random() % bad.size()];
+    if (kind == 4) d += ",extra";
+    if (kind == 5) text += "\n";
+    text += station + "," + t + "," + d + (kind % 3 == 0 ? "\r\n" : "\n");
+  }
+  return text;
+}
+
+TEST_F(JobsProgram, AnyJobsGiveTheBytesMessagesAndStatusOfOne) {
+  std::mt19937 random(2121);
+  const std::vector<std::vector<std::string>> variants = {
+      {"rh", "--batch"},
+      {"rh", "--batch", "--format", "json", "--row-errors-ok"},
+      {"rh", "--batch", "--no-header", "--columns", "station,temperature_f,dew_point_f",
+       "--no-header-out"},
+  };
+  for (std::size_t v = 0; v < variants.size(); ++v) {
+    std::string input = observations(random, v != 2);
+    if (v == 1) input += "\"an open quote,68,50\n";
+    const std::string path = file("obs" + std::to_string(v) + ".csv", input);
+    std::vector<std::string> args = variants[v];
+    args.push_back(path);
+    const ProgramRun one = tarnwick(args);
+    ASSERT_FALSE(one.hung);
+    ASSERT_GT(one.output.size(), input.size());
+    EXPECT_NE(one.errors.find("more row problems"), std::string::npos) << one.errors;
+    for (int jobs = 2; jobs <= 8; ++jobs) {
+      SCOPED_TRACE("variant " + std::to_string(v) + ", --jobs " + std::to_string(jobs));
+      std::vector<std::string> with_jobs = args;
+      with_jobs.insert(with_jobs.end(), {"--jobs", std::to_string(jobs)});
+      const ProgramRun from_file = tarnwick(with_jobs);
+      EXPECT_EQ(from_file.status, one.status);
+      EXPECT_TRUE(from_file.output == one.output) << "the output differs, from the file";
+      EXPECT_EQ(from_file.errors, one.errors);
+      with_jobs.erase(with_jobs.begin() + static_cast<long>(variants[v].size()));
+      const ProgramRun from_pipe = tarnwick(with_jobs, input);
+      EXPECT_EQ(from_pipe.status, one.status);
+      EXPECT_TRUE(from_pipe.output == one.output) << "the output differs, from a pipe";
+      // Standard input is named "-" in the messages.
+      std::string errors = one.errors;
+      for (std::size_t at; (at = errors.find(path + ":")) != std::string::npos;) {
+        errors.replace(at, path.size(), "-");
+      }
+      EXPECT_EQ(from_pipe.errors, errors);
+    }
+  }
+}
+
+// A --columns that does not fit the file fails loudly, even where row
+// problems are accepted; a split of bad values, or an empty one, does not.
+TEST_F(JobsProgram, NoRowFittingTheColumnsIsAUsageError) {
+  const std::vector<std::string> mapper = {"rh",
+                                           "--batch",
+                                           "--no-header",
+                                           "--columns",
+                                           "temperature_f,dew_point_f",
+                                           "--no-header-out",
+                                           "--row-errors-ok"};
+  for (const char* jobs : {"1", "3"}) {
+    std::vector<std::string> args = mapper;
+    args.insert(args.end(), {"--jobs", jobs});
+    const ProgramRun wrong = tarnwick(args, "KBOS,68,50\nKORD,32,14\n");
+    EXPECT_EQ(wrong.status, 2) << jobs;
+    EXPECT_EQ(wrong.output,
+              "KBOS,68,,\"fields: 3, expected 2: \"\"50\"\"\"\n"
+              "KORD,32,,\"fields: 3, expected 2: \"\"14\"\"\"\n");
+    EXPECT_NE(wrong.errors.find("tarnwick relative-humidity: not one of the 2 rows has the 2 "
+                                "fields that --columns names"),
+              std::string::npos)
+        << wrong.errors;
+    EXPECT_EQ(tarnwick(args, "x,1\n68,NA\n").status, 0) << jobs;
+    EXPECT_EQ(tarnwick(args, "").status, 0) << jobs;
+    EXPECT_EQ(tarnwick(args, "\n\n").status, 0) << jobs;
+    EXPECT_EQ(tarnwick(args, "1,2,3\n68,50\n").status, 0) << jobs;
+  }
+}
+
+TEST_F(JobsProgram, HeaderOnlyWritesTheOutputHeaderAndStops) {
+  const ProgramRun from_file =
+      tarnwick({"ap", "--batch", "--header-only", "-"},
+               "station,elevation_m,outdoor_temperature_f,indoor_temperature_f,wind_speed_mph,"
+               "station_pressure_mb,relative_humidity,wet_bulb\nKBOS,0,68,70,10,1013,50,\n");
+  EXPECT_EQ(from_file.status, 0) << from_file.errors;
+  EXPECT_EQ(from_file.output.find("station,elevation_m,outdoor_temperature_f,"), 0U);
+  EXPECT_EQ(from_file.output.find('\n'), from_file.output.size() - 1) << from_file.output;
+  EXPECT_NE(from_file.output.find(",air_density_kg_m3,water_vapor_density_kg_m3,supersaturated,"
+                                  "status\n"),
+            std::string::npos);
+
+  // With --columns the input is not read at all: it may never end.
+  RunOptions options;
+  options.args = {
+      "rh", "--batch", "--no-header", "--columns", "id,temperature_c,dew_point_c", "--header-only",
+      "-d", ";"};
+  options.hold_input_open = true;
+  options.timeout_seconds = 10;
+  const ProgramRun columns = run_tarnwick_with("1;20;10\n", options);
+  EXPECT_FALSE(columns.hung);
+  EXPECT_EQ(columns.status, 0);
+  EXPECT_EQ(columns.output, "id;temperature_c;dew_point_c;relative_humidity_pct;status\n");
+
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"rh", "--batch", "--header-only", "--format", "json"},
+           {"rh", "--batch", "--header-only", "--no-header-out"},
+           {"rh", "--header-only", "--temperature", "68F", "--dew-point", "50F"}}) {
+    const ProgramRun refused = tarnwick(args, "temperature_f,dew_point_f\n");
+    EXPECT_EQ(refused.status, 2) << args.back();
+    EXPECT_EQ(refused.output, "");
+  }
+  const ProgramRun missing = tarnwick({"rh", "--batch", "--header-only"}, "temperature_f,dew\n");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.errors.find("no column for dew_point"), std::string::npos) << missing.errors;
+}
+
+TEST_F(JobsProgram, JobsValues) {
+  for (const char* bad : {"-1", "x", "257", "", "1.5"}) {
+    const ProgramRun run =
+        tarnwick({"rh", "--batch", "--jobs", bad}, "temperature_f,dew_point_f\n");
+    EXPECT_EQ(run.status, 2) << bad;
+    EXPECT_NE(run.errors.find("or 0 for one on each CPU"), std::string::npos) << run.errors;
+  }
+  const ProgramRun zero =
+      tarnwick({"rh", "--batch", "-j", "0"}, "temperature_f,dew_point_f\n68,50\n");
+  EXPECT_EQ(zero.status, 0);
+  EXPECT_EQ(zero.output, "temperature_f,dew_point_f,relative_humidity_pct,status\n68,50,51.90,\n");
+}
+
+}  // namespace
