@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: run build check check-sanitize memcheck layers package clean
+.PHONY: run build check check-sanitize memcheck layers format format-check package clean
 
 build:
 	cmake --preset $(PRESET) >/dev/null
@@ -21,9 +21,18 @@ check-sanitize:
 memcheck: build
 	tools/memcheck.sh build/$(PRESET)
 
-# Each file in src/ includes only from the layers it may use.
+# Each file includes only from the layers it may use (tools/layers.txt), by
+# its include lines; the `layers` test checks what the compiler read.
 layers:
-	tools/check_layers.sh
+	tools/check_layers.py
+
+# Every tracked C++ file as .clang-format lays it out: `format` rewrites them,
+# `format-check` fails on the first that differs.
+CXX_SOURCES = git ls-files -z '*.cpp' '*.cc' '*.h' '*.hpp'
+format:
+	$(CXX_SOURCES) | xargs -0 clang-format -i
+format-check:
+	$(CXX_SOURCES) | xargs -0 clang-format --dry-run -Werror
 
 # The Debian package, build/$(PRESET)/tarnwick_<version>_<arch>.deb.
 package: build

@@ -33,7 +33,7 @@ def ap_rows(r):
             cells += [f"{r.uniform(10, 100):.0f}", ""]
         else:
             # A wet bulb a little below the air, less so in the cold, where a
-            # depression of a few degrees leaves no vapour at all.
+            # depression of a few degrees leaves no vapor at all.
             cells += ["", f"{t - r.uniform(0, max(0.2, min(8.0, (t + 20) / 5))):.1f}"]
         yield ",".join(cells) + "\n"
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <tuple>
 
-#include "menu_layout.h"
+#include "screen_fixture.h"
 #include "tmux_session.h"
 
 namespace tarnwick::testing_support {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "menu_layout.h"
 #include "program_run.h"
+#include "screen_fixture.h"
 
 namespace tarnwick::testing_support {
 namespace {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "../tests/field_reference.h"
+#include "field_reference.h"
 #include "text/format.h"
 
 namespace {

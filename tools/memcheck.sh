@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the test suite under valgrind memcheck: the test program, with the
+# Runs the test suite under valgrind memcheck: the test programs, with the
 # tarnwick runs it starts, and each fuzz target over its saved corpus. Any
 # memory error or leak fails it.
 #   tools/memcheck.sh [BUILD_DIR]   (default build/default, built already)
@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 build=${1:-build/default}
 memcheck=(valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect
           --quiet --trace-children=yes "--trace-children-skip=/usr/*,/bin/*,*/sh,*tmux*")
-"${memcheck[@]}" "$build/tarnwick_tests" --gtest_brief=1
+for tests in unit program terminal; do
+  "${memcheck[@]}" "$build/tarnwick_${tests}_tests" --gtest_brief=1
+done
 for target in answer report_line screen_image dialogue command_line csv_row; do
   "${memcheck[@]}" "$build/fuzz/${target}_replay" "fuzz/corpus/$target"
 done

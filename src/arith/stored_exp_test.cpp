@@ -12,7 +12,7 @@ namespace {
 
 std::uint32_t bits(Real r) { return std::bit_cast<std::uint32_t>(r.value()); }
 
-// The saturation vapour pressure's exponential, exp(21.4 - 5351 / T), for
+// The saturation vapor pressure's exponential, exp(21.4 - 5351 / T), for
 // every float T from 240 K to 340 K: the fast store and the extended
 // exponential store the same Real.
 TEST(StoredExp, SameRealAsTheExtendedExponentialForEveryTemperature) {

@@ -93,7 +93,7 @@ struct AirPropertiesResults {
   Rejection rejected = Rejection::NONE;
 
   bool done(AirPropertiesStep step) const { return reached > step; }
-  // The report's notice: more vapour than the air can hold.
+  // The report's notice: more vapor than the air can hold.
   bool supersaturated() const { return vapor_pressure > saturation_vapor_pressure; }
 };
 

@@ -8,7 +8,7 @@ namespace {
 
 using Step = AirStabilityStep;
 
-constexpr Real EPSILON{0.622F};  // dry air over water vapour
+constexpr Real EPSILON{0.622F};  // dry air over water vapor
 constexpr Real HALF{0.5F};
 constexpr Real LAPSE_RATE{0.0065F};  // K per m
 constexpr Real GRAVITY{-9.8F};       // negative: the pressure falls with height

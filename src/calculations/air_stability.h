@@ -95,11 +95,11 @@ struct AirStabilityResults {
   Real surface_k;
   Real dew_point_k;
   Real vapor_pressure;  // at the surface dew point, mb
-  Real lcl_constant;    // A: the lifted air's vapour pressure is A * T ^ (1 / kappa)
+  Real lcl_constant;    // A: the lifted air's vapor pressure is A * T ^ (1 / kappa)
   SolverTrace lcl_solver;
   Real potential_temperature;  // of the surface air, K
   Real temperature_500_k;
-  Real lambda;  // the latent heat at the LCL over the gas constant of water vapour, K
+  Real lambda;  // the latent heat at the LCL over the gas constant of water vapor, K
   Real b;       // the parcel equation's constants
   Real c;
   Real theta_e;  // the equivalent potential temperature of the lifted air, K

@@ -297,13 +297,13 @@ TEST(AirStabilityThermodynamics, AFaultStopsTheChainAtItsStepWithoutAReport) {
     const char* site;
     AirStabilityStep step;
   };
-  // At 32 F the vapour pressure is 6.1078 mb exactly.
+  // At 32 F the vapor pressure is 6.1078 mb exactly.
   const Case cases[] = {
       {"station pressure equal to the vapour pressure", readings(40, 32, 6.1078F, 0),
        DIVISION_BY_ZERO_MESSAGE, "mixing ratio", AirStabilityStep::MIXING_RATIO},
       {"surface below absolute zero", readings(-500, 0, 1013.25F, 0), ILLEGAL_FUNCTION_CALL_MESSAGE,
        "condensation level", AirStabilityStep::LCL_TEMPERATURE},
-      // Below about -87 C the vapour pressure polynomial rises again as the
+      // Below about -87 C the vapor pressure polynomial rises again as the
       // temperature falls: no condensation level below this dew point.
       {"no condensation level within reach", readings(32, -130, 1013.25F, 0),
        ILLEGAL_FUNCTION_CALL_MESSAGE, "condensation level", AirStabilityStep::LCL_TEMPERATURE},

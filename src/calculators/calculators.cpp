@@ -38,7 +38,12 @@ template <typename Traits>
 class TableCalculation : public Calculation {
  public:
   void calculate(std::span<const Reading> readings, Outcome& outcome) override {
-    const auto results = traits_.calculate(Traits::inputs(readings));
+    const auto inputs = Traits::inputs(readings);
+    const auto results = traits_.calculate(inputs);
+    if (outcome.want_references) {
+      outcome.references.fill(std::nullopt);
+      Traits::REFERENCES.fill(inputs, outcome.references);
+    }
     outcome.count = 0;
     outcome.fault = results.fault;
     outcome.rejected = -1;
@@ -151,6 +156,7 @@ constexpr std::array TEMPERATURE_HUMIDITY_INPUTS{
 constexpr std::array TEMPERATURE_HUMIDITY_RESULTS{"thi"sv};
 
 struct RelativeHumidityTraits {
+  static constexpr const auto& REFERENCES = RELATIVE_HUMIDITY_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = RELATIVE_HUMIDITY_INPUTS;
   static RelativeHumidityInputs inputs(std::span<const Reading> r) {
     return {temperature_reading(r[0]), temperature_reading(r[1])};
@@ -164,6 +170,7 @@ struct RelativeHumidityTraits {
 };
 
 struct WindchillTraits {
+  static constexpr const auto& REFERENCES = WINDCHILL_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = WINDCHILL_INPUTS;
   static WindchillInputs inputs(std::span<const Reading> r) {
     return {temperature_reading(r[0]), speed_reading(r[1])};
@@ -174,6 +181,7 @@ struct WindchillTraits {
 };
 
 struct TemperatureHumidityTraits {
+  static constexpr const auto& REFERENCES = TEMPERATURE_HUMIDITY_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = TEMPERATURE_HUMIDITY_INPUTS;
   static TemperatureHumidityInputs inputs(std::span<const Reading> r) {
     return {temperature_reading(r[0]), r[1].value};
@@ -188,6 +196,7 @@ struct TemperatureHumidityTraits {
 };
 
 struct AirPropertiesTraits {
+  static constexpr const auto& REFERENCES = AIR_PROPERTIES_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = AIR_PROPERTIES_INPUTS;
   // Inputs in the order of the table's: elevation, outdoor and indoor
   // temperature, wind speed, station pressure, relative humidity, wet bulb.
@@ -210,6 +219,7 @@ struct AirPropertiesTraits {
 };
 
 struct AirStabilityTraits {
+  static constexpr const auto& REFERENCES = AIR_STABILITY_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = AIR_STABILITY_INPUTS;
   static AirStabilityInputs inputs(std::span<const Reading> r) {
     return {elevation_reading(r[0]),   temperature_reading(r[1]), temperature_reading(r[2]),
@@ -229,23 +239,25 @@ constexpr std::array CALCULATORS{
         "the prevailing air properties at a station: temperatures, dew point, wet bulb, "
         "windchill, pressures, vapour pressure, mixing ratio, relative humidity, T.H.I., "
         "humiture, condensation level and densities",
-        AIR_PROPERTIES_INPUTS, AIR_PROPERTIES_RESULTS, true, make<AirPropertiesTraits>},
+        AIR_PROPERTIES_INPUTS, AIR_PROPERTIES_RESULTS, true, make<AirPropertiesTraits>,
+        AIR_PROPERTIES_REFERENCE_COLUMNS},
     CalculatorSpec{CalculatorId::AIR_STABILITY, "air-stability", "as", "Air Stability",
                    "the atmospheric stability of a sounding: station pressure, mixing ratio, the "
                    "lifting condensation level, the parcel at 500 mb, lifted index and K-index",
-                   AIR_STABILITY_INPUTS, AIR_STABILITY_RESULTS, false, make<AirStabilityTraits>},
+                   AIR_STABILITY_INPUTS, AIR_STABILITY_RESULTS, false, make<AirStabilityTraits>,
+                   AIR_STABILITY_REFERENCE_COLUMNS},
     CalculatorSpec{CalculatorId::RELATIVE_HUMIDITY, "relative-humidity", "rh", "Relative Humidity",
                    "the relative humidity of air at a temperature with a dew point (at 1013.25 mb)",
                    RELATIVE_HUMIDITY_INPUTS, RELATIVE_HUMIDITY_RESULTS, false,
-                   make<RelativeHumidityTraits>},
+                   make<RelativeHumidityTraits>, RELATIVE_HUMIDITY_REFERENCE_COLUMNS},
     CalculatorSpec{CalculatorId::WINDCHILL, "windchill", "wc", "Windchill",
                    "the windchill of a temperature in a wind, in F and C", WINDCHILL_INPUTS,
-                   WINDCHILL_RESULTS, false, make<WindchillTraits>},
+                   WINDCHILL_RESULTS, false, make<WindchillTraits>, WINDCHILL_REFERENCE_COLUMNS},
     CalculatorSpec{
         CalculatorId::TEMPERATURE_HUMIDITY, "temperature-humidity", "thi", "Temperature Humidity",
         "the temperature-humidity index (T.H.I.) of a temperature and a relative humidity",
         TEMPERATURE_HUMIDITY_INPUTS, TEMPERATURE_HUMIDITY_RESULTS, false,
-        make<TemperatureHumidityTraits>},
+        make<TemperatureHumidityTraits>, TEMPERATURE_HUMIDITY_REFERENCE_COLUMNS},
 };
 
 // The table is in the order of CalculatorId, so an identifier is its index,

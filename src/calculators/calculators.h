@@ -16,6 +16,7 @@
 
 #include "arith/fault.h"
 #include "arith/real.h"
+#include "calculations/references.h"
 #include "calculations/report.h"
 #include "calculations/steps.h"
 #include "calculators/quantities.h"
@@ -64,6 +65,12 @@ struct Outcome {
   // a row of the batch filter needs only the fields.
   bool keep_report = false;
   Report report;
+  // Today's reference values, one for each of the calculator's reference
+  // columns, where the face asked for them (`want_references`). They come
+  // from the readings alone: a calculation that faults or rejects a reading
+  // leaves them as they are.
+  bool want_references = false;
+  ReferenceValues references{};
 
   bool faulted() const { return static_cast<bool>(fault); }
   bool has_results() const { return !faulted() && rejected < 0; }
@@ -88,6 +95,8 @@ struct CalculatorSpec {
   bool supersaturated_column = false;
   // A calculation of this calculator, with state of its own (a cache).
   std::unique_ptr<Calculation> (*make_calculation)() = nullptr;
+  // Today's references beside the results: their columns, in order.
+  std::span<const ReferenceColumn> references;
 };
 
 std::span<const CalculatorSpec> all_calculators();

@@ -122,5 +122,36 @@ TEST(CalculatorTable, ResultsAreTheReportFields) {
   EXPECT_EQ(outcome.shapes[1].decimals, 2);
 }
 
+// References come with the outcome where a face asks for them, one for each
+// reference column, and a calculation that faults keeps them.
+TEST(CalculatorTable, ReferencesBesideTheResults) {
+  for (const CalculatorSpec& spec : all_calculators()) {
+    EXPECT_FALSE(spec.references.empty()) << spec.name;
+    EXPECT_LE(spec.references.size(), MAX_REFERENCES);
+  }
+  Outcome outcome;
+  outcome.want_references = true;
+  const auto rh = calculator(CalculatorId::RELATIVE_HUMIDITY).make_calculation();
+  const Reading humid[] = {reading(68.0F, Unit::FAHRENHEIT), reading(50.0F, Unit::FAHRENHEIT)};
+  rh->calculate(humid, outcome);
+  ASSERT_TRUE(outcome.references[0].has_value());
+  // Vapour pressure tables: 12.28 mb at 10 C, 23.39 mb at 20 C (the report says 51.90).
+  EXPECT_NEAR(static_cast<double>(*outcome.references[0]), 52.5, 0.1);
+  const Reading absolute_zero[] = {reading(-273.15F, Unit::CELSIUS), reading(0.0F, Unit::CELSIUS)};
+  rh->calculate(absolute_zero, outcome);
+  EXPECT_TRUE(outcome.faulted());
+  EXPECT_FALSE(outcome.references[0].has_value());  // no saturation at 0 K either
+
+  const auto wc = calculator(CalculatorId::WINDCHILL).make_calculation();
+  const Reading cold[] = {reading(20.0F, Unit::FAHRENHEIT), reading(-1.0F, Unit::MPH)};
+  wc->calculate(cold, outcome);
+  EXPECT_GE(outcome.rejected, 0);
+  EXPECT_FALSE(outcome.references[0].has_value());  // undefined below 3 mph
+  const Reading windy[] = {reading(20.0F, Unit::FAHRENHEIT), reading(15.0F, Unit::MPH)};
+  wc->calculate(windy, outcome);
+  ASSERT_TRUE(outcome.references[0].has_value());
+  EXPECT_NEAR(static_cast<double>(*outcome.references[0]), 6.2, 0.1);  // the NWS chart: 6
+}
+
 }  // namespace
 }  // namespace tarnwick

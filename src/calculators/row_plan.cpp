@@ -115,8 +115,8 @@ PlannedColumns plan_columns(const CalculatorSpec& calculator, std::vector<std::s
   return planned;
 }
 
-bool RowReader::read_cell(std::size_t k, std::string_view text, Reading& reading, int& alternatives,
-                          RowProblem& problem) const {
+bool RowReader::unread_cell(std::size_t k, std::string_view text, Reading& reading,
+                            RowProblem& problem) const {
   const InputSpec& input = calculator_.inputs[k];
   const auto column = static_cast<std::size_t>(plan_.column[k]);
   if (is_missing(text)) {
@@ -125,14 +125,11 @@ bool RowReader::read_cell(std::size_t k, std::string_view text, Reading& reading
     problem = {static_cast<int>(k), column, "missing: " + column_name(input)};
     return false;
   }
-  reading = read_value(text, input.quantity, plan_.unit[k]);
-  const char* what = nullptr;
+  const char* what = "not a number";
   switch (reading.status) {
     case ReadingStatus::OK:
-      break;
     case ReadingStatus::EMPTY:
     case ReadingStatus::NOT_A_NUMBER:
-      what = "not a number";
       break;
     case ReadingStatus::OUT_OF_RANGE:
       what = "out of range";
@@ -144,13 +141,9 @@ bool RowReader::read_cell(std::size_t k, std::string_view text, Reading& reading
       what = "no unit";
       break;
   }
-  if (what != nullptr) {
-    problem = {static_cast<int>(k), column,
-               std::string(what) + ": " + column_name(input) + ": \"" + std::string(text) + "\""};
-    return false;
-  }
-  if (input.alternative) ++alternatives;
-  return true;
+  problem = {static_cast<int>(k), column,
+             std::string(what) + ": " + column_name(input) + ": \"" + std::string(text) + "\""};
+  return false;
 }
 
 bool RowReader::alternatives_given(int alternatives, RowProblem& problem) const {

@@ -72,8 +72,23 @@ class RowReader {
   RowProblem rejected(int input, std::string_view text) const;
 
  private:
+  // The common case inline: a cell that reads as it should.
   bool read_cell(std::size_t k, std::string_view text, Reading& reading, int& alternatives,
-                 RowProblem& problem) const;
+                 RowProblem& problem) const {
+    const InputSpec& input = calculator_.inputs[k];
+    if (!is_missing(text)) {
+      reading = read_value(text, input.quantity, plan_.unit[k]);
+      if (reading.status == ReadingStatus::OK) {
+        if (input.alternative) ++alternatives;
+        return true;
+      }
+    }
+    return unread_cell(k, text, reading, problem);
+  }
+  // A cell that is missing or gives no reading: false with its problem,
+  // except a missing alternative.
+  bool unread_cell(std::size_t k, std::string_view text, Reading& reading,
+                   RowProblem& problem) const;
   bool alternatives_given(int alternatives, RowProblem& problem) const;
 
   const CalculatorSpec& calculator_;

@@ -15,7 +15,7 @@ constexpr Real THI_DRYNESS{0.55F};
 constexpr Real THI_PERCENT{100.0F};
 constexpr Real THI_NEUTRAL_F{58.0F};
 
-// Humiture: every millibar of vapour pressure above 10 adds one degree.
+// Humiture: every millibar of vapor pressure above 10 adds one degree.
 constexpr Real HUMITURE_BASE_MB{10.0F};
 
 }  // namespace

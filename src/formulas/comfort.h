@@ -9,7 +9,7 @@ namespace tarnwick {
 Real windchill_f(Real t, Real v);
 // Temperature-humidity index of T (F) at relative humidity RH (%); no clamp.
 Real temperature_humidity_index(Real t, Real rh);
-// Humiture of T (F) with vapour pressure e (mb); never below T.
+// Humiture of T (F) with vapor pressure e (mb); never below T.
 Real humiture(Real t, Real e);
 
 }  // namespace tarnwick

@@ -17,7 +17,7 @@ constexpr Real STEP_BOUND{1e-8F};  // on the squared step, mb^2
 
 // A run that neither stops nor comes back to an x it has tried is cut off
 // here. Ordinary air stops within ten passes. The longest stopping runs come
-// from impossible air, vapour pressure and pressure both near exp(21.4) mb:
+// from impossible air, vapor pressure and pressure both near exp(21.4) mb:
 // x creeps one float at a time towards the pole of T_w, and this bound lets
 // it cross the whole binade below the pole.
 constexpr int MAX_PASSES = 1 << 23;

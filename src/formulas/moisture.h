@@ -1,5 +1,5 @@
 // The moisture formulas of the Air Properties and Relative Humidity
-// calculators, all on the saturation vapour pressure exp(21.4 - 5351 / T).
+// calculators, all on the saturation vapor pressure exp(21.4 - 5351 / T).
 // Temperatures in kelvin, pressures in millibars, mixing ratios in g/kg.
 // Each result is evaluated at extended precision and stored as a Real.
 #pragma once
@@ -22,7 +22,7 @@ Real vapor_pressure_from_mixing_ratio(Real w, Real p);
 Real relative_humidity(Real w, Real w_s);
 // 5351 / (21.4 - ln e).
 Real dew_point_kelvin(Real e);
-// e_sw - ((T - T_w) * p) / 1555, with e_sw the stored saturation vapour pressure at T_w.
+// e_sw - ((T - T_w) * p) / 1555, with e_sw the stored saturation vapor pressure at T_w.
 Real vapor_pressure_from_wet_bulb(Real t, Real t_w, Real p);
 // One pass of the wet-bulb iteration: the x it started from, the wet-bulb
 // temperature of that x, and the next x before any reset.
@@ -39,9 +39,9 @@ struct WetBulbTrace : SolverTrace {
   std::vector<WetBulbPass> log;  // each pass that ran to its end
 };
 
-// The wet-bulb temperature of air at T with dew point T_d and vapour pressure e, at p:
+// The wet-bulb temperature of air at T with dew point T_d and vapor pressure e, at p:
 // the root of x - ((p - e) * (T - T_w(x))) / 1555 = e, where x is the saturation
-// vapour pressure at T_w and T_w(x) its dew point.
+// vapor pressure at T_w and T_w(x) its dew point.
 Real solve_wet_bulb(Real t, Real t_d, Real e, Real p, WetBulbTrace* trace = nullptr);
 
 // The root of the wet-bulb equation found by bracketing, as solve_wet_bulb

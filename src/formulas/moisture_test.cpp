@@ -53,22 +53,22 @@ struct FormulaCase {
 
 TEST(MoistureFormulas, ValuesToTheDigitsGiven) {
   const FormulaCase cases[] = {
-      {"saturation vapour pressure at 273.15 K",
+      {"saturation vapor pressure at 273.15 K",
        [] { return saturation_vapor_pressure(Real{273.15F}); }, 6.1106F, 5e-5F},
-      {"saturation vapour pressure at 293.15 K",
+      {"saturation vapor pressure at 293.15 K",
        [] { return saturation_vapor_pressure(Real{293.15F}); }, 23.2556F, 5e-5F},
-      {"saturation vapour pressure at 373.15 K",
+      {"saturation vapor pressure at 373.15 K",
        [] { return saturation_vapor_pressure(Real{373.15F}); }, 1164.354F, 5e-4F},
       {"mixing ratio of 23.2556 mb", [] { return mixing_ratio(Real{23.2556F}, SEA_LEVEL); },
        14.6112F, 5e-5F},
       {"dew point of 11.762779 mb", [] { return dew_point_kelvin(Real{11.762779F}); }, 282.5975F,
        5e-5F},
-      {"vapour pressure of 7.305583 g/kg",
+      {"vapor pressure of 7.305583 g/kg",
        [] { return vapor_pressure_from_mixing_ratio(Real{7.305583F}, SEA_LEVEL); }, 11.7628F,
        5e-5F},
       {"relative humidity of 7.305583 over 14.611168",
        [] { return relative_humidity(Real{7.305583F}, Real{14.611168F}); }, 50.0F, 5e-5F},
-      {"vapour pressure from a wet bulb 5 K below 293.15 K",
+      {"vapor pressure from a wet bulb 5 K below 293.15 K",
        [] { return vapor_pressure_from_wet_bulb(Real{293.15F}, Real{288.15F}, SEA_LEVEL); },
        13.6842F, 5e-5F},
   };
@@ -183,7 +183,7 @@ TEST(WetBulbSolver, TheIterationKeepsEveryRunThatStops) {
   EXPECT_FALSE(trace.bracketed);
   EXPECT_GE(trace.passes, 3);
 
-  // Impossible air: the vapour pressure and the pressure near exp(21.4) mb
+  // Impossible air: the vapor pressure and the pressure near exp(21.4) mb
   // make x creep one float at a time for a quarter of a million passes, and
   // the run still ends by itself.
   const Real t_w = solve_wet_bulb(Real{242.235672F}, Real{223770.891F}, Real{1.92095206e9F},

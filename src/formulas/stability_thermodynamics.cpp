@@ -39,7 +39,7 @@ Real horner_with_stored_partial_sum(const Coefficients& c, Real t) {
   return ((t * u + c[2]) * t + c[1]) * t + c[0];
 }
 
-// The vapour pressure polynomial with nothing rounded on the way, for the
+// The vapor pressure polynomial with nothing rounded on the way, for the
 // bracketing search at extended precision.
 Ext unrounded_poly_vapor_pressure(Ext t) {
   const Coefficients& c = VAPOR_PRESSURE;

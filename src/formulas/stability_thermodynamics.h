@@ -4,7 +4,7 @@
 // The calculation that strings them together is calculations/air_stability.
 //
 // Its moisture formulas are its own (a sixth-order polynomial for the
-// saturation vapour pressure over water and a companion polynomial for its
+// saturation vapor pressure over water and a companion polynomial for its
 // slope, kelvin = Celsius + 273.16), and it does no input or output.
 #pragma once
 
@@ -15,7 +15,7 @@ namespace tarnwick {
 
 // The gas constant of dry air, J per kg per K.
 inline constexpr Real DRY_AIR_GAS_CONSTANT{287.04F};
-// The Real nearest 1/273, for the saturation vapour pressure referred to
+// The Real nearest 1/273, for the saturation vapor pressure referred to
 // 273 K and 6.1078 mb that the saturated ascent uses in place of the
 // polynomial.
 inline constexpr Real RECIPROCAL_273{0.0036630037F};
@@ -32,7 +32,7 @@ Real inverse_kappa();
 // the Newton passes.
 inline constexpr int SOLVER_PASSES = 10;
 
-// Saturation vapour pressure over water, mb, at t in C.
+// Saturation vapor pressure over water, mb, at t in C.
 Real poly_vapor_pressure(Real t);
 // Its slope, mb per K, at t in C (a fit of its own, not the derivative).
 Real poly_vapor_pressure_slope(Real t);

@@ -100,8 +100,8 @@ double monotonic_seconds() {
 std::string capability(const char* name) {
   char* value = ::tigetstr(const_cast<char*>(name));
   // (char*)-1 is ncurses' answer for a name that is not a string capability.
-  if (value == nullptr || value == reinterpret_cast<char*>(-1))
-    return {};  // NOLINT(performance-no-int-to-ptr)
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
   return value;
 }
 

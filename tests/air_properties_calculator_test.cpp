@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                   with_temperatures("2\n-273.15\n20\n"),
                   "Division by zero in saturation vapour pressure",
                   {"Outdoor Temperature Value? -273.15", "Indoor Temperature Value? 20", ""}},
-        // No vapour at all: the dew point has no logarithm. The report screen
+        // No vapor at all: the dew point has no logarithm. The report screen
         // is not cleared yet.
         FaultCase{"relative humidity 0",
                   with_humidity("1\n0\n"),

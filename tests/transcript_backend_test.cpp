@@ -1,5 +1,3 @@
-#include "platform/transcript.h"
-
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 
 #include "console/console.h"
 #include "console/program_end.h"
+#include "platform/transcript.h"
 
 namespace tarnwick {
 namespace {

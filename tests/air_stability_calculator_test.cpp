@@ -154,8 +154,8 @@ struct FaultCase {
 
 TEST(AirStabilityCalculator, ArithmeticFaultsEndTheProgram) {
   const FaultCase cases[] = {
-      // At 32 F the vapour pressure is 6.1078 mb, here the station pressure too.
-      {"station pressure equal to the vapour pressure",
+      // At 32 F the vapor pressure is 6.1078 mb, here the station pressure too.
+      {"station pressure equal to the vapor pressure",
        "2\n0\n1\n40\n32\n59\n50\n41\n28.4\n5\n2\n6.1078\n", "Division by zero in mixing ratio"},
       {"surface below absolute zero", "2\n0\n1\n-500\n0\n59\n50\n41\n28.4\n5\n2\n1013.25\n",
        "Illegal function call in condensation level"},

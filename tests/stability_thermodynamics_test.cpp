@@ -196,7 +196,7 @@ TEST(MendedLclSolver, ConvergingOnTheTenthPassKeepsNewtonsValue) {
 }
 
 TEST(MendedLclSolver, NoRootWithinReachEndsTheProgram) {
-  // Below about -87 C the vapour pressure polynomial rises again as the
+  // Below about -87 C the vapor pressure polynomial rises again as the
   // temperature falls, so there is no condensation level below this dew
   // point (0 C with a dew point of -90 C).
   try {
