@@ -92,8 +92,11 @@ std::string command_help(const CalculatorSpec& command) {
       "                               with --columns)\n"
       "  --columns NAME,...           the columns of input without a header\n"
       "  --no-header-out              write no header line\n"
+      "  --header-only                write only the header line, and stop\n"
       "  --format csv|json            CSV (the default) or JSON Lines\n"
       "  --row-errors-ok              exit 0 even when rows had problems\n"
+      "  --jobs N, -j N               calculate on N threads, 0 for one a CPU; the\n"
+      "                               output and messages are those of one\n"
       "  --quiet, -q                  no progress line on a terminal\n"
       "  --                           ends the options\n";
   std::vector<std::string> columns;
