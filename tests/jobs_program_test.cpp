@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -168,6 +171,62 @@ TEST_F(JobsProgram, HeaderOnlyWritesTheOutputHeaderAndStops) {
   const ProgramRun missing = tarnwick({"rh", "--batch", "--header-only"}, "temperature_f,dew\n");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.errors.find("no column for dew_point"), std::string::npos) << missing.errors;
+}
+
+// The peak resident memory of one run in KB, reading the file at `input`,
+// writing to /dev/null. /usr/bin/time is a small parent: the rusage of a
+// child forked from this test would count the test's own pages.
+long peak_kb(const std::vector<std::string>& args, const std::string& input) {
+  std::string command = "/usr/bin/time -f %M " + std::string(TARNWICK_BINARY);
+  for (const std::string& arg : args) command += " " + arg;
+  command += " < " + input + " 2>&1 >/dev/null | tail -n 1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char line[64] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  pclose(pipe);
+  return read ? std::strtol(line, nullptr, 10) : -1;
+}
+
+bool memory_is_not_the_programs() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return true;
+#else
+  const char* preload = std::getenv("LD_PRELOAD");
+  return preload != nullptr && std::strstr(preload, "valgrind") != nullptr;
+#endif
+}
+
+// 8 MB and 4 MB a job, whatever the size of the file; a record longer than
+// a block is held once, not once a job.
+TEST_F(JobsProgram, MemoryStaysBounded) {
+  if (memory_is_not_the_programs()) GTEST_SKIP() << "a sanitizer or valgrind holds the memory";
+  if (access("/usr/bin/time", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/time";
+  std::string rows = "station,temperature_f,dew_point_f\n";
+  for (int r = 0; rows.size() < (std::size_t{40} << 20); ++r) {
+    rows += "K" + std::to_string(r % 500) + "," + std::to_string(r % 130 - 20) + "," +
+            std::to_string(r % 90 - 30) + "\n";
+  }
+  const std::string big = file("big.csv", rows);
+  for (const int jobs : {2, 8}) {
+    const long kb = peak_kb({"rh", "--batch", "--jobs", std::to_string(jobs), "-"}, big);
+    ASSERT_GT(kb, 0);
+    EXPECT_LE(kb, 8 * 1024 + 4 * 1024 * jobs) << "--jobs " << jobs;
+  }
+  // Two records of 12 MiB, each a quoted field of many lines.
+  constexpr std::size_t LONG = std::size_t{12} << 20;
+  std::string quoted = "\"" + std::string(LONG, 'x') + "\"";
+  for (std::size_t at = 100; at < quoted.size(); at += 1000) quoted[at] = '\n';
+  const std::string rest = rows.substr(0, std::size_t{2} << 20);
+  const std::string long_records =
+      file("long.csv", rest + quoted + ",68,50\n" + rest.substr(rest.find('\n') + 1) + quoted +
+                           ",1,2\n" + rest.substr(rest.find('\n') + 1));
+  const long one = peak_kb({"rh", "--batch", "-"}, long_records);
+  const long eight = peak_kb({"rh", "--batch", "--jobs", "8", "-"}, long_records);
+  ASSERT_GT(one, 0);
+  ASSERT_GT(eight, 0);
+  EXPECT_LE(eight, one + static_cast<long>(LONG / 1024) + 8 * 1024 + 4 * 1024 * 8)
+      << "one thread: " << one << " KB";
 }
 
 TEST_F(JobsProgram, JobsValues) {

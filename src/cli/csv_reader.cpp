@@ -29,6 +29,8 @@ void CsvReader::read_block(std::vector<char>& bytes, std::size_t size, bool inpu
   consumed_ = 0;
   record_length_ = 0;
   unclosed_quote_ = false;
+  // What a long quoted field left behind goes back to the system.
+  if (unquoted_.capacity() > MAX_KEPT_VALUE_BYTES) std::string().swap(unquoted_);
 }
 
 std::string_view CsvReader::field(std::size_t i) const {

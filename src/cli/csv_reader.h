@@ -32,6 +32,7 @@ class CsvReader {
   // `input_start`, the block begins the input and may start with a
   // byte-order mark.
   void read_block(std::vector<char>& bytes, std::size_t size, bool input_start);
+  static constexpr std::size_t MAX_KEPT_VALUE_BYTES = std::size_t{1} << 20;
   // What has been read from the input and not yet taken as records.
   std::string_view unread() const { return {buffer_.data() + begin_, end_ - begin_}; }
   // The input has been read to its end.

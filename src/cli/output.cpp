@@ -28,7 +28,8 @@ void Output::make_room(std::size_t n) {
     flush();
     return;
   }
-  buffer_.resize(std::max(buffer_.size() * 2, used_ + n));
+  // By a quarter at a time: a long row grows it once, not to twice its size.
+  buffer_.resize(used_ + n + std::max(SMALL_WRITE * 256, buffer_.size() / 4));
 }
 
 bool Output::flush() {

@@ -48,9 +48,13 @@ class Output {
   // What is buffered and not yet written, and forgetting it.
   std::string_view buffered() const { return {buffer_.data(), used_}; }
   void clear() { used_ = 0; }
-  // Gives back a buffer grown past `bytes` by a long row, once it is empty.
-  void shrink(std::size_t bytes) {
-    if (used_ == 0 && buffer_.size() > bytes) std::vector<char>(bytes).swap(buffer_);
+  // Hands what is buffered over in `other`, whose buffer (of at least
+  // SMALL_WRITE bytes) goes on; returns how many bytes are in use.
+  std::size_t swap_buffer(std::vector<char>& other) {
+    buffer_.swap(other);
+    const std::size_t used = used_;
+    used_ = 0;
+    return used;
   }
 
  private:

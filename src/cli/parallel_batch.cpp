@@ -1,6 +1,7 @@
 #include "cli/parallel_batch.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sched.h>
 #include <unistd.h>
@@ -19,6 +20,8 @@
 namespace tarnwick {
 namespace {
 
+// Buffers from this size up are mapped on their own.
+constexpr std::size_t MAPPED_BYTES = std::size_t{1} << 20;
 // The pieces of rows that a block behind the one being written may hold
 // before its worker waits.
 constexpr std::size_t PIECES_AHEAD = 2;
@@ -59,6 +62,10 @@ class Pipeline {
         max_slots_(2 * run.jobs) {}
 
   ParallelEnd run() {
+    // Buffers of a record longer than a block are mapped and unmapped, so
+    // that each goes back to the system once done: freed into one
+    // thread's arena, it would be kept there for that thread alone.
+    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(MAPPED_BYTES));
     if (::pipe2(wake_, O_CLOEXEC) != 0) {
       end_.result = CsvReader::Result::READ_ERROR;
       end_.error = errno;
@@ -135,11 +142,16 @@ class Pipeline {
   }
 
   void hand_piece(Slot* slot, Output& out) {
-    const std::string_view rows = out.buffered();
-    Piece piece{spare_bytes(spare_pieces_, block_bytes_), rows.size()};
-    if (piece.bytes.size() < rows.size()) piece.bytes.resize(rows.size());
-    std::memcpy(piece.bytes.data(), rows.data(), rows.size());
-    out.clear();
+    Piece piece;
+    {
+      const std::lock_guard lock(mutex_);
+      if (!spare_pieces_.empty()) {
+        piece.bytes = std::move(spare_pieces_.back());
+        spare_pieces_.pop_back();
+      }
+    }
+    if (piece.bytes.size() != BlockSink::OUTPUT_BYTES) piece.bytes.resize(BlockSink::OUTPUT_BYTES);
+    piece.size = out.swap_buffer(piece.bytes);
     std::unique_lock lock(mutex_);
     room_wait_.wait(lock, [&] {
       return stopping_ || slot == &slots_.front() || slot->pieces.size() < PIECES_AHEAD;
@@ -277,7 +289,6 @@ void Pipeline::work() {
     BlockSink sink(*this, slot, block_bytes_);
     filter->filter(block.bytes, block.size, block.input_start, sink);
     if (!out.buffered().empty()) sink.hand_over(out);
-    out.shrink(BlockSink::OUTPUT_BYTES);
     const std::lock_guard lock(mutex_);
     slot->done = true;
     slot->counts = sink.counts_;
@@ -301,7 +312,10 @@ void Pipeline::write() {
   for (;;) {
     std::unique_lock lock(mutex_);
     for (Piece& piece : pieces) {
-      if (piece.bytes.size() == block_bytes_) spare_pieces_.push_back(std::move(piece.bytes));
+      // A piece grown by a long row is given back to the system.
+      if (piece.bytes.size() == BlockSink::OUTPUT_BYTES) {
+        spare_pieces_.push_back(std::move(piece.bytes));
+      }
     }
     pieces.clear();
     writer_wait_.wait(lock, [this] {
