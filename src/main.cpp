@@ -1,4 +1,5 @@
 // tarnwick: meteorological calculators for an 80x25 colour text console.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include "console/program_end.h"
 #include "platform/session_log.h"
 #include "platform/terminal.h"
+#include "platform/terminal_restore.h"
 #include "platform/transcript.h"
 #include "shell/shell.h"
 #include "status/exit_status.h"
@@ -48,6 +50,40 @@ std::vector<std::string_view> command_names() {
   return names;
 }
 
+// A standard descriptor that whoever started us left closed is opened on
+// /dev/null the contrary way (standard input for writing, standard output
+// and error for reading), as the first thing the process does. Then nothing
+// the program opens later (the log, a batch file) takes its number, and a
+// read or a write there still fails as it would have on the closed one.
+void keep_standard_descriptors_taken() {
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+    if (opened < 0) continue;
+    if (opened != fd) {
+      (void)::dup2(opened, fd);
+      ::close(opened);
+    }
+  }
+}
+
+// Writes `text` to standard output. An output that cannot take it (a full
+// disk, a closed descriptor) ends the program with status 4, said on
+// standard error under `who` ("tarnwick", "tarnwick windchill").
+int write_standard_output(std::string_view text, const std::string& who) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : EIO;
+      std::fprintf(stderr, "%s: cannot write the output: %s\n", who.c_str(), std::strerror(error));
+      return tarnwick::EXIT_OUTPUT_FAILED;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return tarnwick::EXIT_OK;
+}
+
 // `where_a_command_goes`: the argument stands where a command name could,
 // so a near miss is named.
 int usage_error(const char* what, std::string_view argument, bool where_a_command_goes = false) {
@@ -63,30 +99,25 @@ int usage_error(const char* what, std::string_view argument, bool where_a_comman
 
 int main(int argc, char** argv) {
   using namespace tarnwick;
+  keep_standard_descriptors_taken();
   if (is_command_line(argc, argv)) return run_command_line(argc, argv);
   std::string log_path;
   bool have_log = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "-h" || arg == "--help") {
-      if (i + 1 == argc) {
-        std::fputs(USAGE, stdout);
-        return EXIT_OK;
-      }
+      if (i + 1 == argc) return write_standard_output(USAGE, "tarnwick");
       const CalculatorSpec* command = find_calculator(argv[i + 1]);
       if (i + 2 == argc && command != nullptr) {
-        const std::string help = command_help(*command);
-        const bool written = std::fwrite(help.data(), 1, help.size(), stdout) == help.size() &&
-                             std::fflush(stdout) == 0;
-        return written ? EXIT_OK : EXIT_OUTPUT_FAILED;
+        return write_standard_output(command_help(*command),
+                                     "tarnwick " + std::string(command->name));
       }
       return usage_error("unexpected argument", argv[i + (command != nullptr ? 2 : 1)],
                          command == nullptr && i + 2 == argc);
     }
     if (arg == "-V" || arg == "--version") {
       if (i + 1 < argc) return usage_error("unexpected argument", argv[i + 1]);
-      std::printf("tarnwick %s\n", TARNWICK_VERSION);
-      return EXIT_OK;
+      return write_standard_output(std::string("tarnwick ") + TARNWICK_VERSION + "\n", "tarnwick");
     }
     if (arg == "--log" || arg.starts_with("--log=")) {
       if (have_log) return usage_error("repeated option", "--log");
@@ -124,7 +155,9 @@ int main(int argc, char** argv) {
     }
   }
   if (!backend) {
-    auto plain = std::make_unique<TranscriptBackend>(STDIN_FILENO, STDOUT_FILENO);
+    // On a terminal that cannot show the screen, keys are still taken as typed.
+    auto plain = std::make_unique<TranscriptBackend>(STDIN_FILENO, STDOUT_FILENO,
+                                                     same_terminal(STDIN_FILENO, STDOUT_FILENO));
     transcript = plain.get();
     backend = std::move(plain);
   }

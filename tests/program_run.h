@@ -22,6 +22,7 @@ namespace tarnwick::testing_support {
 
 struct ProgramRun {
   int status = -1;    // the exit status, or -1 when it did not exit normally
+  int signal = 0;     // the signal that ended it, or 0
   bool hung = false;  // killed after the time allowed
   std::string output;
   std::string errors;
@@ -52,6 +53,10 @@ struct RunOptions {
   // Standard output is a pipe whose reader has gone, with SIGPIPE ignored:
   // each write fails with EPIPE.
   bool reader_gone = false;
+  // The reader of standard output goes away once the first bytes have come,
+  // as `| head -1` does.
+  bool reader_leaves = false;
+  bool sigpipe_ignored = false;  // in the program, as a `trap '' PIPE` leaves it
   double timeout_seconds = 30.0;
 };
 
@@ -96,7 +101,7 @@ inline ProgramRun run_tarnwick_with(const std::string& keys, const RunOptions& o
       dup2(out[1], STDOUT_FILENO);
     }
     dup2(err[1], STDERR_FILENO);
-    signal(SIGPIPE, options.reader_gone ? SIG_IGN : SIG_DFL);
+    signal(SIGPIPE, options.reader_gone || options.sigpipe_ignored ? SIG_IGN : SIG_DFL);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
       if (fd >= 0) close(fd);
     }
@@ -151,18 +156,24 @@ inline ProgramRun run_tarnwick_with(const std::string& keys, const RunOptions& o
       const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         (i == 0 ? run.output : run.errors).append(buffer, static_cast<std::size_t>(n));
+        if (i == 0 && options.reader_leaves) {
+          close(out[0]);
+          out[0] = -1;
+          out_open = false;
+        }
       } else if (n == 0 || errno != EINTR) {
         (i == 0 ? out_open : err_open) = false;
       }
     }
   }
   if (in[1] >= 0) close(in[1]);
-  close(out[0]);
+  if (out[0] >= 0) close(out[0]);
   close(err[0]);
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);
   sigaction(SIGPIPE, &before_pipe, nullptr);
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  run.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
   return run;
 }
 

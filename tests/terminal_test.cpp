@@ -1,7 +1,9 @@
 // The whole program on a real terminal: drawn, driven by keys and signals,
 // and the terminal given back as it was.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -413,6 +415,167 @@ TEST_F(TerminalProgram, AStopGivesTheTerminalBackAndContinuingTakesItAgain) {
   EXPECT_EQ(tty.modes_after(), tty.modes_before());
 }
 
+TEST_F(TerminalProgram, ABurstOfStopsAndContinuesLeavesItRunningOnItsScreen) {
+  TmuxSession tty(80, 25);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  const pid_t pid = tty.pid();
+  const std::string program_modes = tty.modes_now();
+  ASSERT_NE(program_modes, tty.modes_before());
+  for (int burst = 0; burst < 3; ++burst) {
+    SCOPED_TRACE("burst " + std::to_string(burst));
+    for (int i = 0; i < 100; ++i) {
+      ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+      ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    }
+    // Whatever the order the program saw them in, the last word was go on:
+    // it runs, in its own modes, on its screen drawn anew.
+    ASSERT_TRUE(tty.wait_for(
+        [&](const TerminalScreen& s) {
+          return shows_menu(s) && process_state(pid) != 'T' && tty.modes_now() == program_modes;
+        },
+        5.0))
+        << "state " << process_state(pid) << "\n"
+        << tty.screen().all_text();
+    expect_screen(tty.screen(), expected_menu(), true);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_NE(process_state(pid), 'T');
+
+  // A burst whose last word is stop: stopped, the terminal given back.
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+  }
+  for (int i = 0; i < 2000 && process_state(pid) != 'T'; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(process_state(pid), 'T');
+  EXPECT_EQ(tty.modes_now(), tty.modes_before());
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  tty.type("6");
+  EXPECT_EQ(tty.wait_for_exit(), 0);
+  EXPECT_EQ(tty.modes_after(), tty.modes_before());
+}
+
+std::function<bool(const TerminalScreen&)> shows_text(const std::string& text) {
+  return [text](const TerminalScreen& s) { return s.all_text().find(text) != std::string::npos; };
+}
+
+// The text of the row the cursor stands on.
+std::string cursor_row(const TerminalScreen& s) { return s.text(s.cursor.first); }
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// A terminal that cannot show the screen gets the transcript, with every key
+// taken as it is typed (a menu digit needs no Enter) and shown once.
+TEST_F(TerminalProgram, OnADumbTerminalEachKeyIsTakenAsTypedAndShownOnce) {
+  TmuxOptions options;
+  options.term = "dumb";
+  TmuxSession tty(80, 25, options);
+  ASSERT_TRUE(tty.wait_for(shows_text("ENTER NUMBER OF CHOICE:"))) << tty.screen().all_text();
+  // The cursor's row reads `row`, the cursor just after it.
+  const auto shows_typed = [&](const std::string& row) {
+    return tty.wait_for([&](const TerminalScreen& s) {
+      return cursor_row(s) == row.substr(0, row.find_last_not_of(' ') + 1) &&
+             s.cursor.second == static_cast<int>(row.size()) + 1;
+    });
+  };
+  tty.type("3");
+  ASSERT_TRUE(shows_typed("Enter Temperature Scale Choice? ")) << tty.screen().all_text();
+  EXPECT_NE(tty.modes_now(), tty.modes_before());
+  tty.type("1");
+  ASSERT_TRUE(shows_typed("Enter Temperature Scale Choice? 1")) << tty.screen().all_text();
+  tty.send_keys({"Enter"});
+  ASSERT_TRUE(shows_typed("Temperature Value? ")) << tty.screen().all_text();
+  tty.type("69");
+  tty.send_keys({"BSpace"});
+  tty.type("8");
+  ASSERT_TRUE(shows_typed("Temperature Value? 68")) << tty.screen().all_text();
+  tty.type("\r50\r");
+  ASSERT_TRUE(tty.wait_for(shows_text("Press 'Y' for another run"))) << tty.screen().all_text();
+  const std::string run = tty.screen().all_text();
+  EXPECT_EQ(occurrences(run, "Enter Temperature Scale Choice? 1\n"), 1u) << run;
+  EXPECT_EQ(occurrences(run, "\nTemperature Value? 68\n"), 1u) << run;
+  EXPECT_EQ(occurrences(run, "Dew Point Temperature Value? 50\n"), 1u) << run;
+  EXPECT_EQ(occurrences(run, "RELATIVE HUMIDITY=  51.90 PERCENT"), 1u) << run;
+  EXPECT_EQ(occurrences(run, "Redo from start"), 0u) << run;
+
+  // An answer holds 255 characters: the 256th is neither taken nor shown.
+  tty.type("y1\r");
+  ASSERT_TRUE(shows_typed("Temperature Value? ")) << tty.screen().all_text();
+  tty.type(std::string(253, '0') + "068\r");
+  ASSERT_TRUE(shows_typed("Dew Point Temperature Value? ")) << tty.screen().all_text();
+  const TerminalScreen long_answer = tty.screen();
+  std::string rows;
+  for (int row = long_answer.cursor.first - 4; row < long_answer.cursor.first; ++row) {
+    rows += long_answer.text(row);
+  }
+  EXPECT_EQ(rows, "Temperature Value? " + std::string(254, '0') + "6");
+
+  // Stopped, the terminal is the shell's; continued, the answer shows again.
+  tty.type("12");
+  ASSERT_TRUE(shows_typed("Dew Point Temperature Value? 12")) << tty.screen().all_text();
+  const pid_t pid = tty.pid();
+  ASSERT_EQ(::kill(pid, SIGTSTP), 0);
+  for (int i = 0; i < 2000 && process_state(pid) != 'T'; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(process_state(pid), 'T');
+  EXPECT_EQ(tty.modes_now(), tty.modes_before());
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_TRUE(tty.wait_for([&](const TerminalScreen&) {
+    return process_state(pid) != 'T' && tty.modes_now() != tty.modes_before();
+  }));
+  ASSERT_TRUE(shows_typed("Dew Point Temperature Value? 12")) << tty.screen().all_text();
+
+  // Ctrl-C is still Ctrl-Break, and the terminal is given back as it was.
+  tty.send_keys({"C-c"});
+  EXPECT_EQ(tty.wait_for_exit(), 130);
+  EXPECT_EQ(tty.modes_after(), tty.modes_before());
+  const TerminalScreen end = tty.screen();
+  EXPECT_NE(end.all_text().find("Dew Point Temperature Value? 12*Break*\n"
+                                "Hit any key to return to system\n"),
+            std::string::npos)
+      << end.all_text();
+}
+
+TEST_F(TerminalProgram, OnADumbTerminalEveryWayOutGivesTheTerminalBack) {
+  TmuxOptions options;
+  options.term = "dumb";
+  struct Case {
+    const char* name;
+    std::string keys;  // typed once the menu shows
+    int signo;         // then sent, unless 0
+    int status;
+  };
+  const Case cases[] = {
+      {"menu choice 6", "6", 0, 0},
+      {"an arithmetic failure", "11\r-1e30\r1\r1e30\r", 0, 1},
+      {"a signal", "4", SIGTERM, 128 + SIGTERM},
+      {"a hang-up", "", SIGHUP, 128 + SIGHUP},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TmuxSession tty(80, 25, options);
+    ASSERT_TRUE(tty.wait_for(shows_text("ENTER NUMBER OF CHOICE:"))) << tty.screen().all_text();
+    tty.type(c.keys);
+    if (c.signo != 0) {
+      ASSERT_TRUE(tty.wait_for(
+          [&](const TerminalScreen&) { return tty.modes_now() != tty.modes_before(); }));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ASSERT_EQ(::kill(tty.pid(), c.signo), 0);
+    }
+    EXPECT_EQ(tty.wait_for_exit(), c.status) << tty.screen().all_text();
+    EXPECT_EQ(tty.modes_after(), tty.modes_before());
+  }
+}
+
 struct SignalCase {
   const char* name;
   int signo;
@@ -461,6 +624,56 @@ TEST_F(TerminalProgram, AHangUpWithTheTerminalGoneEndsAtOnce) {
   }
   EXPECT_TRUE(gone) << "still there, in state " << process_state(pid);
 }
+
+// Holds the terminal's output, as Ctrl-S at a terminal with flow control
+// does (or a terminal that nobody reads): every write to it waits.
+class HeldOutput {
+ public:
+  explicit HeldOutput(const std::string& tty) : fd_(::open(tty.c_str(), O_RDWR | O_NOCTTY)) {
+    if (fd_ >= 0 && ::tcflow(fd_, TCOOFF) != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~HeldOutput() {
+    if (fd_ < 0) return;
+    (void)::tcflow(fd_, TCOON);
+    ::close(fd_);
+  }
+  HeldOutput(const HeldOutput&) = delete;
+  HeldOutput& operator=(const HeldOutput&) = delete;
+  bool holding() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+class TerminalEndSignal : public TerminalProgram,
+                          public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(TerminalEndSignal, EndsAtOnceWhileTheTerminalHoldsItsOutput) {
+  const SignalCase& c = GetParam();
+  TmuxSession tty(80, 25);
+  ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
+  HeldOutput held(tty.terminal_path());
+  ASSERT_TRUE(held.holding());
+  tty.type("4");  // the program's echo of the digit waits on the held output
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(tty.status(), std::nullopt);
+  ASSERT_EQ(::kill(tty.pid(), c.signo), 0);
+  // A bound on a hang, not a measure: the end must not wait for the output.
+  EXPECT_EQ(tty.wait_for_exit(3.0), c.status);
+  EXPECT_EQ(tty.modes_after(), tty.modes_before());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalEndSignal,
+                         ::testing::Values(SignalCase{"Term", SIGTERM, 128 + SIGTERM, true},
+                                           SignalCase{"Interrupt", SIGINT, 128 + SIGINT, true},
+                                           SignalCase{"Quit", SIGQUIT, 128 + SIGQUIT, true},
+                                           SignalCase{"Hangup", SIGHUP, 128 + SIGHUP, true}),
+                         [](const ::testing::TestParamInfo<SignalCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 #ifdef __SANITIZE_ADDRESS__
 constexpr int SEGV_STATUS = 1;  // the sanitizer has the crash next, and reports it

@@ -337,9 +337,11 @@ class TmuxSession {
   }
 
   // The terminal's modes now, as stty -g gives them.
-  std::string modes_now() {
+  std::string modes_now() { return run_command({"sh", "-c", "stty -g < " + terminal_path()}); }
+  // The path of the program's terminal (the pane's pseudo-terminal).
+  std::string terminal_path() {
     const std::string tty = tmux({"display-message", "-p", "-t", "t", "#{pane_tty}"});
-    return run_command({"sh", "-c", "stty -g < " + tty.substr(0, tty.find('\n'))});
+    return tty.substr(0, tty.find('\n'));
   }
   std::string modes_before() { return read_file("before"); }
   std::string modes_after() { return read_file("after"); }

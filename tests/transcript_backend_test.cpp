@@ -124,5 +124,79 @@ TEST(TranscriptBackendTest, EndOfInputWritesTheRowBeingTypedOnce) {
   }
 }
 
+// The transcript as a terminal shows it, keys taken as typed: each key is
+// read only once what was typed before it has been written.
+class TypedTranscript final : public Backend {
+ public:
+  TypedTranscript(int output_fd, std::string keys)
+      : writer_(output_fd, "the terminal"), keys_(std::move(keys)) {
+    writer_.show_typing();
+  }
+  std::optional<Key> poll() override { return await(); }
+  std::optional<Key> await() override {
+    if (next_ == keys_.size()) return std::nullopt;
+    const auto byte = static_cast<std::uint8_t>(keys_[next_++]);
+    if (byte == '\r') return Key::character(CHAR_ENTER);
+    if (byte == 0x7F) return Key::character(CHAR_BACKSPACE);
+    return Key::character(byte);
+  }
+  bool take_break() override { return false; }
+  void discard_keys() override {}
+  double now() override { return 0.0; }
+  void sleep_until(double) override {}
+  void line_ended(const Screen& screen, int row) override {
+    writer_.line_ended(screen, row);
+    writer_.flush();
+  }
+  void painted(const Screen& screen) override { writer_.painted(screen); }
+  void input_ended(const Screen& screen) override { writer_.input_ended(screen); }
+  void typing_answer(const Screen& screen, int row) override { writer_.typing_answer(screen, row); }
+  bool pauses() const override { return false; }
+
+ private:
+  TranscriptWriter writer_;
+  std::string keys_;
+  std::size_t next_ = 0;
+};
+
+TEST(TranscriptBackendTest, OnATerminalTheAnswerShowsOnceAsItIsTyped) {
+  struct Case {
+    const char* name;
+    std::string prompt;
+    std::string keys;
+    std::string shown;
+  };
+  const std::string zeros(90, '0');
+  const Case cases[] = {
+      {"typed, a key taken back, Enter", "Temperature Value",
+       "12\x7f"
+       "3\r",
+       "Temperature Value? 12\b \b3\n"},
+      {"erased with Escape", "Value",
+       "45\x1b"
+       "6\r",
+       "Value? 45\b \b\b \b6\n"},
+      {"an answer over two rows, ended once", "Value", zeros + "5\r", "Value? " + zeros + "5\n"},
+      {"asked again", "Value", "abc\r1\r", "Value? abc\n\nRedo from start\nValue? 1\n"},
+      {"a break", "Value", "4\x03", "Value? 4*Break*\nHit any key to return to system\n"},
+      {"the input ending", "Value", "7", "Value? 7\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFiles files;
+    TypedTranscript terminal(files.out, c.keys);
+    Console console(terminal);
+    console.clear_screen();
+    try {
+      (void)console.prompt_number(c.prompt);
+    } catch (const ProgramEnd&) {
+    }
+    std::string shown(65536, '\0');
+    const ssize_t n = ::pread(files.out, shown.data(), shown.size(), 0);
+    shown.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    EXPECT_EQ(shown, c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -1,5 +1,6 @@
 // The whole program in transcript mode, as a script drives it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -200,6 +201,27 @@ TEST(TranscriptProgram, AFailedWriteEndsTheProgramAtOnce) {
     ASSERT_FALSE(run.hung);
     EXPECT_EQ(run.status, 4);
     EXPECT_EQ(run.errors, c.errors);
+  }
+}
+
+TEST(TranscriptProgram, AReaderThatLeavesEndsTheProgramWhileItWaitsForAKey) {
+  // Keys that stop coming, and a reader that has what it wanted (`| head -1`):
+  // the program ends as its next write would have ended it, without one.
+  RunOptions options;
+  options.hold_input_open = true;
+  options.reader_leaves = true;
+  options.timeout_seconds = 10;
+  ProgramRun run = run_tarnwick_with("", options);
+  ASSERT_FALSE(run.hung);
+  EXPECT_EQ(run.signal, SIGPIPE);
+
+  options.sigpipe_ignored = true;
+  for (const char* keys : {"", "4"}) {  // at the menu, and at a question
+    SCOPED_TRACE(keys);
+    run = run_tarnwick_with(keys, options);
+    ASSERT_FALSE(run.hung);
+    EXPECT_EQ(run.status, 4);
+    EXPECT_EQ(run.errors, "tarnwick: cannot write the transcript: Broken pipe\n");
   }
 }
 

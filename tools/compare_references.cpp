@@ -337,7 +337,7 @@ FromHumidity air_properties() {
         c.vapor_pressure.add(value(r.vapor_pressure),
                              rh / 100 * goff_gratch_vapor_pressure(t + ZERO_CELSIUS_K), where);
         c.dew_point.add(value(r.dew_point_c), references["dew_point_wmo_c"], where);
-        // The wet bulb of the calculator's own vapour pressure, at its pressure.
+        // The wet bulb of the calculator's own vapor pressure, at its pressure.
         c.wet_bulb.add(
             value(r.wet_bulb_c),
             defined(psychrometer_wet_bulb(t, value(r.vapor_pressure), value(r.standard.pressure)),

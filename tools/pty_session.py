@@ -138,6 +138,18 @@ class Session:
                     return int(line.split()[1])
         return 0
 
+    def state(self):
+        """The process's state letter ('S' sleeping, 'R' running, 'T' stopped)."""
+        try:
+            with open(f"/proc/{self.pid}/stat") as f:
+                return f.read().rsplit(")", 1)[1].split()[0]
+        except (OSError, IndexError):
+            return "?"
+
+    def raw(self):
+        """Whether the terminal is in the program's modes: no line editing."""
+        return not termios.tcgetattr(self.slave)[3] & termios.ICANON
+
     def poll_exit(self):
         if self.status is None:
             pid, status, rusage = os.wait4(self.pid, os.WNOHANG)

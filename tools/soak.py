@@ -2,10 +2,11 @@
 """Soaks tarnwick on a pseudo-terminal with random keys.
 
   tools/soak.py [--binary build/default/tarnwick] [--keys 5000] [--seconds 900] [--seed N]
+                [--bursts 50]
 
 Keys are weighted towards digits, Enter, y and n, the editing keys and the
-function keys, with a few Ctrl-C and window resizes; menu digits reach all five
-calculators. The program is started again whenever it ends, until the key
+function keys, with a few Ctrl-C, window resizes and bursts of stop and
+continue signals; menu digits reach all five calculators. The program is started again whenever it ends, until the key
 budget or the time is spent.
 
 Checks:
@@ -17,7 +18,11 @@ Checks:
   Ctrl-C, any key after a failure) shows it within a second, and the pauses
   on purpose (the title, the echo of a menu choice, the pause after a failure)
   end on time;
+- a burst of 100 SIGTSTP and SIGCONT pairs sent back to back leaves the
+  program running, in its own modes, with its screen drawn anew;
 - resident memory stays flat over long runs.
+Before the random keys, one run takes --bursts bursts back to back, half at
+the main menu and half at a calculator's question.
 Prints the keys sent, the runs, the endings of each kind and the slowest answers.
 """
 import argparse
@@ -25,6 +30,7 @@ import collections
 import os
 import random
 import re
+import signal
 import sys
 import time
 
@@ -39,6 +45,7 @@ QUIET = 0.03          # output silent this long: the key's effect is drawn
 RSS_GROWTH_LIMIT_KB = 512  # over a long run, after its first keys
 WARM_UP_KEYS = 300
 MAX_KEYS_PER_RUN = 3000
+BURST_PAIRS = 100     # stop and continue signals in one burst
 
 MARKERS = [  # the last one in the output tells where the program stands
     (re.compile(rb"ENTER NUMBER OF CHOICE"), "menu"),
@@ -74,10 +81,12 @@ def random_key(rng, may_exit):
         return rng.choice(EDITING)
     if r < 0.93:
         return rng.choice(FUNCTION)
-    if r < 0.997:
+    if r < 0.987:
         return rng.choice("abcxyz ,/")
-    if r < 0.9985:
+    if r < 0.9885:
         return "ctrl_c"
+    if r < 0.9985:
+        return "burst"
     return "resize"
 
 
@@ -109,6 +118,7 @@ class Run:
         self.s = pty.Session(binary)
         self.stats = stats
         self.failed_at = None  # when "Hit any key" showed
+        self.size = (25, 80)  # the window's rows and columns
 
     def stall(self, what, waited):
         self.stats["stalls"].append((what, round(waited, 3)))
@@ -155,6 +165,9 @@ class Run:
         them."""
         s = self.s
         rows, columns = rng.choice([(25, 80), (30, 100), (50, 132), (24, 80), (20, 60)])
+        if (rows, columns) == self.size:
+            return  # no change, and nothing to draw
+        self.size = (rows, columns)
         started = time.monotonic()
         s.resize(rows, columns)
         self.stats["resizes"] += 1
@@ -168,15 +181,41 @@ class Run:
             self.effect(0.1)
         started = time.monotonic()
         s.resize(25, 80)
+        self.size = (25, 80)
         self.stats["resizes"] += 1
         if self.effect(ANSWER_LIMIT) is None and s.status is None:
             self.stall("redraw back at 80x25", time.monotonic() - started)
+
+    def burst(self):
+        """Stops and continues back to back, the continue last: whatever order
+        the program sees them in, it must end up running, in its own modes,
+        with its screen drawn again."""
+        s = self.s
+        self.stats["bursts"] += 1
+        started = time.monotonic()
+        for _ in range(BURST_PAIRS):
+            os.kill(s.pid, signal.SIGTSTP)
+            os.kill(s.pid, signal.SIGCONT)
+        if self.effect(ANSWER_LIMIT) is None and s.status is None:
+            self.stall("redraw after a burst of stops and continues", time.monotonic() - started)
+        deadline = time.monotonic() + ANSWER_LIMIT
+        while s.status is None and (s.state() == "T" or not s.raw()):
+            if time.monotonic() > deadline:
+                self.stats["bursts_left_stopped"] += 1
+                self.stall(f"after a burst: state {s.state()}, raw modes {s.raw()}",
+                           time.monotonic() - started)
+                os.kill(s.pid, signal.SIGCONT)  # so that the run can go on
+                break
+            s.pump(0.01)
 
     def press(self, key, rng):
         s = self.s
         state = state_of(s.output)
         if key == "resize":
             self.resize(rng)
+            return
+        if key == "burst":
+            self.burst()
             return
         if state == "failed":
             # Keys typed in the pause after the failure report are dropped on
@@ -261,12 +300,38 @@ def soak_run(binary, rng, keys_left, stats):
         s.close()
 
 
+def soak_bursts(binary, count, stats):
+    """One run that takes `count` bursts, at the menu and then at a question."""
+    run = Run(binary, stats)
+    s = run.s
+    try:
+        run.wait_state({"menu"}, TITLE_PAUSE + ANSWER_LIMIT, "menu after the title")
+        for i in range(count):
+            if i == count // 2:
+                s.send(b"4")
+                run.wait_state({"prompt"}, ECHO_PAUSE + ANSWER_LIMIT, "calculator 4 after its echo")
+            run.burst()
+            if s.poll_exit():
+                break
+        s.send(pty.CTRL_C)
+        run.effect(ANSWER_LIMIT)
+        time.sleep(FAILURE_PAUSE + 0.1)
+        s.send(b"x")
+        s.wait_exit(FAILURE_PAUSE + ANSWER_LIMIT + 1)
+        stats["endings"][s.ending()] += 1
+        if s.status is None or s.modes_now() != s.modes_before:
+            stats["modes_changed"] += 1
+    finally:
+        s.close()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--binary", default="build/default/tarnwick")
     parser.add_argument("--keys", type=int, default=5000)
     parser.add_argument("--seconds", type=float, default=900)
     parser.add_argument("--seed", type=int, default=int(time.time()))
+    parser.add_argument("--bursts", type=int, default=50)
     args = parser.parse_args()
     binary = os.path.abspath(args.binary)
     rng = random.Random(args.seed)
@@ -277,6 +342,9 @@ def main():
         stats[name] = []
     start = time.monotonic()
     runs = 0
+    if args.bursts > 0:
+        soak_bursts(binary, args.bursts, stats)
+        runs += 1
     while stats["keys"] < args.keys and time.monotonic() - start < args.seconds:
         soak_run(binary, rng, args.keys - stats["keys"], stats)
         runs += 1
@@ -285,8 +353,9 @@ def main():
     allowed = {"exit 0", "exit 1", "exit 130"}
     bad_endings = {k: v for k, v in stats["endings"].items() if k not in allowed}
     growth = max(stats["rss_growth"]) if stats["rss_growth"] else None
-    print(f"seed {args.seed}: {stats['keys']} keys ({stats['ctrl_c']} Ctrl-C) and {stats['resizes']} resizes "
-          f"in {runs} runs, {time.monotonic() - start:.0f} s")
+    print(f"seed {args.seed}: {stats['keys']} keys ({stats['ctrl_c']} Ctrl-C), {stats['resizes']} resizes "
+          f"and {stats['bursts']} bursts of stops and continues in {runs} runs, "
+          f"{time.monotonic() - start:.0f} s")
     print("endings: " + ", ".join(f"{k}: {v}" for k, v in sorted(stats["endings"].items())) +
           f" (of them ended by the soak's own Ctrl-C when their keys ran out: {stats['ended_by_soak']})")
     print("calculators started from the menu: " +
@@ -297,6 +366,7 @@ def main():
               "slowest: " + ", ".join(f"{d * 1000:.0f} ms ({k} at the {st})" for d, k, st in delays[:3]))
     print(f"stalls (nothing shown within the limit): {len(stats['stalls'])} {stats['stalls'][:10]}")
     print(f"runs that left the terminal's modes changed: {stats['modes_changed']}")
+    print(f"bursts that left the program stopped or out of its modes: {stats['bursts_left_stopped']}")
     if growth is None:
         print("resident memory: no run was long enough to watch")
     else:

@@ -69,7 +69,7 @@ inline constexpr ReferenceColumn AIR_STABILITY_REFERENCE_COLUMNS[] = {
     {"station_pressure_hypsometric_mb", "hypsometric, surface temp., 6.5 K/km"},
 };
 
-// The humidity as a ratio of vapour pressures, from the temperature and the
+// The humidity as a ratio of vapor pressures, from the temperature and the
 // dew point.
 void fill_relative_humidity_references(const RelativeHumidityInputs& inputs,
                                        std::span<ReferenceValue> values);
@@ -77,7 +77,7 @@ void fill_relative_humidity_references(const RelativeHumidityInputs& inputs,
 void fill_windchill_references(const WindchillInputs& inputs, std::span<ReferenceValue> values);
 void fill_temperature_humidity_references(const TemperatureHumidityInputs& inputs,
                                           std::span<ReferenceValue> values);
-// The vapour pressure from the relative humidity over water, or from the
+// The vapor pressure from the relative humidity over water, or from the
 // wet bulb by the psychrometer at the station pressure (the wet bulb then
 // is the reading itself); the moisture quantities, the sea-level pressure
 // and the density at the station pressure, with the outdoor temperature.

@@ -115,7 +115,7 @@ TEST(CalculatorReferences, AirPropertiesFromEitherHumidityReading) {
   // The first worked example: the dew point of 20 C at 50 % (9.3 C in every
   // table), no wind chill at 68 F, the simple heat index
   // 0.5 (68 + 61 + 0 + 4.7), the station pressure itself at sea level, and
-  // 1011.52 hPa of dry air with 11.69 hPa of vapour at 293.15 K.
+  // 1011.52 hPa of dry air with 11.69 hPa of vapor at 293.15 K.
   EXPECT_EQ(texts(AIR_PROPERTIES_REFERENCES, air_properties_example()),
             "dew_point_wmo_c=9.27 wet_bulb_psychrometric_c=13.88 windchill_nws2001_f= "
             "heat_index_nws_f=66.85 sea_level_pressure_hypsometric_mb=1013.21 "
@@ -140,7 +140,7 @@ TEST(CalculatorReferences, AirPropertiesFromEitherHumidityReading) {
   EXPECT_EQ(reference_text(references(AIR_PROPERTIES_REFERENCES, high)[4]), "1050.36");
 }
 
-// The old calculation faults on dry air (the logarithm of a vapour pressure
+// The old calculation faults on dry air (the logarithm of a vapor pressure
 // of 0); the references stand, but for the dew point dry air does not have.
 TEST(CalculatorReferences, AnOldCalculationsFaultLeavesTheReferences) {
   AirPropertiesInputs dry = air_properties_example();
@@ -170,7 +170,7 @@ TEST(CalculatorReferences, UndefinedReferencesAreEmpty) {
             "windchill_nws2001_f= windchill_nws2001_c=");
   EXPECT_EQ(texts(WINDCHILL_REFERENCES, {fahrenheit(0), {Real{4.8F}, SpeedScale::KMH}}),
             "windchill_nws2001_f= windchill_nws2001_c=");
-  // Absolute zero: no vapour pressure to take a ratio of.
+  // Absolute zero: no vapor pressure to take a ratio of.
   EXPECT_EQ(texts(RELATIVE_HUMIDITY_REFERENCES, {celsius(-273.15F), celsius(10)}),
             "relative_humidity_wmo_pct=");
 }

@@ -135,7 +135,7 @@ TEST(CalculatorTable, ReferencesBesideTheResults) {
   const Reading humid[] = {reading(68.0F, Unit::FAHRENHEIT), reading(50.0F, Unit::FAHRENHEIT)};
   rh->calculate(humid, outcome);
   ASSERT_TRUE(outcome.references[0].has_value());
-  // Vapour pressure tables: 12.28 mb at 10 C, 23.39 mb at 20 C (the report says 51.90).
+  // Vapor pressure tables: 12.28 mb at 10 C, 23.39 mb at 20 C (the report says 51.90).
   EXPECT_NEAR(static_cast<double>(*outcome.references[0]), 52.5, 0.1);
   const Reading absolute_zero[] = {reading(-273.15F, Unit::CELSIUS), reading(0.0F, Unit::CELSIUS)};
   rh->calculate(absolute_zero, outcome);

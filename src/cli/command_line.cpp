@@ -72,10 +72,12 @@ int run_command_line(int argc, const char* const* argv) {
   }
   const CommandLine& line = parsed.line;
   if (line.help) {
-    const std::string text = command_help(*line.command);
-    return ::write(STDOUT_FILENO, text.data(), text.size()) == static_cast<ssize_t>(text.size())
-               ? EXIT_OK
-               : EXIT_OUTPUT_FAILED;
+    Output out(STDOUT_FILENO);
+    out.write(command_help(*line.command));
+    if (out.flush()) return EXIT_OK;
+    tell(STDERR_FILENO, "tarnwick " + std::string(line.command->name) +
+                            ": cannot write the output: " + std::strerror(out.error()) + "\n");
+    return EXIT_OUTPUT_FAILED;
   }
   const std::unique_ptr<Calculation> calculation = line.command->make_calculation();
   if (line.batch) return run_batch_on_file(line, *calculation);

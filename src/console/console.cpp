@@ -169,6 +169,7 @@ std::string Console::read_answer() {
   };
 
   for (;;) {
+    backend_.typing_answer(screen_, start_row);
     const Key key = read_key();
     if (key.is_extended()) {
       switch (key.scan) {

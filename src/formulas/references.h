@@ -16,28 +16,28 @@ namespace tarnwick {
 
 inline constexpr long double ZERO_CELSIUS_K = 273.15L;
 
-// Saturation vapour pressure over a plane surface of pure water (hPa) at t
+// Saturation vapor pressure over a plane surface of pure water (hPa) at t
 // (K): Goff-Gratch in the form of Goff (1957), referred to the triple point
 // 273.16 K, that the WMO adopted (WMO-No. 49, WMO-No. 188). Used below 0 C
 // too, over supercooled water.
 long double goff_gratch_vapor_pressure(long double t);
-// The dew point (K) of vapour pressure e (hPa): Goff-Gratch inverted, between
+// The dew point (K) of vapor pressure e (hPa): Goff-Gratch inverted, between
 // 150 and 400 K; none for e outside that span (e at or below zero included).
 std::optional<long double> goff_gratch_dew_point(long double e);
 // Relative humidity (%) of air at t (C) with dew point t_d (C): the WMO's
-// ratio of vapour pressures, 100 e(t_d) / e_s(t), both over water.
+// ratio of vapor pressures, 100 e(t_d) / e_s(t), both over water.
 long double wmo_relative_humidity(long double t, long double t_d);
-// Dew point (C) of air at t (C) and relative humidity rh (%): the vapour
+// Dew point (C) of air at t (C) and relative humidity rh (%): the vapor
 // pressure rh / 100 e_s(t), inverted. None at rh 0 and below.
 std::optional<long double> wmo_dew_point(long double t, long double rh);
 
-// Vapour pressure (hPa) read by a ventilated psychrometer at air temperature
+// Vapor pressure (hPa) read by a ventilated psychrometer at air temperature
 // t and wet-bulb temperature t_w (C) at pressure p (hPa): Ferrel's (1886)
 // equation as the U.S. psychrometric tables use it (Marvin 1941),
 // e = e_s(t_w) - 6.6e-4 p (t - t_w) (1 + 0.00115 t_w), with a wet bulb of
 // water (never ice) and e_s by Goff-Gratch.
 long double psychrometer_vapor_pressure(long double t, long double t_w, long double p);
-// The wet-bulb temperature (C) of air at t (C) with vapour pressure e (hPa)
+// The wet-bulb temperature (C) of air at t (C) with vapor pressure e (hPa)
 // at p (hPa): the root of the equation above between t - 60 and t + 20.
 std::optional<long double> psychrometer_wet_bulb(long double t, long double e, long double p);
 
@@ -59,8 +59,8 @@ StandardAtmosphere1976 us_standard_atmosphere_1976(long double z);
 long double hypsometric_sea_level_pressure(long double p, long double t, long double z);
 long double hypsometric_station_pressure(long double p0, long double t, long double z);
 
-// Density (kg/m3) of moist air at pressure p (hPa) and t (C) with vapour
-// pressure e (hPa): dry air and water vapour as ideal gases, with the gas
+// Density (kg/m3) of moist air at pressure p (hPa) and t (C) with vapor
+// pressure e (hPa): dry air and water vapor as ideal gases, with the gas
 // constants of the 1976 standard atmosphere (R* = 8314.32 J/(kmol K),
 // M = 28.9644 and 18.01528 kg/kmol). NaN where p or t in kelvin is at or
 // below zero.
@@ -97,7 +97,7 @@ long double bolton_lcl_temperature_from_humidity(long double t, long double rh);
 // ratio r (g/kg): Poisson's equation with Bolton's exponent
 // 0.2854 (1 - 0.28e-3 r). NaN unless t, p and t_lcl are above zero.
 long double bolton_lcl_pressure(long double t, long double p, long double t_lcl, long double r);
-// Mixing ratio (g/kg) of vapour pressure e in air at p (hPa): 622 e / (p - e).
+// Mixing ratio (g/kg) of vapor pressure e in air at p (hPa): 622 e / (p - e).
 long double mixing_ratio_of(long double e, long double p);
 // Height (m) of the LCL t_lcl (K) above air at t (K), along the dry adiabat
 // dz = -(cp / g) dT with Bolton's cp = 1005.7 J/(kg K) and g = 9.80665 m/s2.

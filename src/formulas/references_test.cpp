@@ -20,7 +20,7 @@ namespace {
 #define EXPECT_CLOSE(actual, expected, tolerance) \
   EXPECT_TRUE(close_to((actual), (expected), (tolerance)))
 
-// Saturation vapour pressure over water as the Smithsonian Meteorological
+// Saturation vapor pressure over water as the Smithsonian Meteorological
 // Tables print it (their Goff-Gratch is the 1946 form referred to the steam
 // point, which lies within 0.02 % of the 1957 form at these temperatures).
 TEST(ReferenceFormulas, GoffGratchAgreesWithTheSaturationTable) {
@@ -38,7 +38,7 @@ TEST(ReferenceFormulas, GoffGratchAgreesWithTheSaturationTable) {
   EXPECT_CLOSE(goff_gratch_vapor_pressure(273.16L), 6.11139L, 1e-5L);
 }
 
-TEST(ReferenceFormulas, DewPointInvertsTheSaturationVapourPressure) {
+TEST(ReferenceFormulas, DewPointInvertsTheSaturationVaporPressure) {
   for (const long double t : {-40.0L, -5.5L, 0.0L, 21.25L, 45.0L}) {
     SCOPED_TRACE(std::to_string(t));
     const std::optional<long double> t_d =
@@ -51,7 +51,7 @@ TEST(ReferenceFormulas, DewPointInvertsTheSaturationVapourPressure) {
   ASSERT_TRUE(wmo_dew_point(20, 50).has_value());
   EXPECT_CLOSE(*wmo_dew_point(20, 50), 9.3L, 0.05L);
   EXPECT_CLOSE(wmo_relative_humidity(20, *wmo_dew_point(20, 50)), 50, 1e-9L);
-  // No vapour, no dew point; nor one beyond the span searched.
+  // No vapor, no dew point; nor one beyond the span searched.
   EXPECT_FALSE(wmo_dew_point(20, 0).has_value());
   EXPECT_FALSE(goff_gratch_dew_point(-1).has_value());
   EXPECT_FALSE(goff_gratch_dew_point(1e9L).has_value());
@@ -65,7 +65,7 @@ TEST(ReferenceFormulas, PsychrometerEquationAndItsWetBulb) {
   // A wet bulb at the air temperature reads saturated air, at any pressure.
   EXPECT_CLOSE(psychrometer_vapor_pressure(20, 20, 700), goff_gratch_vapor_pressure(293.15L),
                1e-12L);
-  // The wet bulb of that vapour pressure is the reading back.
+  // The wet bulb of that vapor pressure is the reading back.
   for (const long double p : {700.0L, 1000.0L, 1050.0L}) {
     const std::optional<long double> t_w =
         psychrometer_wet_bulb(20, psychrometer_vapor_pressure(20, 15, p), p);
@@ -99,8 +99,8 @@ TEST(ReferenceFormulas, StandardAtmosphereAsItsTablePrintsIt) {
 }
 
 TEST(ReferenceFormulas, MoistAirIsLighterThanDryAir) {
-  // 30 C at 1000 hPa with 30 hPa of vapour, by hand: 970 hPa of dry air at
-  // R = 287.053 and 30 hPa of vapour at R = 461.515, over 303.15 K.
+  // 30 C at 1000 hPa with 30 hPa of vapor, by hand: 970 hPa of dry air at
+  // R = 287.053 and 30 hPa of vapor at R = 461.515, over 303.15 K.
   EXPECT_CLOSE(moist_air_density(1000, 30, 30), 1.11469L + 0.02144L, 0.00002L);
   EXPECT_LT(moist_air_density(1000, 30, 30), moist_air_density(1000, 30, 0));
   EXPECT_TRUE(std::isnan(moist_air_density(1000, -273.15L, 0)));

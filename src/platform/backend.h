@@ -40,6 +40,14 @@ class Backend {
   }
   virtual void painted(const Screen& screen) { (void)screen; }
   virtual void show(const Screen& screen) { (void)screen; }
+  // An answer is being typed: its prompt starts at column 1 of `row`, and
+  // the cursor stands after what has been typed so far. Told before each
+  // key of the answer is awaited, so that a transcript on a terminal can
+  // show the question and the keys as they are typed.
+  virtual void typing_answer(const Screen& screen, int row) {
+    (void)screen;
+    (void)row;
+  }
   // Input has ended while the program waits for a key: a transcript writes
   // the unfinished row so that the last prompt is not lost.
   virtual void input_ended(const Screen& screen) { (void)screen; }

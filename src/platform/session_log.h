@@ -31,6 +31,7 @@ class LoggedBackend final : public Backend {
   void line_ended(const Screen& screen, int row) override;
   void painted(const Screen& screen) override;
   void show(const Screen& screen) override { shown_->show(screen); }
+  void typing_answer(const Screen& screen, int row) override { shown_->typing_answer(screen, row); }
   void input_ended(const Screen& screen) override;
   bool pauses() const override { return shown_->pauses(); }
 

@@ -3,7 +3,6 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -361,10 +360,11 @@ class TerminalBackend final : public Backend {
   void handle_signal_events() {
     const SignalEvents events = take_signal_events();
     if (!events.resized && !events.redraw) return;
-    if (events.resized) {
-      int rows = 0;
-      int columns = 0;
-      if (window_size(output_fd_, rows, columns)) resizeterm(rows, columns);
+    // The window may also have changed while the program was stopped.
+    int rows = 0;
+    int columns = 0;
+    if (window_size(output_fd_, rows, columns) && (rows != LINES || columns != COLS)) {
+      resizeterm(rows, columns);
     }
     clearok(curscr, TRUE);
     if (have_shown_) draw(shown_, true);
@@ -554,11 +554,7 @@ class TerminalBackend final : public Backend {
 bool can_use_terminal() {
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) return false;
-  if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) return false;
-  struct stat in {};
-  struct stat out {};
-  return ::fstat(STDIN_FILENO, &in) == 0 && ::fstat(STDOUT_FILENO, &out) == 0 &&
-         in.st_rdev == out.st_rdev;
+  return same_terminal(STDIN_FILENO, STDOUT_FILENO);
 }
 
 std::unique_ptr<Backend> open_terminal_backend(std::string& why_not) {

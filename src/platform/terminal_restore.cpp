@@ -1,12 +1,16 @@
 #include "platform/terminal_restore.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 namespace tarnwick {
 namespace {
@@ -31,10 +35,29 @@ termios g_program_modes{};
 volatile sig_atomic_t g_have_program_modes = 0;
 Sequence g_leave;
 Sequence g_enter;
-volatile sig_atomic_t g_owned = 0;  // the terminal is in the program's modes
+// The terminal may be in the program's modes. Set before the program's
+// modes go in and cleared once the shell's are back, so that an ending by a
+// signal in between gives them back once more rather than not at all.
+volatile sig_atomic_t g_owned = 0;
 volatile sig_atomic_t g_resized = 0;
-volatile sig_atomic_t g_redraw = 0;
 int g_wake[2] = {-1, -1};
+
+// Stops and continues are followed by the program itself, between its
+// steps, never in a handler: the handlers only note which of the two came
+// last, and wake the program. The kernel orders the two signals (a continue
+// discards a stop not yet taken, and a stop a continue), so the last one
+// noted is the last one sent.
+enum JobSignal : int { JOB_NONE, JOB_STOP, JOB_CONTINUE };
+std::atomic<int> g_job{JOB_NONE};
+static_assert(std::atomic<int>::is_always_lock_free, "read and written in signal handlers");
+
+// After giving the terminal back for a stop, how long the program waits for
+// a continue before it stops. One sent right behind the stop (a script's
+// stop and go, a burst of both) comes within this wait, and not in the
+// instant between the program's last look and its stop, where it would find
+// nothing to continue and leave the program stopped though the last word
+// was to go on.
+constexpr double STOP_GRACE_SECONDS = 0.02;
 
 // Every signal whose default action ends the process, beyond the crashes
 // below and SIGHUP; the real-time signals join them when handlers go in.
@@ -67,19 +90,76 @@ void write_all(int fd, const char* data, std::size_t length) {
   }
 }
 
-// Safe in a signal handler: plain write() and tcsetattr() only.
-void give_back() {
-  if (g_owned == 0) return;
-  g_owned = 0;
-  write_all(g_output, g_leave.bytes.data(), g_leave.length);
-  (void)::tcsetattr(g_input, TCSADRAIN, &g_shell_modes);
+// tcsetattr() that a signal's handler does not cut short.
+void set_modes(int when, const termios& modes) {
+  while (::tcsetattr(g_input, when, &modes) != 0 && errno == EINTR) {
+  }
 }
 
+// The program's own way back, at its end and before a stop: everything it
+// drew is let out first, then the shell's modes.
+void give_back() {
+  if (g_owned == 0) return;
+  write_all(g_output, g_leave.bytes.data(), g_leave.length);
+  set_modes(TCSADRAIN, g_shell_modes);
+  g_owned = 0;
+}
+
+// After a continue: the program's modes again, and its screen if it had
+// left it. Taken again while the program still owns it (a SIGSTOP that was
+// not its own), the modes are set anew in case the shell changed them.
 void take_again() {
-  if (g_owned != 0 || g_have_program_modes == 0) return;
-  (void)::tcsetattr(g_input, TCSADRAIN, &g_program_modes);
-  write_all(g_output, g_enter.bytes.data(), g_enter.length);
+  if (g_have_program_modes == 0) return;
+  const bool left = g_owned == 0;
   g_owned = 1;
+  set_modes(TCSADRAIN, g_program_modes);
+  if (left) write_all(g_output, g_enter.bytes.data(), g_enter.length);
+}
+
+double monotonic_seconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void drain_wake_pipe() {
+  char drain[64];
+  while (::read(g_wake[0], drain, sizeof drain) > 0) {
+  }
+}
+
+// Waits up to `seconds` for a stop or a continue; whether one came.
+bool job_signal_within(double seconds) {
+  const double deadline = monotonic_seconds() + seconds;
+  for (;;) {
+    if (g_job.load() != JOB_NONE) return true;
+    const double left = deadline - monotonic_seconds();
+    if (left <= 0.0) return false;
+    pollfd wake_up{g_wake[0], POLLIN, 0};
+    (void)::poll(&wake_up, 1, static_cast<int>(left * 1000.0) + 1);
+    drain_wake_pipe();
+  }
+}
+
+// Follows the stops and continues that have come, in their order, until
+// the last of them is followed: after a stop the program is stopped with
+// the terminal given back; after a continue it runs, in its own modes, and
+// its screen is to be drawn anew (`redraw`).
+void follow_job_signals(bool& redraw) {
+  for (;;) {
+    const int job = g_job.exchange(JOB_NONE);
+    if (job == JOB_NONE) return;
+    if (job == JOB_CONTINUE) {
+      take_again();
+      redraw = true;
+      continue;
+    }
+    give_back();
+    if (job_signal_within(STOP_GRACE_SECONDS)) continue;
+    // Stops until a continue comes, whose handler notes it before this
+    // returns; one that comes before the stop takes hold cancels it.
+    (void)::raise(SIGSTOP);
+  }
 }
 
 void wake() {
@@ -90,15 +170,11 @@ void wake() {
   errno = saved_errno;
 }
 
-void on_end(int signo) {
-  give_back();
-  ::_exit(128 + signo);
-}
-
-// The terminal may be gone, or still there (a hang-up sent by a script):
-// give back the modes and the screen with calls that cannot block, which
-// fail harmlessly when it has gone. A terminal that another job holds in the
-// foreground is left alone.
+// For an ending by a signal: the terminal may be gone (a hang-up), or hold
+// its output (flow control, a terminal nobody reads), or be there as ever.
+// The modes are given back at once, without waiting for output to drain,
+// and the screen with one write that cannot block: what fits, or nothing.
+// A terminal that another job holds in the foreground is left alone.
 void give_back_at_once() {
   if (g_owned == 0) return;
   g_owned = 0;
@@ -111,27 +187,19 @@ void give_back_at_once() {
   (void)::fcntl(g_output, F_SETFL, flags);
 }
 
-void on_hangup(int signo) {
+void on_end(int signo) {
   give_back_at_once();
   ::_exit(128 + signo);
 }
 
 void on_stop(int) {
-  const int saved_errno = errno;
-  give_back();
-  (void)::raise(SIGSTOP);
-  take_again();  // running again, in the foreground or about to be stopped by it
-  g_redraw = 1;
+  g_job.store(JOB_STOP);
   wake();
-  errno = saved_errno;
 }
 
 void on_continue(int) {
-  const int saved_errno = errno;
-  take_again();
-  g_redraw = 1;
+  g_job.store(JOB_CONTINUE);
   wake();
-  errno = saved_errno;
 }
 
 void on_resize(int) {
@@ -147,7 +215,7 @@ const struct sigaction* previous_action(int signo) {
 }
 
 void on_crash(int signo, siginfo_t* info, void*) {
-  give_back();
+  give_back_at_once();
   // Whoever handled the signal before (a sanitizer, or the default core
   // dump) gets it next: a fault happens again on return, a sent signal is
   // sent again.
@@ -162,7 +230,9 @@ void on_crash(int signo, siginfo_t* info, void*) {
 // Takes `signo`. With `unless_chosen`, only when whoever started us left it
 // to its default: a signal they ignore stays ignored (nohup, a background
 // job), and a handler of theirs (a profiler's) stays in place.
-void install(int signo, void (*handler)(int), bool unless_chosen = true) {
+// With `restart`, a system call the handler cuts short goes on by itself
+// (a write of the screen, a change of modes).
+void install(int signo, void (*handler)(int), bool unless_chosen = true, bool restart = false) {
   struct sigaction before {};
   if (::sigaction(signo, nullptr, &before) != 0) return;
   const bool chosen = (before.sa_flags & SA_SIGINFO) != 0 || before.sa_handler != SIG_DFL;
@@ -170,9 +240,9 @@ void install(int signo, void (*handler)(int), bool unless_chosen = true) {
   if (g_previous_count == g_previous.size()) return;
   struct sigaction action {};
   action.sa_handler = handler;
-  // One handler at a time: an end while stopping waits until the stop is over.
+  action.sa_flags = restart ? SA_RESTART : 0;
+  // One handler at a time.
   action.sa_mask = g_handled;
-  sigdelset(&action.sa_mask, SIGCONT);
   Saved& saved = g_previous[g_previous_count++];
   saved.signo = signo;
   (void)::sigaction(signo, &action, &saved.action);
@@ -210,6 +280,13 @@ void with_signals_blocked(F f) {
 
 }  // namespace
 
+bool same_terminal(int input_fd, int output_fd) {
+  if (::isatty(input_fd) != 1 || ::isatty(output_fd) != 1) return false;
+  struct stat in {};
+  struct stat out {};
+  return ::fstat(input_fd, &in) == 0 && ::fstat(output_fd, &out) == 0 && in.st_rdev == out.st_rdev;
+}
+
 int arm_terminal_restore(int input_fd, int output_fd, const termios& shell_modes) {
   if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
   g_input = input_fd;
@@ -222,7 +299,7 @@ int arm_terminal_restore(int input_fd, int output_fd, const termios& shell_modes
   g_enter.length = 0;
   g_owned = 1;
   g_resized = 0;
-  g_redraw = 0;
+  g_job.store(JOB_NONE);
   g_previous_count = 0;
 
   stack_t current{};
@@ -235,11 +312,11 @@ int arm_terminal_restore(int input_fd, int output_fd, const termios& shell_modes
   g_handled = handled_signals();
   for (const int s : END_SIGNALS) install(s, on_end);
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) install(s, on_end);
-  install(SIGHUP, on_hangup);
+  install(SIGHUP, on_end);
   // Stops, continues and resizes are the program's to follow in any case.
-  install(SIGTSTP, on_stop, false);
-  install(SIGCONT, on_continue, false);
-  install(SIGWINCH, on_resize, false);
+  install(SIGTSTP, on_stop, false, true);
+  install(SIGCONT, on_continue, false, true);
+  install(SIGWINCH, on_resize, false, true);
   for (const int s : CRASH_SIGNALS) install_crash(s);
   return g_wake[0];
 }
@@ -258,7 +335,10 @@ void set_program_modes(const termios& program_modes) {
   });
 }
 
-void restore_terminal() { with_signals_blocked(give_back); }
+// The handlers never touch what give_back() changes but g_owned, which is
+// cleared last: a signal that ends the program meanwhile is not held off,
+// and gives the modes back itself.
+void restore_terminal() { give_back(); }
 
 void disarm_terminal_restore() {
   with_signals_blocked([] {
@@ -274,15 +354,12 @@ void disarm_terminal_restore() {
 }
 
 SignalEvents take_signal_events() {
-  char drain[64];
-  while (::read(g_wake[0], drain, sizeof drain) > 0) {
-  }
+  drain_wake_pipe();
   SignalEvents events;
+  follow_job_signals(events.redraw);
   with_signals_blocked([&] {
     events.resized = g_resized != 0;
-    events.redraw = g_redraw != 0;
     g_resized = 0;
-    g_redraw = 0;
   });
   return events;
 }

@@ -4,16 +4,20 @@
 // terminal comes through here:
 // - the normal end, a fatal error and a break, by restore_terminal();
 // - every signal whose default action ends the process (SIGTERM, SIGINT,
-//   SIGQUIT, SIGUSR1, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, the real-time
-//   signals, ...): restored, then exit status 128 + signal. One that whoever
-//   started us ignores, or handles, is left as they set it;
-// - SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGTRAP, SIGSYS: restored with
-//   plain write() and tcsetattr(), then the signal goes on to whoever handled
-//   it before (by default a core dump), so the crash is still reported;
-// - SIGHUP: the terminal may be gone or still there; restored with calls
-//   that cannot block, then exit status 129.
-// SIGTSTP gives the terminal back before stopping and SIGCONT takes it
-// again; a resize or a continue wakes the program to draw the screen anew.
+//   SIGQUIT, SIGHUP, SIGUSR1, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, the
+//   real-time signals, ...): restored, then exit status 128 + signal. One
+//   that whoever started us ignores, or handles, is left as they set it;
+// - SIGSEGV, SIGABRT, SIGFPE, SIGBUS, SIGILL, SIGTRAP, SIGSYS: restored, then
+//   the signal goes on to whoever handled it before (by default a core
+//   dump), so the crash is still reported.
+// A signal's ending never waits on the terminal, which may be gone or hold
+// its output: the modes are given back at once (TCSANOW) and the screen's
+// sequences with one write that cannot block.
+// SIGTSTP and SIGCONT are followed by the program between its steps, in
+// take_signal_events(): a stop gives the terminal back and stops, a
+// continue takes it again and has the screen drawn anew. However stops and
+// continues come, the program ends up as the last of them asks. A resize
+// wakes the program to draw the screen anew.
 #pragma once
 
 #include <termios.h>
@@ -26,6 +30,9 @@ struct TerminalSequences {
   std::string leave;  // attributes reset, cursor shown, alternate screen left
   std::string enter;  // back into the program's screen after a stop
 };
+
+// Whether both descriptors are the same terminal.
+bool same_terminal(int input_fd, int output_fd);
 
 // Remembers the shell's modes and installs the handlers; call it before the
 // terminal is changed. Returns the descriptor that becomes readable when a
@@ -46,6 +53,8 @@ struct SignalEvents {
   bool redraw = false;   // the screen may have been drawn over (after a stop)
 };
 // What the signals asked for since the last call; empties the wake-up pipe.
+// A stop asked for is carried out here: the terminal is given back and the
+// process stops; it returns once continued, with the terminal taken again.
 SignalEvents take_signal_events();
 
 }  // namespace tarnwick
