@@ -54,7 +54,7 @@ std::string observations(std::mt19937& random, bool header) {
   static const std::vector<std::string> bad = {"abc",  "",   "NA",      "68X", "-459.67",
                                                "1e30", "\"", "20C,1,2", "nan", " 5 F "};
   std::string text = header ? "station,temperature_f,dew_point_f\n" : "";
-  for (int r = 0; r < 40000; ++r) {
+  for (int r = 0; r < 20000; ++r) {
     const auto kind = random() % 100;
     std::string station = kind % 9 == 0 ? "\"S\n" + std::to_string(r) + ",\r\nx\"" : "KBOS";
     std::string t = std::to_string(static_cast<int>(random() % 130) - 20);

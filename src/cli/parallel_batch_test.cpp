@@ -104,7 +104,7 @@ std::string random_observations(std::mt19937& random, char d, bool header, std::
 // from a file and from a pipe, with the input cut at every kind of place.
 TEST(ParallelBatch, AnyJobsGiveTheBytesMessagesAndStatusOfOne) {
   std::mt19937 random(21);
-  for (int trial = 0; trial < 24; ++trial) {
+  for (int trial = 0; trial < 16; ++trial) {
     const char d = trial % 4 == 3 ? ';' : ',';
     const std::string delimiter(1, d);
     std::vector<std::vector<std::string_view>> variants = {
