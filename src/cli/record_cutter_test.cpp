@@ -15,7 +15,7 @@ namespace {
 // The offsets one past each record that the CSV reader ends at a line feed.
 std::set<std::size_t> reader_record_ends(const std::string& text, char delimiter,
                                          bool input_start) {
-  CsvReader reader(-1, delimiter);
+  CsvReader reader(-1, delimiter, 16);
   std::vector<char> bytes(text.begin(), text.end());
   bytes.resize(bytes.size() + 16);
   reader.read_block(bytes, text.size(), input_start);
