@@ -44,6 +44,23 @@ void BM_AirPropertiesCalculation(benchmark::State& state) {
 }
 BENCHMARK(BM_AirPropertiesCalculation);
 
+// The crafted row of impossible air whose wet bulb used all 2^23 passes of
+// the iteration: elevation -6184841.5 m, outdoor 2026138368 C, indoor 68 F,
+// calm, 1013 mb, relative humidity -13029757419520.
+void BM_AirPropertiesCraftedRow(benchmark::State& state) {
+  const AirPropertiesInputs in{{Real{-6184841.5F}, ElevationScale::METRES},
+                               {Real{2026138368.0F}, TemperatureScale::CELSIUS},
+                               {Real{68.0F}, F},
+                               {Real{0.0F}, SpeedScale::MPH},
+                               {Real{1013.0F}, PressureScale::MB},
+                               {Real{-13029757419520.0F}, HumidityScale::PERCENT}};
+  for (auto _ : state) {
+    const AirPropertiesResults results = calculate_air_properties(in);
+    benchmark::DoNotOptimize(results.wet_bulb_k);
+  }
+}
+BENCHMARK(BM_AirPropertiesCraftedRow)->Unit(benchmark::kMillisecond);
+
 void BM_AirStabilityCalculation(benchmark::State& state) {
   const AirStabilityInputs in{{Real{200.0F}, ElevationScale::METRES},
                               {Real{80.0F}, F},

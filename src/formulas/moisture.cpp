@@ -1,6 +1,8 @@
 #include "formulas/moisture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "arith/fault.h"
@@ -19,7 +21,8 @@ constexpr Real STEP_BOUND{1e-8F};  // on the squared step, mb^2
 // here. Ordinary air stops within ten passes. The longest stopping runs come
 // from impossible air, vapor pressure and pressure both near exp(21.4) mb:
 // x creeps one float at a time towards the pole of T_w, and this bound lets
-// it cross the whole binade below the pole.
+// it cross the whole binade below the pole (such runs are followed in bulk,
+// below, so the bound costs no time of its own).
 constexpr int MAX_PASSES = 1 << 23;
 
 // The bracketing search for the wet-bulb temperature, in plain extended
@@ -51,23 +54,159 @@ struct WetBulbEquation {
   }
 };
 
-Real iterate_wet_bulb(Real t, Real t_d, Real e, Real p, WetBulbTrace* trace) {
-  FaultSite site{"wet-bulb temperature"};
-  Real x = (2 * t_d + t) / 3;
+// Why the iteration creeps. Its slope s is taken with p where its equation
+// has p - e, so when the vapor pressure comes near the pressure (impossible
+// air, both large) s overstates the equation's slope by p / (p - e), or has
+// the wrong sign once e is above p: each step (e - g) / s covers a sliver of
+// the way to the root, or leads away from it. Above 512 mb the floats around
+// x are spaced 2^-14 mb and more, so even such a sliver rounds to a whole
+// number of floats, and a step of two floats or more (one above 1024 mb) is
+// beyond the bound on the squared step: a pass can stop there only when its
+// step rounds to nothing. x then moves by the same number of floats pass
+// after pass, never coming back to one it has tried, until the step falls
+// below half a float (near the pole of T_w at x = exp(21.4) mb, where s
+// grows without bound) or the passes run out. Near the pole x may instead
+// bounce from one side of it to the other, closing in by a little each time
+// until it comes back to an x it has tried; further from it, the slivers
+// shrink with the distance to the root, and x closes in on it by a little
+// more than the stop allows each pass, for hundreds of thousands of passes.
+//
+// Such runs are reasoned about in bulk, from bounds on a pass over a range
+// of x. A creep is followed: a stretch of passes is proved to move x by the
+// same step each and counted without being worked out, so a creep that stops
+// stops where it did, and one that cannot stop before the passes run out is
+// handed to the bracketing search as soon as that is proved. A run that has
+// gone on for a while is checked for a trap: a range of x that every pass
+// from it lands in again, where no pass can stop or fault. Such a run cannot
+// end by itself, so it is handed to the bracketing search at once, as a cycle
+// is. Up to here every result is the one the pass-by-pass iteration gives.
+//
+// What is left is given up: a run that has cost WORK_LIMIT (some 3 ms)
+// without ending goes to the bracketing search, as a cycle does, even if the
+// pass-by-pass iteration would have stopped later. Only creeps whose step
+// changes every few dozen passes (x closing in on the root in slivers) come
+// that far, and only from impossible air.
+
+// The logarithms are within a few units of their last places; bounds on
+// them are widened by far more.
+constexpr long double LOG_SLACK = 0x1p-50L;
+// Runs this long, and then twice as long and so on, are checked for a trap,
+// spending at most a quarter of the passes worked out on the check.
+constexpr int FIRST_TRAP_CHECK = 1 << 10;
+constexpr int TRAP_BUDGET_SHARE = 4;
+// The work a run may cost before it is given up and handed to the bracketing
+// search: a pass worked out counts one, a bound over a range of passes two,
+// about what each costs (32,768 passes take some 3 ms).
+constexpr int WORK_LIMIT = 1 << 15;
+constexpr int BOUND_WORK = 2;
+// The longest wait, in passes, between attempts to follow a creep.
+constexpr int LONGEST_CREEP_WAIT = 64;
+
+// One run of the wet-bulb iteration, with what it keeps to reason about its
+// passes in bulk and the work that reasoning has cost.
+class WetBulbRun {
+ public:
+  WetBulbRun(Real t, Real e, Real p, WetBulbTrace* trace) : t_(t), e_(e), p_(p), trace_(trace) {}
+
+  // The wet-bulb temperature the iteration from x stops at, or nothing when
+  // it cannot end by itself (or is given up).
+  std::optional<Real> iterate(Real x);
+
+ private:
+  // Bounds on the passes from [lo, hi], while the work allows.
+  std::optional<StepBounds> bounds(float lo, float hi) {
+    if (work_ > WORK_LIMIT - BOUND_WORK) return std::nullopt;
+    work_ += BOUND_WORK;
+    return wet_bulb_step_bounds(t_, e_, p_, lo, hi);
+  }
+  static bool stops(long double size) { return size * size < STEP_BOUND.value(); }
+
+  // After the pass that took x to `step` ahead: follows a creep from x if it
+  // is one, with pass and x moved past it; whether it came back to an x
+  // already tried.
+  bool follow(Real& x, long double step, int& pass, CycleWatch& cycle);
+
+  Real t_;
+  Real e_;
+  Real p_;
+  WetBulbTrace* trace_;
+  int work_ = 0;
+  // After an attempt to follow a creep that covers fewer passes than it
+  // costs, the next waits twice as long (up to LONGEST_CREEP_WAIT passes), so
+  // that a run that only looks like one costs little.
+  int creep_wait_ = 0;
+  int creep_backoff_ = 1;
+  int longest_stretch_ = 0;
+};
+
+bool WetBulbRun::follow(Real& x, long double step, int& pass, CycleWatch& cycle) {
+  if (--creep_wait_ >= 0) return false;
+  const int work_before = work_;
+  const auto run_bounds = [this](float lo, float hi) { return bounds(lo, hi); };
+  const CreepRun creep =
+      follow_creep(run_bounds, stops, x.value(), step, MAX_PASSES - pass, cycle, longest_stretch_);
+  pass += creep.passes;
+  x = Real{creep.x};
+  if (trace_) {
+    trace_->passes = pass;
+    trace_->followed += creep.passes;
+  }
+  // Worth it when the passes it covered would have cost more worked out.
+  if (creep.passes > work_ - work_before) {
+    creep_wait_ = 0;
+    creep_backoff_ = 1;
+  } else {
+    creep_wait_ = creep_backoff_;
+    creep_backoff_ = std::min(2 * creep_backoff_, LONGEST_CREEP_WAIT);
+  }
+  return creep.cycled;
+}
+
+std::optional<Real> WetBulbRun::iterate(Real x) {
+  const Real t = t_;
+  const Real e = e_;
+  const Real p = p_;
   CycleWatch cycle(x.value());
+  long double previous_step = 0;
+  int worked_out = 0;
+  int next_trap_check = FIRST_TRAP_CHECK;
+  FloatRange seen{x.value(), x.value()};  // since the last check for a trap
   for (int pass = 1; pass <= MAX_PASSES; ++pass) {
-    if (trace) trace->passes = pass;
+    if (trace_) trace_->passes = pass;
+    ++worked_out;
+    ++work_;
     const Real d = SVP_OFFSET - log(x);
     const Real t_w = SVP_SCALE / d;
     const Real g = x - ((p - e) * (t - t_w)) / PSYCHROMETRIC_DIVISOR;
     const Real s = (p * SVP_SCALE) / (PSYCHROMETRIC_DIVISOR * x * (d * d)) + 1;
     const Real x_new = (e - g) / s + x;
-    if (trace) trace->log.push_back({x, t_w, x_new});
+    if (trace_) trace_->log.push_back({x, t_w, x_new});
     if ((x_new - x) * (x_new - x) < STEP_BOUND) return t_w;
+    const long double step = static_cast<long double>(x_new.value()) - x.value();
     x = x_new;
     if (x <= 0) x = Real{1.0F};
-    if (cycle.returned_to(x.value())) break;
+    if (cycle.returned_to(x.value())) return std::nullopt;
+    // Two passes alike: perhaps a creep.
+    if (step == previous_step && follow(x, step, pass, cycle)) return std::nullopt;
+    previous_step = step;
+    seen = {std::min(seen.lo, x.value()), std::max(seen.hi, x.value())};
+    if (worked_out == next_trap_check) {
+      next_trap_check *= 2;
+      const auto run_bounds = [this](float lo, float hi) { return bounds(lo, hi); };
+      if (trapped(run_bounds, stops, seen, x.value(), worked_out / TRAP_BUDGET_SHARE)) {
+        return std::nullopt;
+      }
+      seen = {x.value(), x.value()};
+    }
+    if (work_ >= WORK_LIMIT) return std::nullopt;
   }
+  return std::nullopt;
+}
+
+Real iterate_wet_bulb(Real t, Real t_d, Real e, Real p, WetBulbTrace* trace) {
+  FaultSite site{"wet-bulb temperature"};
+  WetBulbRun run(t, e, p, trace);
+  if (const std::optional<Real> t_w = run.iterate((2 * t_d + t) / 3)) return *t_w;
   if (trace) trace->bracketed = true;
   return bracket_wet_bulb(t, e, p);
 }
@@ -84,6 +223,49 @@ Real bracket_wet_bulb(Real t, Real e, Real p) {
   };
   // With no crossing, the closest approach of the two sides.
   return Real(Ext::raw(bracketed_root(equation, BRACKET_COLDEST, warmer, BRACKET_STEPS).x));
+}
+
+// Each stored value of a pass comes from the ones before it by operations
+// that are each monotone where these bounds hold (d of one sign throughout,
+// p > 0), so a value found at the ends of the range bounds it everywhere; the
+// logarithm is bounded with slack, as it is not correctly rounded. Every
+// expression is the pass's own, in its order.
+std::optional<StepBounds> wet_bulb_step_bounds(Real t, Real e, Real p, float lo, float hi) {
+  using L = long double;
+  const L offset = SVP_OFFSET.value();
+  const L scale = SVP_SCALE.value();
+  const L divisor = PSYCHROMETRIC_DIVISOR.value();
+  // The double-precision logarithm is within 2^-52 of the extended one
+  // (relative), far inside the slack, and much cheaper.
+  const L log_lo = std::log(static_cast<double>(lo));
+  const L log_hi = std::log(static_cast<double>(hi));
+  const L slack = LOG_SLACK * (std::fabs(log_lo) + std::fabs(log_hi) + 1);
+  const float d_lo = static_cast<float>(offset - (log_hi + slack));
+  const float d_hi = static_cast<float>(offset - (log_lo - slack));
+  // On either side of the pole of T_w (d = 0), but not across it.
+  if (!(d_lo > 0 || d_hi < 0) || !(p.value() > 0)) return std::nullopt;
+  const float t_w_lo = static_cast<float>(scale / d_hi);
+  const float t_w_hi = static_cast<float>(scale / d_lo);
+  if (!std::isfinite(t_w_lo) || !std::isfinite(t_w_hi)) return std::nullopt;
+  const L spread = static_cast<L>(p.value()) - e.value();
+  const L depression_term_a = (spread * (static_cast<L>(t.value()) - t_w_lo)) / divisor;
+  const L depression_term_b = (spread * (static_cast<L>(t.value()) - t_w_hi)) / divisor;
+  const float g_lo = static_cast<float>(lo - std::max(depression_term_a, depression_term_b));
+  const float g_hi = static_cast<float>(hi - std::min(depression_term_a, depression_term_b));
+  const L numerator = static_cast<L>(p.value()) * scale;
+  const L d_squared_a = static_cast<L>(d_lo) * d_lo;
+  const L d_squared_b = static_cast<L>(d_hi) * d_hi;
+  const L denominator_lo = (divisor * lo) * std::min(d_squared_a, d_squared_b);
+  const L denominator_hi = (divisor * hi) * std::max(d_squared_a, d_squared_b);
+  const float s_lo = static_cast<float>(numerator / denominator_hi + 1);
+  const float s_hi = static_cast<float>(numerator / denominator_lo + 1);
+  if (!std::isfinite(g_lo) || !std::isfinite(g_hi) || !std::isfinite(s_hi)) return std::nullopt;
+  const L residual_lo = static_cast<L>(e.value()) - g_hi;
+  const L residual_hi = static_cast<L>(e.value()) - g_lo;
+  const L corners[] = {residual_lo / s_lo, residual_lo / s_hi, residual_hi / s_lo,
+                       residual_hi / s_hi};
+  return StepBounds{*std::min_element(std::begin(corners), std::end(corners)),
+                    *std::max_element(std::begin(corners), std::end(corners))};
 }
 
 Real saturation_vapor_pressure(Real t) {

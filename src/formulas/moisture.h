@@ -4,6 +4,7 @@
 // Each result is evaluated at extended precision and stored as a Real.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "arith/real.h"
@@ -34,15 +35,30 @@ struct WetBulbPass {
 
 // What the wet-bulb solver did, for tests and tools: the passes it made, and
 // bracketed when the iteration could not end by itself (it came back to an x
-// it had already tried, or ran out of passes), so the root was bracketed.
+// it had already tried, ran out of passes, or was proved to do one or the
+// other: a creep that runs out of passes first, a run trapped where no pass
+// can stop) or was given up after costing too much work, so the root was
+// bracketed. A creep, x moving by the same number of floats pass after pass,
+// is followed in bulk: its passes count among the passes, and also as
+// followed, without a place in the log.
 struct WetBulbTrace : SolverTrace {
-  std::vector<WetBulbPass> log;  // each pass that ran to its end
+  std::vector<WetBulbPass> log;  // each pass worked out on its own that ran to its end
+  int followed = 0;              // passes of creeps, proved in bulk
 };
 
 // The wet-bulb temperature of air at T with dew point T_d and vapor pressure e, at p:
 // the root of x - ((p - e) * (T - T_w(x))) / 1555 = e, where x is the saturation
-// vapor pressure at T_w and T_w(x) its dew point.
+// vapor pressure at T_w and T_w(x) its dew point. Where the iteration cannot
+// end by itself, or would take too long to (impossible air, where it creeps
+// by slivers), the root comes from bracket_wet_bulb.
 Real solve_wet_bulb(Real t, Real t_d, Real e, Real p, WetBulbTrace* trace = nullptr);
+
+// Bounds on the step (e - g) / s of every pass of the wet-bulb iteration
+// that starts from a float x in [lo, hi] (0 < lo <= hi), before x + step is
+// stored: what the solver reasons about runs of passes from. Nothing where a
+// pass from there might fault, or where the bounds would say nothing (x on
+// both sides of the pole of T_w at exp(21.4) mb, p not above 0).
+std::optional<StepBounds> wet_bulb_step_bounds(Real t, Real e, Real p, float lo, float hi);
 
 // The root of the wet-bulb equation found by bracketing, as solve_wet_bulb
 // answers when its iteration cannot end by itself. With p above e (all real

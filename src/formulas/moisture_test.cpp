@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "arith/fault.h"
+#include "arith/root_finding.h"
 #include "formulas/units.h"
 
 namespace tarnwick {
@@ -42,6 +47,38 @@ long double equation_residual(const Air& air, Real t_w) {
   const long double c = (static_cast<long double>(air.p.value()) - e) / 1555.0L;
   const long double x = std::exp(static_cast<long double>(21.4F) - 5351.0L / t_w.value());
   return static_cast<long double>(air.t.value()) - t_w.value() - (x - e) / c;
+}
+
+// The iteration as the solver's definition has it, one pass after another
+// with nothing reasoned about in bulk: the T_w it stops at and its passes,
+// or no T_w when it comes back to an x it has tried or runs out of 2^23 passes.
+struct PassByPass {
+  std::optional<float> t_w;
+  int passes = 0;
+};
+
+PassByPass iterate_pass_by_pass(Real t, Real t_d, Real e, Real p) {
+  const Real offset{21.4F};
+  const Real scale{5351.0F};
+  const Real divisor{1555.0F};
+  Real x = (2 * t_d + t) / 3;
+  CycleWatch cycle(x.value());
+  PassByPass run;
+  for (run.passes = 1; run.passes <= (1 << 23); ++run.passes) {
+    const Real d = offset - log(x);
+    const Real t_w = scale / d;
+    const Real g = x - ((p - e) * (t - t_w)) / divisor;
+    const Real s = (p * scale) / (divisor * x * (d * d)) + 1;
+    const Real x_new = (e - g) / s + x;
+    if ((x_new - x) * (x_new - x) < Real{1e-8F}) {
+      run.t_w = t_w.value();
+      return run;
+    }
+    x = x_new;
+    if (x <= 0) x = Real{1.0F};
+    if (cycle.returned_to(x.value())) return run;
+  }
+  return run;
 }
 
 struct FormulaCase {
@@ -194,6 +231,129 @@ TEST(WetBulbSolver, TheIterationKeepsEveryRunThatStops) {
   EXPECT_EQ(t_w.value(), last.t_w.value());
   const double step = static_cast<double>(last.x_new.value()) - last.x.value();
   EXPECT_LT(step * step, 1e-8);
+}
+
+// The bounds on a pass over a range of x hold for every float of the range:
+// the step each pass works out lies within them, and no pass faults. Ranges
+// of up to 4096 floats, at random, for air where the iteration creeps or
+// bounces (both sides of the pole of T_w included) and for ordinary air.
+TEST(WetBulbSolver, StepBoundsHoldForEveryFloatOfTheRange) {
+  const Air cases[] = {
+      {Real{242.235672F}, Real{223770.891F}, Real{1.92095206e9F}, Real{1.92086592e9F}},
+      {Real{2.02613862e9F}, Real{-464.781921F}, Real{1.96744265e14F}, Real{1.96744114e14F}},
+      {Real{9.4497536e9F}, Real{6123.73486F}, Real{821125440.0F}, Real{821125632.0F}},
+      {Real{1130.97192F}, Real{-131.556259F}, Real{9.09205852e26F}, Real{3.03070524e26F}},
+      {Real{293.15F}, Real{282.59747F}, Real{11.762779F}, SEA_LEVEL},
+  };
+  const Real offset{21.4F};
+  const Real scale{5351.0F};
+  const Real divisor{1555.0F};
+  std::mt19937 random(19);
+  int ranges_bounded = 0;
+  for (const Air& air : cases) {
+    for (int trial = 0; trial < 60; ++trial) {
+      // From 1 mb to 4e9 mb, on a log scale: both sides of the pole.
+      const float lo = std::exp(std::uniform_real_distribution<float>(0.0F, 22.1F)(random));
+      const std::uint32_t floats = random() % 4096;
+      const float hi = std::bit_cast<float>(std::bit_cast<std::uint32_t>(lo) + floats);
+      const std::optional<StepBounds> bounds = wet_bulb_step_bounds(air.t, air.e, air.p, lo, hi);
+      if (!bounds) continue;
+      ++ranges_bounded;
+      for (float x = lo; x <= hi; x = std::nextafter(x, 1e38F)) {
+        const Real at{x};
+        long double step = 0;
+        ASSERT_NO_THROW({
+          const Real d = offset - log(at);
+          const Real t_w = scale / d;
+          const Real g = at - ((air.p - air.e) * (air.t - t_w)) / divisor;
+          const Real s = (air.p * scale) / (divisor * at * (d * d)) + 1;
+          step = ((air.e - g) / s).value();
+          (void)Real((air.e - g) / s + at);
+        }) << x;
+        ASSERT_GE(step, bounds->lowest) << std::hexfloat << x << " in " << lo << " to " << hi;
+        ASSERT_LE(step, bounds->highest) << std::hexfloat << x << " in " << lo << " to " << hi;
+      }
+    }
+  }
+  EXPECT_GT(ranges_bounded, 150);
+}
+
+// Impossible air, where x creeps by the same number of floats pass after
+// pass and then stops: followed in bulk, the run stops at the same T_w after
+// the same passes as one pass after another, working out few of them.
+TEST(WetBulbSolver, CreepsAreFollowedToTheSameStop) {
+  const Air cases[] = {
+      // Towards the pole of T_w, one float a pass for the last 200,000.
+      {Real{242.235672F}, Real{223770.891F}, Real{1.92095206e9F}, Real{1.92086592e9F}},
+      // Towards it by a shrinking number of floats.
+      {Real{74115368.0F}, Real{-1571.10352F}, Real{5.93006346e10F}, Real{5.92995697e10F}},
+      // Down towards it from above, where T_w is negative.
+      {Real{9.4497536e9F}, Real{6123.73486F}, Real{821125440.0F}, Real{821125632.0F}},
+  };
+  for (const Air& air : cases) {
+    const PassByPass reference = iterate_pass_by_pass(air.t, air.t_d, air.e, air.p);
+    ASSERT_TRUE(reference.t_w.has_value()) << air.t.value();
+    WetBulbTrace trace;
+    const Real t_w = solve_wet_bulb(air.t, air.t_d, air.e, air.p, &trace);
+    EXPECT_EQ(t_w.value(), *reference.t_w) << air.t.value();
+    EXPECT_EQ(trace.passes, reference.passes) << air.t.value();
+    EXPECT_FALSE(trace.bracketed) << air.t.value();
+    EXPECT_GT(trace.followed, 0) << air.t.value();
+    EXPECT_LT(trace.log.size() * 4, static_cast<std::size_t>(trace.passes)) << air.t.value();
+  }
+}
+
+// The Air Properties row of elevation -6184841.5 m, outdoor 2026138368 C and
+// relative humidity -13029757419520 %: e lies above p, every step leads away
+// from the root by four floats and then fewer, and x is still far below the
+// pole when the 2^23 passes run out. The creep is proved to run them out
+// within a few passes worked out, and the root is bracketed at once.
+TEST(WetBulbSolver, ACreepThatCannotStopIsHandedOverAtOnce) {
+  const Air air{Real{2.02613862e9F}, Real{-464.781921F}, Real{1.96744265e14F},
+                Real{1.96744114e14F}};
+  WetBulbTrace trace;
+  const Real t_w = solve_wet_bulb(air.t, air.t_d, air.e, air.p, &trace);
+  EXPECT_TRUE(trace.bracketed);
+  EXPECT_LE(trace.log.size(), 64U);
+  EXPECT_EQ(trace.passes, 1 << 23);
+  EXPECT_EQ(trace.log.size() + static_cast<std::size_t>(trace.followed),
+            static_cast<std::size_t>(trace.passes));
+  EXPECT_EQ(t_w.value(), bracket_wet_bulb(air.t, air.e, air.p).value());
+  // The closest approach of the two sides, at 10^(31/8) K: 7225.79 C on the report.
+  EXPECT_NEAR(t_w.value(), 7498.94189F, 1e-3F);
+}
+
+// Near the pole x bounces from one side of it to the other, closing in, for
+// tens of thousands of passes before it settles into a cycle of two (and 131,073
+// before the cycle watch sees it). The range it bounces in traps it: no pass
+// from there can stop, so it is handed over after a few thousand passes,
+// with the answer the cycle would have given.
+TEST(WetBulbSolver, ABounceTrappedAwayFromEveryStopIsHandedOver) {
+  const Air air{Real{1130.97192F}, Real{-131.556259F}, Real{9.09205852e26F}, Real{3.03070524e26F}};
+  const PassByPass reference = iterate_pass_by_pass(air.t, air.t_d, air.e, air.p);
+  ASSERT_FALSE(reference.t_w.has_value());
+  EXPECT_EQ(reference.passes, 131073);
+  WetBulbTrace trace;
+  const Real t_w = solve_wet_bulb(air.t, air.t_d, air.e, air.p, &trace);
+  EXPECT_TRUE(trace.bracketed);
+  EXPECT_LE(trace.passes, 8192);
+  EXPECT_EQ(t_w.value(), bracket_wet_bulb(air.t, air.e, air.p).value());
+}
+
+// The one departure from the pass-by-pass iteration: a creep whose step
+// changes every few dozen passes, closing in on the root by slivers, cannot
+// be followed in long stretches. One pass after another it would stop at
+// 241.848709 K after 1,981,518 passes (0.2 s); it is given up well before
+// and its root bracketed.
+TEST(WetBulbSolver, ACreepTooCostlyToFollowIsGivenUp) {
+  const Air air{Real{2.02307699e9F}, Real{-464.84314F}, Real{1.96446251e14F}, Real{1.964461e14F}};
+  WetBulbTrace trace;
+  const Real t_w = solve_wet_bulb(air.t, air.t_d, air.e, air.p, &trace);
+  EXPECT_TRUE(trace.bracketed);
+  EXPECT_LT(trace.passes, 1981518);
+  EXPECT_LE(trace.log.size(), 32768U);
+  EXPECT_EQ(t_w.value(), bracket_wet_bulb(air.t, air.e, air.p).value());
+  EXPECT_NE(t_w.value(), 241.848709F);
 }
 
 TEST(WetBulbSolver, BracketingAgreesWithTheIterationWhereItStops) {
