@@ -2,8 +2,11 @@
 // the messages and the status of one, from a file and from standard input;
 // the guard against a run in which no row fits --columns; --header-only.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -227,6 +230,53 @@ TEST_F(JobsProgram, MemoryStaysBounded) {
   ASSERT_GT(eight, 0);
   EXPECT_LE(eight, one + static_cast<long>(LONG / 1024) + 8 * 1024 + 4 * 1024 * 8)
       << "one thread: " << one << " KB";
+}
+
+// A slow writer of rows, as a sensor is: each row's result comes out while
+// the input stays open, before the next row is written.
+TEST_F(JobsProgram, EachRowIsOutOnceItIsIn) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+    execl(TARNWICK_BINARY, TARNWICK_BINARY, "rh", "--batch", "--jobs", "4", "-",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  std::string output;
+  // Reads until the output holds `lines` line feeds, for at most 10 s.
+  const auto read_lines = [&](std::size_t lines) {
+    const auto count = [&] { return std::count(output.begin(), output.end(), '\n'); };
+    for (int waited = 0; static_cast<std::size_t>(count()) < lines && waited < 1000; ++waited) {
+      pollfd ready{out[0], POLLIN, 0};
+      if (poll(&ready, 1, 10) <= 0) continue;
+      char buffer[256];
+      const ssize_t n = read(out[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      output.append(buffer, static_cast<std::size_t>(n));
+    }
+    return static_cast<std::size_t>(count()) >= lines;
+  };
+  const std::string rows[] = {"temperature_f,dew_point_f\n68,50\n", "32,14\n", "x,1\n"};
+  for (std::size_t r = 0; r < std::size(rows); ++r) {
+    ASSERT_EQ(write(in[1], rows[r].data(), rows[r].size()), static_cast<ssize_t>(rows[r].size()));
+    EXPECT_TRUE(read_lines(r + 2)) << "row " << r + 1 << " not out: " << output;
+  }
+  close(in[1]);
+  read_lines(5);
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(output,
+            "temperature_f,dew_point_f,relative_humidity_pct,status\n68,50,51.90,\n"
+            "32,14,47.35,\nx,1,,\"not a number: temperature: \"\"x\"\"\"\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
 }
 
 TEST_F(JobsProgram, JobsValues) {

@@ -238,6 +238,16 @@ void Pipeline::read() {
       lock.unlock();
       buffer.resize(std::min(buffer.size() * 2, CsvReader::MAX_RECORD_BYTES));
     }
+    // The input has nothing more at once (a slow writer of rows, a
+    // sensor): the whole records read so far are filtered now rather than
+    // when a block is full.
+    if (cutter.last_record_end() > 0) {
+      pollfd now{input_.fd, POLLIN, 0};
+      if (::poll(&now, 1, 0) == 0) {
+        if (!hand(cutter.last_record_end())) return;
+        continue;
+      }
+    }
     if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
       if (cutter.last_record_end() > 0 && !hand(cutter.last_record_end())) return;
       return reader_done(CsvReader::Result::READ_ERROR, errno);
@@ -257,12 +267,6 @@ void Pipeline::read() {
     }
     size += static_cast<std::size_t>(n);
     cutter.scan(buffer.data(), size, false);
-    // A slow writer of the input: the rows it gave are filtered now rather
-    // than when a block is full.
-    if (static_cast<std::size_t>(n) < room && cutter.last_record_end() > 0) {
-      pollfd now{input_.fd, POLLIN, 0};
-      if (::poll(&now, 1, 0) == 0 && !hand(cutter.last_record_end())) return;
-    }
   }
 }
 
@@ -318,10 +322,21 @@ void Pipeline::write() {
       }
     }
     pieces.clear();
-    writer_wait_.wait(lock, [this] {
+    const auto ready = [this] {
       return (!slots_.empty() && (!slots_.front().pieces.empty() || slots_.front().done)) ||
              (slots_.empty() && queue_.empty() && reader_done_);
-    });
+    };
+    if (!ready()) {
+      // Nothing more to write yet: what is written so far goes out now, so
+      // that rows from a slow input are out as soon as they are in.
+      lock.unlock();
+      if (!out_.flush()) {
+        stop();
+        break;
+      }
+      lock.lock();
+      writer_wait_.wait(lock, ready);
+    }
     if (slots_.empty()) break;
     Slot& front = slots_.front();
     if (!front.pieces.empty()) {
