@@ -145,14 +145,15 @@ set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackEpoch.cmake)
 file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT
      "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} @TARNWICK_SOURCE_DATE_EPOCH@)\nendif()\n")
 
-# The run-time dependencies (the wide ncurses library, the C and C++ run-time
-# libraries) are read off the binary by dpkg-shlibdeps where it is installed;
-# otherwise they are named here.
+# The run-time dependencies (the wide ncurses library, zlib for gzip input,
+# the C and C++ run-time libraries) are read off the binary by
+# dpkg-shlibdeps where it is installed; otherwise they are named here.
 find_program(TARNWICK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TARNWICK_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libncursesw6, libstdc++6, libtinfo6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libc6, libgcc-s1, libncursesw6, libstdc++6, libtinfo6, zlib1g")
 endif()
 
 # Debian keeps manual pages compressed.

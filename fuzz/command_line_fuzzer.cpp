@@ -1,7 +1,11 @@
 // Arbitrary words as a command line, split at NUL bytes. The parser must
 // never crash, and what it accepts must be a command line the faces can run:
 // a known command, every reading a one-shot needs, a batch format of csv or
-// json, a delimiter that is not a quote or a line end.
+// json, a delimiter that is not a quote or a line end; in batch, readings
+// for every row that are readings, codes that are not empty, results the
+// command has, a status column with a name. The batch options then plan a
+// header of the mapped columns and the inputs' own names, which must give
+// a plan or a message, never a crash.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,7 +45,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (line.batch) {
     require(line.format != tarnwick::Format::TEXT, "batch in text: " + quoted(bytes));
     require(line.header || !line.columns.empty(), "no header and no columns: " + quoted(bytes));
-    for (const auto& value : line.values) require(!value, "a one-shot value in batch");
+    const tarnwick::CalculatorSpec& command = *line.command;
+    std::vector<std::string> header;
+    for (std::size_t k = 0; k < command.inputs.size(); ++k) {
+      require(line.values[k].has_value() == line.constants[k].has_value(),
+              "a reading option not read: " + quoted(bytes));
+      require(!line.constants[k] || line.constants[k]->status == tarnwick::ReadingStatus::OK,
+              "a reading for every row that is no reading: " + quoted(bytes));
+      if (!line.map[k].empty()) header.push_back(line.map[k]);
+      header.push_back(tarnwick::column_name(command.inputs[k]) + "_f");
+    }
+    tarnwick::MissingValues codes;
+    for (const std::string& code : line.na_values) {
+      require(codes.add_code(code), "an empty code: " + quoted(bytes));
+    }
+    require(tarnwick::choose_results(command, line.results).error.empty(),
+            "results the command has not: " + quoted(bytes));
+    require(!line.status_column.empty(), "a status column without a name: " + quoted(bytes));
+    const tarnwick::PlannedColumns planned =
+        tarnwick::plan_columns(command, header, tarnwick::column_options(line));
+    if (planned.error.empty()) {
+      require(planned.plan.status_column == line.status_column, "the status column's name");
+      for (std::size_t k = 0; k < command.inputs.size(); ++k) {
+        require(planned.plan.column[k] >= 0 || planned.plan.constant[k].has_value() ||
+                    command.inputs[k].alternative,
+                "an input without a column or a reading: " + quoted(bytes));
+      }
+    }
     return 0;
   }
   int alternatives = 0;

@@ -1,9 +1,11 @@
 // Arbitrary bytes as CSV input; the first byte picks the delimiter and the
 // reader's buffer size. The records read must account for every byte of the
-// input: each record as read, then its line end (LF, CR LF, or the end), in
-// order; an unquoted field's value is its bytes as read; a record starts on
-// the line that the line feeds before it say. Then the whole filter reads
-// the same bytes.
+// input: each record as read, then its line end (LF, CR LF, a CR alone, or
+// the end), in order; an unquoted field's value is its bytes as read; a
+// record starts on the line that the line ends before it say. With the
+// first byte's high bit, the same bytes are gzipped: read through zlib they
+// give the same records, and cut short a prefix of them and then a read
+// error. Then the whole filter reads the bytes given to the reader.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include "cli/batch.h"
 #include "cli/csv_reader.h"
 #include "fuzz_check.h"
+#include "gzip_data.h"
 
 using tarnwick::fuzz::quoted;
 using tarnwick::fuzz::require;
@@ -46,13 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(input.compare(position, raw.size(), raw) == 0, "record not as read: " + quoted(input));
     require(reader.line() == line, "line " + std::to_string(reader.line()) + ", expected " +
                                        std::to_string(line) + ": " + quoted(input));
-    for (std::size_t i = position; i < position + raw.size(); ++i) line += input[i] == '\n';
+    for (std::size_t i = position; i < position + raw.size(); ++i) {
+      line += input[i] == '\n' || (input[i] == '\r' && input.compare(i, 2, "\r\n") != 0);
+    }
     position += raw.size();
     if (input.compare(position, 2, "\r\n") == 0) {
       position += 2;
       ++line;
     } else if (position < input.size()) {
-      require(input[position] == '\n', "record ended by " + quoted(input.substr(position, 1)));
+      require(input[position] == '\n' || input[position] == '\r',
+              "record ended by " + quoted(input.substr(position, 1)));
       ++position;
       ++line;
     }
@@ -76,6 +82,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   require(position == input.size(), "bytes left unread: " + quoted(input));
+
+  if (data[0] & 0x80) {
+    const std::string whole = tarnwick::testing_support::gzip_member(input);
+    require(!whole.empty(), "cannot gzip the input");
+    // The cut, where there is one, from the last bytes of the input; past
+    // the magic bytes, so that it is still known for gzip data.
+    const std::size_t cut = (data[0] & 0x40) != 0 && size > 2
+                                ? 2 + (data[size - 1] * 256U + data[size - 2]) % (whole.size() - 2)
+                                : whole.size();
+    const std::string filtered = whole.substr(0, cut);
+    require(ftruncate(fd, 0) == 0 && pwrite(fd, filtered.data(), filtered.size(), 0) ==
+                                         static_cast<ssize_t>(filtered.size()),
+            "cannot write the gzip data");
+    lseek(fd, 0, SEEK_SET);
+    tarnwick::CsvReader gzipped(fd, delimiter, buffer);
+    std::size_t consumed = 0;
+    for (;;) {
+      const tarnwick::CsvReader::Result result = gzipped.next();
+      if (result != tarnwick::CsvReader::Result::RECORD) {
+        require(cut == whole.size() ? result == tarnwick::CsvReader::Result::END
+                                    : result == tarnwick::CsvReader::Result::READ_ERROR,
+                "the gzip data's end: " + quoted(input));
+        break;
+      }
+      require(input.compare(consumed, gzipped.raw().size(), gzipped.raw()) == 0,
+              "a gzip record not as read: " + quoted(input));
+      consumed = gzipped.bytes_read();
+    }
+    require(cut < whole.size() || consumed == input.size(), "gzip records lost: " + quoted(input));
+  }
 
   // The same bytes through the whole Relative Humidity filter: whatever the
   // rows, it ends with a status of its own and writes nothing out of bounds.

@@ -1,7 +1,7 @@
 // Arbitrary bytes cut into blocks as the batch filter's reader thread cuts
 // them: the first byte picks the delimiter, whether the bytes begin the
-// input, and the sizes of the pieces read. Every block must end where the
-// CSV reader ends a record at a line feed, and the records of the blocks,
+// input, and the sizes of the pieces read. Every block must end at a line
+// end, and the records of the blocks,
 // each read on its own, must be the records of the whole.
 #include <cstddef>
 #include <cstdint>
@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cutter.scan(input.data() + offset, read - offset, false);
     if (cutter.last_record_end() > 0) {
       const std::size_t at = cutter.last_record_end();
-      require(input[offset + at - 1] == '\n', "a block not ended by a line feed: " + quoted(input));
+      require(input[offset + at - 1] == '\n' || input[offset + at - 1] == '\r',
+              "a block not ended by a line end: " + quoted(input));
       blocks.push_back(input.substr(offset, at));
       cutter.cut(at);
       offset += at;

@@ -109,6 +109,32 @@ TEST(CommandLine, AirPropertiesAndAirStabilityWorkedExamples) {
             "\n");
 }
 
+// Kelvin and knots are converted before the calculation: 293.15 K and
+// 298.15 K are 20 C and 25 C exactly as floats, and 10 kt is 10 x 1.852,
+// the float of 18.52 km/h, so the reports are those of the converted
+// readings, digit for digit.
+TEST(CommandLine, KelvinAndKnotsGiveTheReportsOfTheirConversions) {
+  const ProgramRun kelvin = tarnwick({"rh", "--temperature", "293.15K", "--dew-point", "298.15k"});
+  EXPECT_EQ(kelvin.status, 0) << kelvin.errors;
+  EXPECT_EQ(kelvin.output, "\nRELATIVE HUMIDITY= 136.97 PERCENT\n\n");
+  const ProgramRun knots = tarnwick({"wc", "--temperature", "263.15K", "--wind-speed", "10kt"});
+  const ProgramRun kmh = tarnwick({"wc", "--temperature", "-10C", "--wind-speed", "18.52kmh"});
+  EXPECT_EQ(knots.status, 0) << knots.errors;
+  EXPECT_EQ(knots.output, kmh.output);
+  const ProgramRun stability = tarnwick(
+      {"as", "--elevation", "200m", "--surface-temperature", "299.15K", "--surface-dew-point",
+       "288.15K", "--temperature-850", "15C", "--dew-point-850", "10C", "--temperature-700", "5C",
+       "--dew-point-700", "-2C", "--temperature-500", "-15C", "--sea-level-pressure", "1013.25mb"});
+  std::vector<std::string> celsius = {
+      "as",   "--elevation",          "200m",     "--surface-temperature",
+      "26C",  "--surface-dew-point",  "15C",      "--temperature-850",
+      "15C",  "--dew-point-850",      "10C",      "--temperature-700",
+      "5C",   "--dew-point-700",      "-2C",      "--temperature-500",
+      "-15C", "--sea-level-pressure", "1013.25mb"};
+  EXPECT_EQ(stability.output, tarnwick(celsius).output)
+      << "kelvin less 273.15, then Air Stability's own 273.16";
+}
+
 TEST(CommandLine, CsvAndJsonCarryTheReportsDigits) {
   const ProgramRun csv =
       tarnwick({"wc", "--temperature", "10F", "--wind-speed", "15mph", "--format", "csv"});
@@ -165,7 +191,7 @@ TEST(CommandLine, UsageErrorsNameTheRightForm) {
   };
   for (const Case& c : {
            Case{{"rh", "--temperature", "68", "--dew-point", "50F"}, "'68' needs a unit: F, C"},
-           Case{{"rh", "--temperature", "68K", "--dew-point", "50F"}, "unknown unit"},
+           Case{{"rh", "--temperature", "68X", "--dew-point", "50F"}, "unknown unit"},
            Case{{"rh", "--temperature", "", "--dew-point", "50F"}, "--temperature needs a value"},
            Case{{"rh", "--temperature", "abc", "--dew-point", "50F"}, "is not a number"},
            Case{{"rh", "--temperature", "68F"}, "missing --dew-point"},

@@ -107,6 +107,12 @@ std::map<std::string, std::vector<std::string>> runs_of_each_option() {
   runs["--no-header-out"] = {"rh", "--batch", "--no-header-out"};
   runs["--row-errors-ok"] = {"rh", "--batch", "--row-errors-ok"};
   runs["--quiet"] = {"rh", "--batch", "--quiet"};
+  runs["--map"] = {"rh", "--batch", "--map", "temperature=temperature_f"};
+  runs["--na-values"] = {"rh", "--batch", "--na-values", "-9999,M"};
+  runs["--no-default-na"] = {"rh", "--batch", "--no-default-na"};
+  runs["--results"] = {"rh", "--batch", "--results", "relative_humidity_pct=rh"};
+  runs["--status-column"] = {"rh", "--batch", "--status-column", "rh_status"};
+  runs["--summary"] = {"rh", "--batch", "--summary", "/dev/null"};
   runs["-q"] = {"rh", "--batch", "-q"};
   runs["--jobs"] = {"rh", "--batch", "--jobs", "3"};
   runs["-j"] = {"rh", "--batch", "-j", "0"};

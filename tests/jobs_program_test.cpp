@@ -52,7 +52,8 @@ ProgramRun tarnwick(std::vector<std::string> args, const std::string& input = ""
 }
 
 // Observations of half a megabyte and more: quoted line breaks and
-// delimiters, CR LF, blank lines and every row problem of the filter.
+// delimiters, CR LF, a CR alone, blank lines and every row problem of the
+// filter.
 std::string observations(std::mt19937& random, bool header) {
   static const std::vector<std::string> bad = {"abc",  "",   "NA",      "68X", "-459.67",
                                                "1e30", "\"", "20C,1,2", "nan", " 5 F "};
@@ -65,7 +66,7 @@ std::string observations(std::mt19937& random, bool header) {
     if (kind < 4) t = bad[random() % bad.size()];
     if (kind == 4) d += ",extra";
     if (kind == 5) text += "\n";
-    text += station + "," + t + "," + d + (kind % 3 == 0 ? "\r\n" : "\n");
+    text += station + "," + t + "," + d + (kind % 3 == 0 ? "\r\n" : kind % 7 == 1 ? "\r" : "\n");
   }
   return text;
 }
@@ -107,6 +108,45 @@ TEST_F(JobsProgram, AnyJobsGiveTheBytesMessagesAndStatusOfOne) {
       }
       EXPECT_EQ(from_pipe.errors, errors);
     }
+  }
+}
+
+// Gzip data is inflated by the reader thread: whole, or cut short, the
+// bytes, messages, summary and status of one thread.
+TEST_F(JobsProgram, GzipInputWholeAndCutShort) {
+  if (std::system("gzip --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no gzip";
+  std::mt19937 random(20);
+  const std::string plain = file("obs.csv", observations(random, true));
+  ASSERT_EQ(std::system(("gzip -c " + plain + " > " + plain + ".gz").c_str()), 0);
+  const std::string gz = plain + ".gz";
+  const std::string short_gz = gz + ".short.gz";
+  const auto half = std::filesystem::file_size(gz) / 2;
+  ASSERT_EQ(std::system(("head -c " + std::to_string(half) + " " + gz + " > " + short_gz).c_str()),
+            0);
+  for (const std::string& path : {gz, short_gz}) {
+    SCOPED_TRACE(path);
+    std::vector<std::string> args = {"rh", "--batch", "--summary", (dir_ / "one.json").string(),
+                                     path};
+    const ProgramRun one = tarnwick(args);
+    EXPECT_EQ(one.status, path == gz ? 1 : 2) << one.errors;
+    args[3] = (dir_ / "four.json").string();
+    args.insert(args.end(), {"--jobs", "4"});
+    const ProgramRun four = tarnwick(args);
+    EXPECT_EQ(four.status, one.status);
+    EXPECT_TRUE(four.output == one.output) << "the output differs";
+    EXPECT_EQ(four.errors, one.errors);
+    const auto read = [](const std::filesystem::path& at) {
+      std::ifstream in(at);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(dir_ / "four.json"), read(dir_ / "one.json"));
+    args.erase(args.begin() + 4);  // the file: from standard input instead
+    RunOptions options;
+    options.args = args;
+    options.input_path = path.c_str();
+    const ProgramRun piped = run_tarnwick_with("", options);
+    EXPECT_EQ(piped.status, one.status);
+    EXPECT_TRUE(piped.output == one.output) << "the output differs, from standard input";
   }
 }
 

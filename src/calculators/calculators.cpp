@@ -287,6 +287,49 @@ const CalculatorSpec* find_calculator(std::string_view name) {
   return nullptr;
 }
 
+std::optional<std::size_t> input_index(const CalculatorSpec& calculator, std::string_view name) {
+  const std::string wanted = normal_name(name);
+  for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
+    if (column_name(calculator.inputs[k]) == wanted) return k;
+  }
+  return std::nullopt;
+}
+
+bool reading_in_range(const CalculatorSpec& calculator, std::size_t input, const Reading& reading) {
+  const InputSpec& spec = calculator.inputs[input];
+  if (spec.rejection == Rejection::NONE) return true;
+  // Air at 20 C, calm, at sea level, half saturated: a row that every
+  // calculation takes, so that only `reading` can be refused.
+  std::array<Reading, MAX_INPUTS> row{};
+  bool alternative_given = false;
+  for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
+    const InputSpec& other = calculator.inputs[k];
+    if (other.alternative && (spec.alternative || alternative_given)) continue;
+    alternative_given = alternative_given || other.alternative;
+    switch (other.quantity) {
+      case Quantity::TEMPERATURE:
+        row[k] = {ReadingStatus::OK, Real{20.0F}, Unit::CELSIUS, Real{20.0F}};
+        break;
+      case Quantity::WIND_SPEED:
+        row[k] = {ReadingStatus::OK, Real{0.0F}, Unit::MPH, Real{0.0F}};
+        break;
+      case Quantity::PRESSURE:
+        row[k] = {ReadingStatus::OK, Real{1013.25F}, Unit::MB, Real{1013.25F}};
+        break;
+      case Quantity::ELEVATION:
+        row[k] = {ReadingStatus::OK, Real{0.0F}, Unit::METRES, Real{0.0F}};
+        break;
+      case Quantity::HUMIDITY:
+        row[k] = {ReadingStatus::OK, Real{50.0F}, Unit::PERCENT, Real{50.0F}};
+        break;
+    }
+  }
+  row[input] = reading;
+  Outcome outcome;
+  calculator.make_calculation()->calculate(std::span(row).first(calculator.inputs.size()), outcome);
+  return outcome.rejected != static_cast<int>(input);
+}
+
 std::string normal_name(std::string_view name) {
   std::string result(name);
   for (char& c : result) {

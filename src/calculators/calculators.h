@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -103,6 +104,16 @@ std::span<const CalculatorSpec> all_calculators();
 const CalculatorSpec& calculator(CalculatorId id);
 // By name or alias.
 const CalculatorSpec* find_calculator(std::string_view name);
+
+// The input of that name (an option without its dashes or a column name,
+// "-" and "_" and letter case free), without a unit suffix.
+std::optional<std::size_t> input_index(const CalculatorSpec& calculator, std::string_view name);
+
+// Whether the calculator takes `reading` (read without a problem) for its
+// input `input`, as its dialogue would: false for one that the dialogue
+// asks for again. Found by the calculation itself, on a row of ordinary
+// readings for the other inputs.
+bool reading_in_range(const CalculatorSpec& calculator, std::size_t input, const Reading& reading);
 
 // A column or option name made comparable: letter case folded, "-" and "_"
 // the same.

@@ -49,8 +49,14 @@ Reading read_value(std::string_view text, Quantity quantity, Unit default_unit) 
   }
   if (number.status == AnswerStatus::OVERFLOW) return {ReadingStatus::OUT_OF_RANGE, Real{}, unit};
   if (quantity == Quantity::HUMIDITY) unit = Unit::PERCENT;
-  if (unit == Unit::NONE) return {ReadingStatus::NO_UNIT, number.value, Unit::NONE};
-  return {ReadingStatus::OK, number.value, unit};
+  if (unit == Unit::NONE) return {ReadingStatus::NO_UNIT, number.value, Unit::NONE, number.value};
+  const Conversion& conversion = conversion_of(unit);
+  if (conversion.operation != Conversion::Operation::NONE) {
+    const std::optional<Real> value = converted(number.value, conversion);
+    if (!value) return {ReadingStatus::OUT_OF_RANGE, Real{}, unit, number.value};
+    return {ReadingStatus::OK, *value, conversion.scale, number.value};
+  }
+  return {ReadingStatus::OK, number.value, unit, number.value};
 }
 
 bool is_missing(std::string_view cell) {

@@ -18,11 +18,16 @@ struct Reading {
   ReadingStatus status = ReadingStatus::EMPTY;
   Real value{};
   Unit unit = Unit::NONE;
+  // The number as the text wrote it, before a conversion to `unit`.
+  Real written{};
 };
 
 // Reads "68F", "1013.2 mb", "60%". Without a unit of its own the value takes
 // `default_unit`; NO_UNIT when that is NONE too and the quantity needs one.
 // A number too large for a Real is OUT_OF_RANGE (the prompt would ask again).
+// A unit with a conversion ("293.15K", "12kt") gives the converted reading
+// and the scale it reaches (Celsius, km/h); OUT_OF_RANGE where the converted
+// value is too large for a Real.
 Reading read_value(std::string_view text, Quantity quantity, Unit default_unit);
 
 // Blank cells and pandas' default missing-value tokens ("NA", "NaN", "NULL", ...).

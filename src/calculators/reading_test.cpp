@@ -41,7 +41,8 @@ TEST(Reading, NumberBlanksAndUnit) {
            ValueCase{"", T, Unit::FAHRENHEIT, ReadingStatus::EMPTY, 0.0F, N},
            ValueCase{" \t", T, Unit::FAHRENHEIT, ReadingStatus::EMPTY, 0.0F, N},
            ValueCase{"68", T, N, ReadingStatus::NO_UNIT, 68.0F, N},
-           ValueCase{"68K", T, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
+           ValueCase{"68X", T, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
+           ValueCase{"68R", T, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
            ValueCase{"2D", T, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
            ValueCase{"68mph", T, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
            ValueCase{"abc", T, Unit::FAHRENHEIT, ReadingStatus::NOT_A_NUMBER, 0.0F, N},
@@ -60,6 +61,42 @@ TEST(Reading, NumberBlanksAndUnit) {
       EXPECT_EQ(r.unit, c.unit) << c.text;
     }
   }
+}
+
+// Knots and kelvin reach the calculators as km/h and Celsius: the reading
+// times 1.852 or less 273.15, both floats, worked out exactly and rounded
+// once. 293.15 and 273.15 as floats are 9605939 and 8950579 units of 2^-15,
+// 20 apart exactly; 10 times 1.85199999809... rounds to the float of 18.52.
+TEST(Reading, KnotsAndKelvinConvertedBeforeTheCalculation) {
+  constexpr auto T = Quantity::TEMPERATURE;
+  constexpr auto W = Quantity::WIND_SPEED;
+  constexpr auto N = Unit::NONE;
+  constexpr auto OK = ReadingStatus::OK;
+  for (const ValueCase& c : {
+           ValueCase{"293.15K", T, N, OK, 20.0F, Unit::CELSIUS},
+           ValueCase{"298.15 k", T, N, OK, 25.0F, Unit::CELSIUS},
+           ValueCase{"0K", T, N, OK, -273.15F, Unit::CELSIUS},
+           ValueCase{"293.15", T, Unit::KELVIN, OK, 20.0F, Unit::CELSIUS},
+           ValueCase{"293.15F", T, Unit::KELVIN, OK, 293.15F, Unit::FAHRENHEIT},
+           ValueCase{"10kt", W, N, OK, 18.52F, Unit::KMH},
+           ValueCase{"10 KN", W, N, OK, 18.52F, Unit::KMH},
+           ValueCase{"10 knots", W, N, OK, 18.52F, Unit::KMH},
+           ValueCase{"0kt", W, N, OK, 0.0F, Unit::KMH},
+           ValueCase{"-1kt", W, N, OK, -1.852F, Unit::KMH},
+           // 3e38 knots is more km/h than a Real holds.
+           ValueCase{"3e38kt", W, N, ReadingStatus::OUT_OF_RANGE, 0.0F, N},
+           ValueCase{"10K", W, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
+           ValueCase{"10kt", T, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
+       }) {
+    const Reading r = read_value(c.text, c.quantity, c.default_unit);
+    EXPECT_EQ(r.status, c.status) << '"' << c.text << '"';
+    if (c.status == OK) {
+      EXPECT_EQ(r.value.value(), c.value) << c.text;
+      EXPECT_EQ(r.unit, c.unit) << c.text;
+    }
+  }
+  EXPECT_EQ(unit_suffix("k", T), Unit::KELVIN);
+  EXPECT_EQ(unit_suffix("knots", W), Unit::KNOTS);
 }
 
 TEST(Reading, PandasMissingTokensAndBlanks) {

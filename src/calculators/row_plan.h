@@ -1,31 +1,68 @@
 // Reading rows of observations by the calculator table: which column feeds
-// which input, in which unit, what the results are called, and a row's
-// cells into readings or the row's problem. The batch filter plans a CSV
-// header with it; any face with named columns can.
+// which input, in which unit, which inputs take one reading for every row,
+// which cells stand for a missing value, what the results are called, and a
+// row's cells into readings or the row's problem. The batch filter plans a
+// CSV header with it; any face with named columns can.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "calculators/calculators.h"
+#include "calculators/missing_values.h"
+#include "calculators/option_forms.h"
+#include "calculators/result_columns.h"
 
 namespace tarnwick {
 
+// A reading that every row takes, with its text as the user gave it.
+struct ConstantReading {
+  Reading reading;
+  std::string text;
+};
+
+// What a face says about its columns beyond their names.
+struct ColumnOptions {
+  // The unit of an input's column where neither its name nor its cells
+  // carry one (--units); NONE where not given.
+  std::array<Unit, MAX_INPUTS> units{};
+  // The column named for an input (--map), matched exactly first, then as
+  // the header's own names match; empty where the names decide.
+  std::array<std::string, MAX_INPUTS> columns;
+  // A reading that every row takes for an input, in place of a column.
+  std::array<std::optional<ConstantReading>, MAX_INPUTS> constants;
+  MissingValues missing;
+  // The results to write, in order; all of them where empty.
+  std::vector<ResultChoice> results;
+  std::string status_column = "status";
+  const OptionForms* forms = &command_line_forms();
+};
+
 struct ColumnPlan {
-  std::vector<std::string> names;         // as the header writes them
-  std::array<int, MAX_INPUTS> column{};   // the column of each input, or -1
-  std::array<Unit, MAX_INPUTS> unit{};    // the unit a column name or --units gives
-  std::vector<std::string> result_names;  // the output's result columns
+  std::vector<std::string> names;            // as the header writes them
+  std::array<int, MAX_INPUTS> column{};      // the column of each input, or -1
+  std::array<Unit, MAX_INPUTS> unit{};       // the unit a column name or --units gives
+  std::vector<std::string> result_names;     // each result's column name, in the report's order
+  std::vector<ResultColumn> result_columns;  // the ones written, in their order
+  std::string status_column = "status";
   std::size_t expected_fields = 0;
   // The inputs that have a column, in the order of their columns, so that
   // the first problem named is the first in the row.
   std::array<std::size_t, MAX_INPUTS> order{};
   std::size_t used = 0;
   bool alternatives = false;
+  // The inputs that take one reading for every row, and their readings.
+  std::array<std::optional<Reading>, MAX_INPUTS> constant{};
+  std::array<std::size_t, MAX_INPUTS> constant_inputs{};
+  std::size_t constants = 0;
+  MissingValues missing;
+  const OptionForms* forms = &command_line_forms();
 };
 
 struct PlannedColumns {
@@ -33,12 +70,35 @@ struct PlannedColumns {
   std::string error;  // a usage message; empty when the columns will do
 };
 
-// Matches `names` to the calculator's inputs (letter case, "-" and "_" and
-// surrounding blanks free, a unit suffix after "_"), takes each unit from
-// the name or else from `units` (by input, NONE where not given), and names
-// the result columns, a result named like an input column taking "_report".
+// Matches `names` to the calculator's inputs: a column that `options` names
+// for an input, else one named like the input (letter case, "-" and "_" and
+// surrounding blanks free) with or without a unit ("dew_point_f",
+// "temperature (F)"). Each column's unit comes from `options.units`, else
+// from its name; the two disagreeing is an error. Names the result columns
+// (a result named like an input column takes "_report", unless renamed) and
+// checks that none is named like an input column or another output column.
+PlannedColumns plan_columns(const CalculatorSpec& calculator, std::vector<std::string> names,
+                            const ColumnOptions& options);
+// The same with units alone, as the columns were planned before the other
+// options existed.
 PlannedColumns plan_columns(const CalculatorSpec& calculator, std::vector<std::string> names,
                             std::span<const Unit> units);
+
+// The kinds of problem a row can have, for counting them.
+enum class ProblemKind : std::uint8_t {
+  MISSING,
+  NOT_A_NUMBER,
+  UNKNOWN_UNIT,
+  NO_UNIT,
+  OUT_OF_RANGE,
+  ALTERNATIVES,  // both or neither of Air Properties' humidity readings
+  FAULT,
+  FIELDS,          // too few or too many fields (a face's own)
+  UNCLOSED_QUOTE,  // a quote still open at the end of the input (a face's own)
+};
+inline constexpr std::size_t PROBLEM_KINDS = 9;
+// "missing", "not a number", ..., "unclosed quote".
+std::string_view problem_kind_name(ProblemKind kind);
 
 // What is wrong with a row. `input` is the input whose column is at fault,
 // or -1 for the row as a whole.
@@ -46,6 +106,7 @@ struct RowProblem {
   int input = -1;
   std::size_t column = 0;
   std::string message;  // as the status cell says it
+  ProblemKind kind = ProblemKind::FAULT;
 };
 
 // A row's cells into `readings`, one for each input; false with `problem`
@@ -64,6 +125,11 @@ class RowReader {
       const auto column = static_cast<std::size_t>(plan_.column[k]);
       if (!read_cell(k, cell(column), readings[k], alternatives, problem)) return false;
     }
+    for (std::size_t n = 0; n < plan_.constants; ++n) {
+      const std::size_t k = plan_.constant_inputs[n];
+      readings[k] = *plan_.constant[k];
+      if (calculator_.inputs[k].alternative) ++alternatives;
+    }
     return !plan_.alternatives || alternatives == 1 || alternatives_given(alternatives, problem);
   }
 
@@ -71,14 +137,30 @@ class RowReader {
   // would have asked for it again), quoting its cell.
   RowProblem rejected(int input, std::string_view text) const;
 
+  // A usage message when a column that needs a unit has none from its name
+  // or the options, and the first row's cell is a number without one
+  // either; empty otherwise (later cells without a unit are row problems).
+  template <typename Cell>
+  std::string unit_problem(Cell&& cell) const {
+    for (std::size_t n = 0; n < plan_.used; ++n) {
+      const std::size_t k = plan_.order[n];
+      const auto column = static_cast<std::size_t>(plan_.column[k]);
+      std::string message = unit_problem_of(k, cell(column));
+      if (!message.empty()) return message;
+    }
+    return {};
+  }
+
  private:
   // The common case inline: a cell that reads as it should.
   bool read_cell(std::size_t k, std::string_view text, Reading& reading, int& alternatives,
                  RowProblem& problem) const {
     const InputSpec& input = calculator_.inputs[k];
-    if (!is_missing(text)) {
+    const MissingValues& missing = plan_.missing;
+    if (!missing.matches_text(text)) {
       reading = read_value(text, input.quantity, plan_.unit[k]);
-      if (reading.status == ReadingStatus::OK) {
+      if (reading.status == ReadingStatus::OK &&
+          !(missing.has_numeric_codes() && missing.matches_number(text, reading))) {
         if (input.alternative) ++alternatives;
         return true;
       }
@@ -90,6 +172,7 @@ class RowReader {
   bool unread_cell(std::size_t k, std::string_view text, Reading& reading,
                    RowProblem& problem) const;
   bool alternatives_given(int alternatives, RowProblem& problem) const;
+  std::string unit_problem_of(std::size_t k, std::string_view text) const;
 
   const CalculatorSpec& calculator_;
   const ColumnPlan& plan_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "cli/parallel_batch.h"
 #include "cli/progress.h"
 #include "cli/result_row.h"
+#include "cli/summary.h"
 #include "status/exit_status.h"
 
 namespace tarnwick {
@@ -27,7 +29,7 @@ class Batch {
         calculator_(*line.command),
         calculation_(calculation),
         files_(files),
-        reader_(files.input, line.delimiter),
+        reader_(files.input, line.delimiter, std::size_t{256} << 10, files.compression),
         out_(out),
         prefix_("tarnwick " + std::string(calculator_.name) + ": ") {
     readings_.resize(calculator_.inputs.size());
@@ -37,20 +39,20 @@ class Batch {
   Batch(const Batch& batch, Calculation& calculation, Output& out)
       : Batch(batch.line_, calculation, batch.files_, out) {
     plan_ = batch.plan_;
-    results_.emplace(calculator_, plan_.result_names, line_.delimiter);
+    results_.emplace(calculator_, plan_.result_columns, plan_.status_column, line_.delimiter);
   }
 
   int run();
   void filter_block(std::vector<char>& bytes, std::size_t size, bool input_start, BlockSink& sink);
+  // Writes the run's summary, where one is asked for; returns the status.
+  int summarize(int status);
 
  private:
   bool plan(std::vector<std::string> names);
+  bool start_output(std::string_view raw_header);
   void write_header(std::string_view raw_header);
-  // The record read as a row: filtered and written; false for a line with
-  // nothing on it, which is no row.
-  bool filter_record();
-  CsvReader::Result filter_rows(Progress& progress);
-  ParallelEnd filter_rows_in_parallel(std::size_t jobs, Progress& progress);
+  // The rows after the first on `jobs` threads; returns the status.
+  int filter_rows_in_parallel(std::size_t jobs, Progress& progress);
   void tell_problem(std::uint64_t line, std::string_view text) const {
     tell(files_.errors, line_.file + ":" + std::to_string(line) + ": " + std::string(text));
   }
@@ -58,7 +60,10 @@ class Batch {
   void row_problem(const RowProblem& problem);
   void write_csv_row();
   void write_json_row();
-  void usage(const std::string& message) { tell(files_.errors, prefix_ + message + "\n"); }
+  void usage(const std::string& message) {
+    stopped_ = message;
+    tell(files_.errors, prefix_ + message + "\n");
+  }
   std::string_view cell(std::size_t column) const {
     return column < reader_.field_count() ? reader_.field(column) : std::string_view();
   }
@@ -80,17 +85,35 @@ class Batch {
   std::uint64_t problems_ = 0;
   std::uint64_t fitting_ = 0;  // rows with the field count of the columns
   std::string problem_text_;
+  RunCounts counts_;
+  std::string stopped_;        // what ended the run early
   BlockSink* sink_ = nullptr;  // a worker's, for the block being filtered
 };
 
 // Plans the header's columns; a mistake is a usage error, before any output.
 bool Batch::plan(std::vector<std::string> names) {
-  PlannedColumns planned = plan_columns(calculator_, std::move(names), line_.units);
+  PlannedColumns planned = plan_columns(calculator_, std::move(names), column_options(line_));
   if (!planned.error.empty()) {
     usage(planned.error);
     return false;
   }
   plan_ = std::move(planned.plan);
+  return true;
+}
+
+// The first row shows whether a column without a unit in its name or the
+// options has one in its cells: a number without one is a usage error,
+// before any output. Then the header goes out.
+bool Batch::start_output(std::string_view raw_header) {
+  const std::string problem =
+      RowReader(calculator_, plan_).unit_problem([this](std::size_t column) {
+        return cell(column);
+      });
+  if (!problem.empty()) {
+    usage(problem);
+    return false;
+  }
+  write_header(raw_header);
   return true;
 }
 
@@ -112,6 +135,7 @@ void Batch::write_header(std::string_view raw_header) {
 void Batch::row_problem(const RowProblem& problem) {
   status_ = problem.message;
   ++problems_;
+  counts_.problem(problem.kind, reader_.line());
   if (problems_ > ROW_PROBLEMS_SHOWN) return;
   problem_text_.clear();
   if (problem.input >= 0) problem_text_ += plan_.names[problem.column] + ": ";
@@ -139,11 +163,12 @@ void Batch::process_row() {
       message +=
           ": \"" + std::string(raw.substr(reader_.raw_end(plan_.expected_fields - 1) + 1)) + "\"";
     }
-    row_problem({-1, 0, message});
+    row_problem({-1, 0, message, ProblemKind::FIELDS});
     return;
   }
   if (reader_.unclosed_quote()) {
-    row_problem({-1, 0, "a quote is not closed before the end of the input"});
+    row_problem(
+        {-1, 0, "a quote is not closed before the end of the input", ProblemKind::UNCLOSED_QUOTE});
     return;
   }
   const RowReader rows(calculator_, plan_);
@@ -157,7 +182,7 @@ void Batch::process_row() {
         outcome_.rejected,
         cell(static_cast<std::size_t>(plan_.column[static_cast<std::size_t>(outcome_.rejected)]))));
   } else if (outcome_.faulted()) {
-    row_problem({-1, 0, outcome_.fault.text()});
+    row_problem({-1, 0, outcome_.fault.text(), ProblemKind::FAULT});
   }
 }
 
@@ -191,43 +216,31 @@ void Batch::write_json_row() {
   out_.write("}\n");
 }
 
-bool Batch::filter_record() {
-  // A line with nothing on it is no row, as for pandas.
-  if (reader_.raw().empty() && reader_.field_count() == 1) return false;
-  ++rows_;
-  process_row();
-  if (line_.format == Format::JSON) {
-    write_json_row();
-  } else {
-    write_csv_row();
-  }
-  return true;
-}
-
-// The rows on this thread: how the input ended.
-CsvReader::Result Batch::filter_rows(Progress& progress) {
-  for (;;) {
-    const CsvReader::Result result = reader_.next();
-    if (result != CsvReader::Result::RECORD) return result;
-    if (filter_record()) progress.row(rows_, reader_.bytes_read());
-  }
-}
-
 void Batch::filter_block(std::vector<char>& bytes, std::size_t size, bool input_start,
                          BlockSink& sink) {
   reader_.read_block(bytes, size, input_start);
   sink_ = &sink;
   rows_ = problems_ = fitting_ = 0;
+  counts_ = RunCounts{};
   while (reader_.next() == CsvReader::Result::RECORD) {
-    if (filter_record()) sink.row_written(out_);
+    // A line with nothing on it is no row, as for pandas.
+    if (reader_.raw().empty() && reader_.field_count() == 1) continue;
+    ++rows_;
+    process_row();
+    if (line_.format == Format::JSON) {
+      write_json_row();
+    } else {
+      write_csv_row();
+    }
+    sink.row_written(out_);
   }
-  sink.finish({rows_, problems_, fitting_}, reader_.next_line() - 1);
+  sink.finish({rows_, problems_, fitting_, counts_}, reader_.next_line() - 1);
   reader_.read_block(bytes, 0, false);
 }
 
 class BatchWorker : public BlockFilter {
  public:
-  explicit BatchWorker(const Batch& batch, const CalculatorSpec& calculator)
+  BatchWorker(const Batch& batch, const CalculatorSpec& calculator)
       : calculation_(calculator.make_calculation()),
         out_(Output::MEMORY, BlockSink::OUTPUT_BYTES),
         batch_(batch, *calculation_, out_) {}
@@ -243,12 +256,12 @@ class BatchWorker : public BlockFilter {
   Batch batch_;
 };
 
-ParallelEnd Batch::filter_rows_in_parallel(std::size_t jobs, Progress& progress) {
-  const std::string_view unread = reader_.unread();
+int Batch::filter_rows_in_parallel(std::size_t jobs, Progress& progress) {
   ParallelInput input;
   input.fd = files_.input;
+  input.source = &reader_.source();
   input.delimiter = line_.delimiter;
-  input.unread = unread;
+  input.unread = reader_.unread();
   input.ended = reader_.input_ended();
   input.input_start = reader_.at_input_start();
   input.line = reader_.next_line();
@@ -257,12 +270,31 @@ ParallelEnd Batch::filter_rows_in_parallel(std::size_t jobs, Progress& progress)
   run.jobs = jobs;
   if (files_.block_bytes != 0) run.block_bytes = files_.block_bytes;
   run.make_filter = [this] { return std::make_unique<BatchWorker>(*this, calculator_); };
-  run.problems_told = ROW_PROBLEMS_SHOWN;
+  run.problems_told = problems_ < ROW_PROBLEMS_SHOWN ? ROW_PROBLEMS_SHOWN - problems_ : 0;
   run.tell_problem = [this](std::uint64_t line, std::string_view text) {
     tell_problem(line, text);
   };
-  run.progress = [&progress](std::uint64_t rows, std::uint64_t bytes) { progress.at(rows, bytes); };
-  return run_parallel(input, run, out_);
+  run.progress = [this, &progress](std::uint64_t rows, std::uint64_t bytes) {
+    progress.at(rows_ + rows, bytes);
+  };
+  const ParallelEnd end = run_parallel(input, run, out_);
+  rows_ += end.counts.rows;
+  problems_ += end.counts.problems;
+  fitting_ += end.counts.fitting;
+  counts_.add(end.counts.kinds, 1);
+  if (end.result == CsvReader::Result::READ_ERROR) {
+    progress.finish();
+    usage("cannot read '" + line_.file +
+          "': " + CsvReader::error_text(end.error, end.problem, end.line));
+    return EXIT_USAGE;
+  }
+  if (end.result == CsvReader::Result::TOO_LONG) {
+    progress.finish();
+    usage(line_.file + ":" + std::to_string(end.line) +
+          ": a record longer than 64 MiB (a quote not closed?); stopped there");
+    return EXIT_USAGE;
+  }
+  return EXIT_OK;
 }
 
 int Batch::run() {
@@ -270,7 +302,7 @@ int Batch::run() {
   if (line_.header) {
     const CsvReader::Result first = reader_.next();
     if (first == CsvReader::Result::READ_ERROR) {
-      usage("cannot read '" + line_.file + "': " + std::strerror(reader_.error()));
+      usage("cannot read '" + line_.file + "': " + reader_.error_text());
       return EXIT_USAGE;
     }
     if (first != CsvReader::Result::RECORD) {
@@ -285,44 +317,51 @@ int Batch::run() {
   } else if (!plan(line_.columns)) {
     return EXIT_USAGE;
   }
-  results_.emplace(calculator_, plan_.result_names, line_.delimiter);
-  write_header(raw_header);
+  results_.emplace(calculator_, plan_.result_columns, plan_.status_column, line_.delimiter);
   if (line_.header_only) {
+    write_header(raw_header);
     if (out_.flush()) return EXIT_OK;
     usage(std::string("cannot write the output: ") + std::strerror(out_.error()));
     return EXIT_OUTPUT_FAILED;
   }
 
-  Progress progress(files_.errors, files_.progress, files_.input_bytes);
-  CsvReader::Result end = CsvReader::Result::END;
-  int read_error = 0;
-  std::uint64_t end_line = 0;
   const std::size_t jobs = line_.jobs == 0 ? available_cpus() : line_.jobs;
-  if (jobs > 1) {
-    const ParallelEnd parallel = filter_rows_in_parallel(jobs, progress);
-    end = parallel.result;
-    read_error = parallel.error;
-    end_line = parallel.line;
-    rows_ = parallel.counts.rows;
-    problems_ = parallel.counts.problems;
-    fitting_ = parallel.counts.fitting;
-  } else {
-    end = filter_rows(progress);
-    read_error = reader_.error();
-    end_line = reader_.line();
-  }
+  Progress progress(files_.errors, files_.progress, files_.input_bytes);
   int status = EXIT_OK;
-  if (end == CsvReader::Result::READ_ERROR) {
-    progress.finish();
-    usage("cannot read '" + line_.file + "': " + std::strerror(read_error));
-    status = EXIT_USAGE;
-  } else if (end == CsvReader::Result::TOO_LONG) {
-    progress.finish();
-    usage(line_.file + ":" + std::to_string(end_line) +
-          ": a record longer than 64 MiB (a quote not closed?); stopped there");
-    status = EXIT_USAGE;
+  for (;;) {
+    const CsvReader::Result result = reader_.next();
+    if (result == CsvReader::Result::END) break;
+    if (result == CsvReader::Result::READ_ERROR) {
+      progress.finish();
+      usage("cannot read '" + line_.file + "': " + reader_.error_text());
+      status = EXIT_USAGE;
+      break;
+    }
+    if (result == CsvReader::Result::TOO_LONG) {
+      progress.finish();
+      usage(line_.file + ":" + std::to_string(reader_.line()) +
+            ": a record longer than 64 MiB (a quote not closed?); stopped there");
+      status = EXIT_USAGE;
+      break;
+    }
+    // A line with nothing on it is no row, as for pandas.
+    if (reader_.raw().empty() && reader_.field_count() == 1) continue;
+    if (++rows_ == 1 && !start_output(raw_header)) return EXIT_USAGE;
+    process_row();
+    if (line_.format == Format::JSON) {
+      write_json_row();
+    } else {
+      write_csv_row();
+    }
+    progress.row(rows_, reader_.input_bytes());
+    // The first row has started the output; the rest go to the threads.
+    if (jobs > 1) {
+      status = filter_rows_in_parallel(jobs, progress);
+      break;
+    }
   }
   progress.finish();
+  if (rows_ == 0) write_header(raw_header);
   if (problems_ > ROW_PROBLEMS_SHOWN) {
     tell(files_.errors,
          "tarnwick: " + std::to_string(problems_ - ROW_PROBLEMS_SHOWN) + " more row problems\n");
@@ -345,10 +384,21 @@ int Batch::run() {
 
 }  // namespace
 
+int Batch::summarize(int status) {
+  if (files_.summary < 0) return status;
+  counts_.rows = rows_;
+  if (write_summary(files_.summary, calculator_, line_.file, counts_, status, stopped_)) {
+    return status;
+  }
+  tell(files_.errors, prefix_ + "cannot write the summary '" + line_.summary +
+                          "': " + std::strerror(errno) + "\n");
+  return EXIT_OUTPUT_FAILED;
+}
+
 int run_batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files) {
   Output out(files.output);
   Batch batch(line, calculation, files, out);
-  return batch.run();
+  return batch.summarize(batch.run());
 }
 
 }  // namespace tarnwick

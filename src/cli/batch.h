@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "calculators/calculators.h"
+#include "cli/input_source.h"
 #include "cli/options.h"
 
 namespace tarnwick {
@@ -17,6 +18,9 @@ struct BatchFiles {
   int errors = 2;
   bool progress = false;          // show the progress line
   std::uint64_t input_bytes = 0;  // the input file's size, for the percentage
+  // GZIP for a FILE named .gz; otherwise gzip data is known by its first bytes.
+  InputSource::Compression compression = InputSource::Compression::DETECT;
+  int summary = -1;  // where the run's summary goes, or -1
   // With --jobs: the blocks the input is cut into, 0 for the usual size
   // (tests cut small blocks, to cut at many places).
   std::size_t block_bytes = 0;

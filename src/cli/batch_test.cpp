@@ -57,7 +57,7 @@ std::string contents(int fd) {
 }
 
 BatchRun run(const std::string& input, std::vector<std::string_view> options = {},
-             int output_fd = -1) {
+             int output_fd = -1, std::string* summary = nullptr) {
   std::vector<std::string_view> args{"rh", "--batch"};
   args.insert(args.end(), options.begin(), options.end());
   const ParsedCommandLine parsed = parse_command_line(args);
@@ -68,8 +68,13 @@ BatchRun run(const std::string& input, std::vector<std::string_view> options = {
   lseek(files.input, 0, SEEK_SET);
   files.output = output_fd >= 0 ? output_fd : memfd_create("out", 0);
   files.errors = memfd_create("err", 0);
+  if (summary != nullptr) files.summary = memfd_create("summary", 0);
   Difference calculation;
   BatchRun result{run_batch(parsed.line, calculation, files), "", contents(files.errors)};
+  if (summary != nullptr) {
+    *summary = contents(files.summary);
+    close(files.summary);
+  }
   if (output_fd < 0) {
     result.output = contents(files.output);
     close(files.output);
@@ -88,7 +93,7 @@ TEST(Batch, EveryRowInPlaceWithResultsOrItsProblem) {
           "d,999,1\n"
           "e, 20 C ,50\n"
           "f,68,-200\n"
-          "g,68K,1\n"
+          "g,68X,1\n"
           "h,70\n"
           "i,70,60,x,\"y\"\n"
           "\n"
@@ -102,7 +107,7 @@ TEST(Batch, EveryRowInPlaceWithResultsOrItsProblem) {
             "d,999,1,,Overflow in saturation vapour pressure\n"
             "e, 20 C ,50,18.00,\n"
             "f,68,-200,,\"out of range: dew_point: \"\"-200\"\"\"\n"
-            "g,68K,1,,\"unknown unit: temperature: \"\"68K\"\"\"\n"
+            "g,68X,1,,\"unknown unit: temperature: \"\"68X\"\"\"\n"
             "h,70,,,\"fields: 2, expected 3\"\n"
             "i,70,60,,\"fields: 5, expected 3: \"\"x,\"\"y\"\"\"\"\"\n"
             "last,1,2,,\"fields: 4, expected 3: \"\"\"\"\"\n");
@@ -111,20 +116,22 @@ TEST(Batch, EveryRowInPlaceWithResultsOrItsProblem) {
             "-:4: Dew-Point_F: missing: dew_point\n"
             "-:5: Overflow in saturation vapour pressure\n"
             "-:7: Dew-Point_F: out of range: dew_point: \"-200\"\n"
-            "-:8: temperature_f: unknown unit: temperature: \"68K\"\n"
+            "-:8: temperature_f: unknown unit: temperature: \"68X\"\n"
             "-:9: fields: 2, expected 3\n"
             "-:10: fields: 5, expected 3: \"x,\"y\"\"\n"
             "-:12: fields: 4, expected 3: \"\"\n");
 }
 
+// The first row's cell carries the dew point's unit; a later cell without
+// one is that row's problem.
 TEST(Batch, UnitsFromOptionsOrCellsAndTheFirstProblemInColumnOrder) {
-  const BatchRun r = run("dew_point,temperature\n50,68F\n10C,68\nx,y\n",
+  const BatchRun r = run("dew_point,temperature\n10C,68\n50,68F\nx,y\n",
                          {"--units", "temperature=C", "--row-errors-ok"});
   EXPECT_EQ(r.status, EXIT_OK);
   EXPECT_EQ(r.output,
             "dew_point,temperature,relative_humidity_pct,status\n"
-            "50,68F,,\"no unit: dew_point: \"\"50\"\"\"\n"
             "10C,68,104.40,\n"
+            "50,68F,,\"no unit: dew_point: \"\"50\"\"\"\n"
             "x,y,,\"not a number: dew_point: \"\"x\"\"\"\n");
 }
 
@@ -143,6 +150,71 @@ TEST(Batch, ByteOrderMarkDelimiterAndJsonLines) {
             "\"relative_humidity_pct\":18.00,\"status\":null}\n"
             "{\"temperature_f\":\"68\",\"dew_point_f\":\"null\",\"note\":\"q\","
             "\"relative_humidity_pct\":null,\"status\":\"missing: dew_point\"}\n");
+}
+
+// Files as they come: columns by any name, missing-value codes of their
+// own, a reading for every row, the results chosen and renamed.
+TEST(Batch, MappedColumnsCodesConstantsAndChosenResults) {
+  const BatchRun r =
+      run("stn,tmpf,note\n"
+          "a,68,x\n"
+          "b,-9999.0,M\n"
+          "c,M,\n"
+          "d,NA,\n"
+          "e,293.15K,\n",
+          {"--map", "temperature=TMPF", "--units", "temperature=F", "--na-values", "-9999,M",
+           "--no-default-na", "--dew-point", "50F", "--results", "relative_humidity_pct=difference",
+           "--status-column", "why"});
+  EXPECT_EQ(r.status, EXIT_NO_RESULT);
+  EXPECT_EQ(r.output,
+            "stn,tmpf,note,difference,why\n"
+            "a,68,x,18.00,\n"
+            "b,-9999.0,M,,missing: temperature\n"
+            "c,M,,,missing: temperature\n"
+            "d,NA,,,\"not a number: temperature: \"\"NA\"\"\"\n"
+            "e,293.15K,,18.00,\n");
+  EXPECT_EQ(r.errors,
+            "-:3: tmpf: missing: temperature\n"
+            "-:4: tmpf: missing: temperature\n"
+            "-:5: tmpf: not a number: temperature: \"NA\"\n");
+}
+
+// Mistakes that only the header or the first row shows are usage errors
+// too, before any output.
+TEST(Batch, MistakesOfTheOptionsAgainstTheColumnsComeBeforeAnyOutput) {
+  struct Case {
+    const char* input;
+    std::vector<std::string_view> options;
+    const char* message;
+  };
+  for (const Case& c : {
+           Case{"temperature,dew_point_f\n68,50\n",
+                {},
+                "the column 'temperature' gives temperature without a unit: none in its name, "
+                "its first row's cell \"68\" has none"},
+           Case{"tmpf,dwpf\n68,50\n",
+                {"--map", "temperature=tmp,dew_point=dwpf"},
+                "--map temperature=tmp: no column 'tmp'; the columns are tmpf, dwpf; the "
+                "closest: tmpf"},
+           Case{"temperature_f,dew_point_f\n68,50\n",
+                {"--dew-point", "50F"},
+                "--dew-point 50F gives every row's dew_point, and so does the column "
+                "'dew_point_f'"},
+           Case{"temperature_f,dew_point_f,relative_humidity_pct,status\n1,2,3,\n",
+                {},
+                "name the result otherwise with --results relative_humidity_pct=NEW"},
+           Case{"temperature_f,dew_point_f,status\n1,2,\n",
+                {},
+                "name the status column otherwise with --status-column rh_status"},
+           Case{"temperature_f,dew_point_f,note\n1,2,\n",
+                {"--status-column", "Note"},
+                "the input already has a column 'note'"},
+       }) {
+    const BatchRun r = run(c.input, c.options);
+    EXPECT_EQ(r.status, EXIT_USAGE) << c.input;
+    EXPECT_EQ(r.output, "") << c.input;
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+  }
 }
 
 TEST(Batch, HeaderlessInAndOut) {
@@ -170,6 +242,43 @@ TEST(Batch, HeaderMistakesAreUsageErrorsBeforeAnyOutput) {
     EXPECT_EQ(r.output, "") << c.input;
     EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
   }
+}
+
+// Every kind of problem counted with the line of its first row; a kind
+// that no row had is there with a count of 0.
+TEST(Batch, TheSummaryCountsRowsByTheirProblems) {
+  std::string summary;
+  const BatchRun r =
+      run("temperature_f,dew_point_f\n"
+          "68,50\n"
+          "x,1\n"
+          "999,1\n"
+          "\n"
+          "68,NA\n"
+          "68,-200\n"
+          "1\n"
+          "68,\n"
+          "2,1X\n"
+          "3,\"1",
+          {"--summary", "ignored.json", "--row-errors-ok"}, -1, &summary);
+  EXPECT_EQ(r.status, EXIT_OK);
+  EXPECT_EQ(summary,
+            "{\"command\":\"relative-humidity\",\"file\":\"-\",\"status\":0,\"rows\":9,"
+            "\"rows_with_results\":1,\"rows_with_problems\":8,\"problems\":{"
+            "\"missing\":{\"rows\":2,\"first_line\":6},"
+            "\"not a number\":{\"rows\":1,\"first_line\":3},"
+            "\"unknown unit\":{\"rows\":1,\"first_line\":10},"
+            "\"no unit\":{\"rows\":0,\"first_line\":null},"
+            "\"out of range\":{\"rows\":1,\"first_line\":7},"
+            "\"alternatives\":{\"rows\":0,\"first_line\":null},"
+            "\"fault\":{\"rows\":1,\"first_line\":4},"
+            "\"fields\":{\"rows\":1,\"first_line\":8},"
+            "\"unclosed quote\":{\"rows\":1,\"first_line\":11}},\"stopped\":null}\n");
+
+  const BatchRun bad = run("temperature_f,dew\n1,2\n", {"--summary", "s.json"}, -1, &summary);
+  EXPECT_EQ(bad.status, EXIT_USAGE);
+  EXPECT_NE(summary.find("\"status\":2,\"rows\":0,"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("\"stopped\":\"no column for dew_point;"), std::string::npos) << summary;
 }
 
 TEST(Batch, TwentyProblemsToldThenCounted) {

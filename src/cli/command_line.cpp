@@ -16,38 +16,57 @@
 #include "cli/one_shot.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/summary.h"
 #include "status/exit_status.h"
 
 namespace tarnwick {
 namespace {
 
+// The summary FILE is opened before the input, so that a run refused at
+// its start still leaves one.
 int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
   BatchFiles files;
-  int fd = STDIN_FILENO;
   const std::string prefix = "tarnwick " + std::string(line.command->name) + ": ";
-  if (line.file != "-") {
-    fd = ::open(line.file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      tell(STDERR_FILENO,
-           prefix + "cannot read '" + line.file + "': " + std::strerror(errno) + "\n");
+  if (!line.summary.empty()) {
+    files.summary = ::open(line.summary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (files.summary < 0) {
+      tell(STDERR_FILENO, prefix + "cannot write the summary '" + line.summary +
+                              "': " + std::strerror(errno) + "\n");
       return EXIT_USAGE;
     }
   }
+  int fd = STDIN_FILENO;
+  const auto refuse = [&](const std::string& message) {
+    tell(STDERR_FILENO, prefix + message + "\n");
+    int status = EXIT_USAGE;
+    if (files.summary >= 0) {
+      if (!write_summary(files.summary, *line.command, line.file, RunCounts{}, status, message)) {
+        status = EXIT_OUTPUT_FAILED;
+      }
+      ::close(files.summary);
+    }
+    if (fd != STDIN_FILENO && fd >= 0) ::close(fd);
+    return status;
+  };
+  if (line.file != "-") {
+    fd = ::open(line.file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return refuse("cannot read '" + line.file + "': " + std::strerror(errno));
+  }
   struct stat info {};
   if (::fstat(fd, &info) == 0) {
-    if (S_ISDIR(info.st_mode)) {
-      tell(STDERR_FILENO, prefix + "cannot read '" + line.file + "': it is a directory\n");
-      if (fd != STDIN_FILENO) ::close(fd);
-      return EXIT_USAGE;
-    }
+    if (S_ISDIR(info.st_mode)) return refuse("cannot read '" + line.file + "': it is a directory");
     if (S_ISREG(info.st_mode)) {
       files.input_bytes = static_cast<std::uint64_t>(info.st_size);
       files.progress = !line.quiet && ::isatty(STDERR_FILENO) == 1;
     }
   }
   files.input = fd;
+  if (line.file.size() > 3 && line.file.compare(line.file.size() - 3, 3, ".gz") == 0) {
+    files.compression = InputSource::Compression::GZIP;
+  }
   const int status = run_batch(line, calculation, files);
   if (fd != STDIN_FILENO) ::close(fd);
+  if (files.summary >= 0) ::close(files.summary);
   return status;
 }
 

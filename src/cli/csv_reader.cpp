@@ -1,7 +1,5 @@
 #include "cli/csv_reader.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -12,8 +10,11 @@ constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
 }  // namespace
 
-CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes)
-    : fd_(fd), delimiter_(delimiter), buffer_(buffer_bytes < 16 ? 16 : buffer_bytes) {
+CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes,
+                     InputSource::Compression compression)
+    : source_(fd, compression),
+      delimiter_(delimiter),
+      buffer_(buffer_bytes < 16 ? 16 : buffer_bytes) {
   fields_.reserve(64);
 }
 
@@ -29,8 +30,15 @@ void CsvReader::read_block(std::vector<char>& bytes, std::size_t size, bool inpu
   consumed_ = 0;
   record_length_ = 0;
   unclosed_quote_ = false;
+  forget_carriage_returns();
   // What a long quoted field left behind goes back to the system.
   if (unquoted_.capacity() > MAX_KEPT_VALUE_BYTES) std::string().swap(unquoted_);
+}
+
+std::string CsvReader::error_text(int error, const std::string& problem, std::uint64_t line) {
+  if (problem.empty()) return std::strerror(error);
+  if (line == 1) return problem;
+  return problem + "; stopped at line " + std::to_string(line);
 }
 
 std::string_view CsvReader::field(std::size_t i) const {
@@ -43,26 +51,43 @@ std::string_view CsvReader::field(std::size_t i) const {
 // and reads more. False at the end of the input or on an error.
 bool CsvReader::fill() {
   if (eof_ || error_ != 0) return false;
+  forget_carriage_returns();
   if (begin_ > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-  for (;;) {
-    const ssize_t n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
-    if (n > 0) {
-      end_ += static_cast<std::size_t>(n);
-      return true;
-    }
-    if (n == 0) {
-      eof_ = true;
-      return false;
-    }
-    if (errno == EINTR) continue;
-    error_ = errno;
+  const std::ptrdiff_t n = source_.read(buffer_.data() + end_, buffer_.size() - end_);
+  if (n > 0) {
+    end_ += static_cast<std::size_t>(n);
+    return true;
+  }
+  if (n == 0) {
+    eof_ = true;
     return false;
   }
+  // A fault in gzip data has no errno of its own.
+  error_ = source_.error() != 0 ? source_.error() : EBADMSG;
+  return false;
+}
+
+// The first line end at or after `from`: a line feed or a carriage return.
+// Where a file has no CR, one search over the data says so for all its
+// lines.
+const char* CsvReader::find_line_end(const char* from) {
+  const char* const data = buffer_.data();
+  const char* const limit = data + end_;
+  const char* found = static_cast<const char*>(std::memchr(from, '\n', limit - from));
+  const char* line_feed = found != nullptr ? found : limit;
+  const auto at = static_cast<std::size_t>(from - data);
+  if (at < cr_from_ || at > cr_next_) {
+    const char* cr = static_cast<const char*>(std::memchr(from, '\r', limit - from));
+    cr_from_ = at;
+    cr_next_ = cr != nullptr ? static_cast<std::size_t>(cr - data) : end_;
+  }
+  const char* cr = data + cr_next_;
+  return cr < line_feed ? cr : line_feed;
 }
 
 CsvReader::Result CsvReader::next() {
@@ -103,11 +128,14 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
   unclosed_quote_ = false;
   std::uint64_t newlines = 0;
   const char* p = start + skip;
-  // The next line feed (or the end of the data): unquoted fields end there
-  // at the latest.
-  const auto find_line_end = [limit](const char* from) {
-    const char* found = static_cast<const char*>(std::memchr(from, '\n', limit - from));
-    return found != nullptr ? found : limit;
+  // The line ends within a quoted field, for the line numbers: LF, CR LF,
+  // and a CR alone.
+  const auto count_line_ends = [limit](const char* from, const char* to) {
+    std::uint64_t n = 0;
+    for (const char* q = from; q < to; ++q) {
+      n += *q == '\n' || (*q == '\r' && (q + 1 == limit || q[1] != '\n'));
+    }
+    return n;
   };
   const char* line_end = find_line_end(p);
   // Each pass reads one field and what ends it.
@@ -122,13 +150,13 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
         const char* quote = static_cast<const char*>(std::memchr(p, '"', limit - p));
         if (quote == nullptr) {
           if (!at_end) return Parse::NEED_MORE;
-          for (const char* q = p; q < limit; ++q) newlines += *q == '\n';
+          newlines += count_line_ends(p, limit);
           unquoted_.append(p, limit);
           p = limit;
           unclosed_quote_ = true;
           break;
         }
-        for (const char* q = p; q < quote; ++q) newlines += *q == '\n';
+        newlines += count_line_ends(p, quote);
         unquoted_.append(p, quote);
         if (quote + 1 == limit && !at_end) return Parse::NEED_MORE;
         if (quote + 1 < limit && quote[1] == '"') {
@@ -142,23 +170,19 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
       // Anything between the closing quote and the delimiter belongs to the
       // value, as lenient readers take it.
       const char* stop = p;
-      while (stop < limit && *stop != delimiter && *stop != '\n') ++stop;
+      while (stop < limit && *stop != delimiter && *stop != '\n' && *stop != '\r') ++stop;
       if (stop == limit && !at_end) return Parse::NEED_MORE;
-      const char* value_end = stop;
-      if (stop < limit && *stop == '\n' && value_end > p && value_end[-1] == '\r') --value_end;
-      unquoted_.append(p, value_end);
+      unquoted_.append(p, stop);
       f.value_end = static_cast<std::uint32_t>(unquoted_.size());
-      f.raw_end = static_cast<std::uint32_t>(value_end - start);
+      f.raw_end = static_cast<std::uint32_t>(stop - start);
       p = stop;
     } else {
       if (line_end < p) line_end = find_line_end(p);
       const char* stop = static_cast<const char*>(std::memchr(p, delimiter, line_end - p));
       if (stop == nullptr) stop = line_end;
       if (stop == limit && !at_end) return Parse::NEED_MORE;
-      const char* value_end = stop;
-      if (stop < limit && *stop == '\n' && value_end > p && value_end[-1] == '\r') --value_end;
       f.value_begin = static_cast<std::uint32_t>(p - start);
-      f.value_end = static_cast<std::uint32_t>(value_end - start);
+      f.value_end = static_cast<std::uint32_t>(stop - start);
       f.raw_end = f.value_end;
       p = stop;
     }
@@ -169,15 +193,24 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
     }
     break;
   }
-  // p is at the line feed or at the end of the data.
+  // p is at the line end (LF, CR LF or a CR alone) or at the end of the
+  // data; a CR last in the data waits for what follows it.
+  std::size_t line_end_bytes = 0;
+  if (p < limit) {
+    line_end_bytes = 1;
+    if (*p == '\r') {
+      if (p + 1 == limit && !at_end) return Parse::NEED_MORE;
+      if (p + 1 < limit && p[1] == '\n') line_end_bytes = 2;
+    }
+  }
   record_ = start;
   record_length_ = fields_.back().raw_end;
   byte_order_mark_ = byte_order_mark_ || skip != 0;
   first_ = false;
   record_line_ = line_;
   line_ += newlines;
-  if (p < limit) {
-    ++p;  // the line feed
+  if (line_end_bytes > 0) {
+    p += line_end_bytes;
     ++line_;
   }
   const auto used = static_cast<std::size_t>(p - start);

@@ -1,6 +1,6 @@
 // Reads CSV records from a file descriptor in constant memory: RFC 4180
-// quoting, any one-byte delimiter, LF or CR LF line ends, a UTF-8 byte-order
-// mark at the start. Each field is kept twice over: as the bytes read
+// quoting, any one-byte delimiter, LF, CR LF or bare CR line ends, a UTF-8
+// byte-order mark at the start. Each field is kept twice over: as the bytes read
 // (quotes and all, for passing through) and as its value. The buffers are
 // reused from record to record, so a record costs no allocation once the
 // longest one has been seen.
@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/input_source.h"
+
 namespace tarnwick {
 
 class CsvReader {
@@ -22,7 +24,9 @@ class CsvReader {
 
   enum class Result { RECORD, END, READ_ERROR, TOO_LONG };
 
-  CsvReader(int fd, char delimiter, std::size_t buffer_bytes = std::size_t{256} << 10);
+  // Gzip data is read through zlib: known by its first bytes, or asked for.
+  CsvReader(int fd, char delimiter, std::size_t buffer_bytes = std::size_t{256} << 10,
+            InputSource::Compression compression = InputSource::Compression::DETECT);
 
   Result next();
 
@@ -37,6 +41,9 @@ class CsvReader {
   std::string_view unread() const { return {buffer_.data() + begin_, end_ - begin_}; }
   // The input has been read to its end.
   bool input_ended() const { return eof_; }
+  // What the records are read from, for a reader of the input that goes on
+  // from here.
+  InputSource& source() { return source_; }
   // The line on which the next record starts.
   std::uint64_t next_line() const { return line_; }
   // No record has been taken from the input yet.
@@ -57,9 +64,16 @@ class CsvReader {
   bool unclosed_quote() const { return unclosed_quote_; }
   // The first record started with a UTF-8 byte-order mark.
   bool had_byte_order_mark() const { return byte_order_mark_; }
-  // The bytes consumed so far, for progress.
+  // The bytes of the records read so far.
   std::uint64_t bytes_read() const { return consumed_; }
+  // The bytes taken from the file so far (compressed ones for gzip), for progress.
+  std::uint64_t input_bytes() const { return source_.bytes_in(); }
   int error() const { return error_; }
+  // Why the input cannot be read on: the system's reason, or what is wrong
+  // with its gzip data and the line at which reading stopped.
+  std::string error_text() const { return error_text(error_, source_.problem(), line_); }
+  // The same for a reader that stopped at `line` with `error` and `problem`.
+  static std::string error_text(int error, const std::string& problem, std::uint64_t line);
 
  private:
   struct Field {
@@ -72,8 +86,14 @@ class CsvReader {
   enum class Parse { DONE, NEED_MORE };
   Parse parse_record(bool at_end);
   bool fill();
+  const char* find_line_end(const char* from);
+  // The data moves or grows: what was known of its carriage returns no more holds.
+  void forget_carriage_returns() {
+    cr_from_ = 1;
+    cr_next_ = 0;
+  }
 
-  int fd_;
+  InputSource source_;
   char delimiter_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;  // first unread byte
@@ -90,6 +110,10 @@ class CsvReader {
   std::size_t record_length_ = 0;
   std::vector<Field> fields_;
   std::string unquoted_;
+  // No CR lies in the buffer from cr_from_ up to cr_next_, where there is
+  // one or the data ends.
+  std::size_t cr_from_ = 1;
+  std::size_t cr_next_ = 0;
 };
 
 }  // namespace tarnwick

@@ -56,6 +56,28 @@ TEST(CsvReader, QuotingLineEndsAndLines) {
   }
 }
 
+// A CR alone ends a line, as in files from old Macintosh programs; CR LF
+// stays one line end, even when a refill falls between the two.
+TEST(CsvReader, BareCarriageReturnsEndLines) {
+  for (const std::size_t buffer : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+    const auto records = read_all("a,b\r1,2\r\n\"x\ry\",3\r\r4,\"5\"\r6", ',', buffer);
+    ASSERT_EQ(records.size(), 6U) << buffer;
+    EXPECT_EQ(records[0].fields, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(records[1].raw, "1,2");
+    EXPECT_EQ(records[2].fields, (std::vector<std::string>{"x\ry", "3"}));
+    EXPECT_EQ(records[3].raw, "");
+    EXPECT_EQ(records[4].raw, "4,\"5\"");
+    EXPECT_EQ(records[4].fields, (std::vector<std::string>{"4", "5"}));
+    EXPECT_EQ(records[5].fields, (std::vector<std::string>{"6"}));
+    const std::vector<std::uint64_t> lines{records[0].line, records[1].line, records[2].line,
+                                           records[3].line, records[4].line, records[5].line};
+    EXPECT_EQ(lines, (std::vector<std::uint64_t>{1, 2, 3, 5, 6, 7})) << buffer;
+  }
+  const auto last = read_all("a\r", ',', 1);
+  ASSERT_EQ(last.size(), 1U);
+  EXPECT_EQ(last[0].raw, "a");
+}
+
 TEST(CsvReader, ByteOrderMarkStaysInTheRecordOutOfTheValue) {
   const auto records = read_all("\xEF\xBB\xBFtemperature_f;\"dew\"\n1;2\n", ';');
   ASSERT_EQ(records.size(), 2U);

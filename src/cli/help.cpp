@@ -79,31 +79,93 @@ std::string command_help(const CalculatorSpec& command) {
   }
   if (!alternatives.empty()) text += "  Give exactly one of " + alternatives.substr(1) + ".\n";
   text +=
+      "  K and kt are converted before the calculation: kelvin less 273.15 to C,\n"
+      "  knots times 1.852 to km/h (kn and knots are kt too).\n";
+  text +=
       "\nOutput:\n"
       "  --format text                the report as the calculator writes it (default)\n"
       "  --format csv                 a header and one row of the batch columns\n"
-      "  --format json                one object: command, inputs, results, status\n"
-      "\nBatch (CSV in, CSV or JSON Lines out, one output row for each input row):\n"
-      "  --batch [FILE|-]             read FILE, or standard input for - or none\n"
-      "  --delimiter C, -d C          the delimiter of input and output (default ,)\n"
-      "  --tab, -t                    tab-delimited\n"
-      "  --units NAME=UNIT,...        the unit of a column whose name has none\n"
-      "  --no-header                  the input has no header line (name its columns\n"
-      "                               with --columns)\n"
-      "  --columns NAME,...           the columns of input without a header\n"
-      "  --no-header-out              write no header line\n"
-      "  --header-only                write only the header line, and stop\n"
-      "  --format csv|json            CSV (the default) or JSON Lines\n"
-      "  --row-errors-ok              exit 0 even when rows had problems\n"
-      "  --jobs N, -j N               calculate on N threads, 0 for one a CPU; the\n"
-      "                               output and messages are those of one\n"
-      "  --quiet, -q                  no progress line on a terminal\n"
-      "  --                           ends the options\n";
+      "  --format json                one object: command, inputs, results, status\n";
+
+  // The batch options, each with an example in this command's own names.
+  const InputSpec* temperature = &command.inputs.front();
+  for (const InputSpec& spec : command.inputs) {
+    if (spec.quantity == Quantity::TEMPERATURE) {
+      temperature = &spec;
+      break;
+    }
+  }
+  const InputSpec& last =
+      command.inputs.back().alternative ? command.inputs.front() : command.inputs.back();
+  const std::string mapped = column_name(*temperature);
+  std::string value(value_example(last.quantity));
+  value = value.substr(0, value.find(' '));
+  std::string shortest(command.results.front());
+  for (const std::string_view own : command.results) {
+    if (own.size() < shortest.size()) shortest = std::string(own);
+  }
+  const std::string renamed = shortest.size() <= 8 ? "my_" + shortest : std::string(command.alias);
+  std::string columns_example;
+  for (std::size_t k = 0; k < 2 && k < command.inputs.size(); ++k) {
+    const QuantitySpec& quantity = quantity_spec(command.inputs[k].quantity);
+    columns_example +=
+        (k == 0 ? "" : ",") + column_name(command.inputs[k]) +
+        (quantity.needs_unit ? "_" + std::string(quantity.units[0].suffixes[0]) : "");
+  }
+  if (command.inputs.size() > 2) columns_example += ",...";
+  const std::string first_unit(quantity_spec(temperature->quantity).units.front().names.front());
+  struct Option {
+    std::string form;
+    std::string what;
+  };
+  const Option batch[] = {
+      {"--batch [FILE|-]",
+       "read FILE (gzip data too, as FILE.gz), or standard input for - or none: --batch obs.csv"},
+      {"--delimiter C, -d C", "the delimiter of input and output (default ,): -d ';'"},
+      {"--tab, -t", "tab-delimited input and output"},
+      {"--map INPUT=COLUMN,...",
+       "the column of an input, by its name in the file: --map " + mapped + "=tmpf"},
+      {"--units NAME=UNIT,...", "the unit of a column whose name and cells carry none: --units " +
+                                    mapped + "=" + first_unit},
+      {option_name(last) + " VALUE",
+       "any reading option: that reading for every row, in place of a column: " +
+           option_name(last) + " " + value},
+      {"--na-values CODE,...",
+       "more cells that stand for a missing value, beside the empty cell and "
+       "pandas' NA, NaN, NULL, ...: --na-values -9999,M"},
+      {"--no-default-na", "only the empty cell and the --na-values codes are missing"},
+      {"--results NAME[=NEW],...",
+       "only these results, in this order, renamed where NEW is given: --results " + shortest +
+           "=" + renamed},
+      {"--status-column NAME", "the status column's name (default status): --status-column " +
+                                   std::string(command.alias) + "_status"},
+      {"--summary FILE", "the run's counts as one JSON object at the end: --summary run.json"},
+      {"--no-header", "the input has no header line; name its columns with --columns"},
+      {"--columns NAME,...", "the columns of input without a header: --columns " + columns_example},
+      {"--no-header-out", "write no header line"},
+      {"--header-only", "write only the header line that the run would write, and stop"},
+      {"--format csv|json", "CSV (the default) or JSON Lines"},
+      {"--row-errors-ok", "exit 0 even when rows had problems"},
+      {"--jobs N, -j N",
+       "calculate on N threads (0: one for each CPU), with the output and messages of one: "
+       "--jobs 4"},
+      {"--quiet, -q", "no progress line on a terminal"},
+      {"--", "ends the options"},
+  };
+  text += "\nBatch (CSV in, CSV or JSON Lines out, one output row for each input row):\n";
+  for (const Option& option : batch) {
+    const std::string form = "  " + pad(option.form, 28);
+    if (form.size() > 31) {
+      text += "  " + option.form + "\n" + wrapped(words_of(option.what), std::string(31, ' '), 31);
+    } else {
+      text += wrapped(words_of(option.what), form.substr(0, form.size() - 1), 31);
+    }
+  }
   std::vector<std::string> columns;
   for (const InputSpec& input : command.inputs) columns.push_back(column_name(input) + ",");
   columns.back().back() = ';';
-  for (const char* word :
-       {"letter", "case", "free,", "-", "and", "_", "the", "same;", "a", "unit", "suffix"}) {
+  for (const char* word : {"letter", "case", "free,", "-", "and", "_", "the", "same,", "or", "as",
+                           "--map", "names", "them;", "a", "unit", "suffix"}) {
     columns.emplace_back(word);
   }
   // The first suffix of each unit that a column needs.
@@ -116,8 +178,8 @@ std::string command_help(const CalculatorSpec& command) {
   suffixes.front() = "(" + suffixes.front();
   suffixes.back().back() = ')';
   columns.insert(columns.end(), suffixes.begin(), suffixes.end());
-  for (const char* word :
-       {"gives", "a", "column's", "unit.", "Other", "columns", "pass", "through."}) {
+  for (const char* word : {"or", "one", "in", "parentheses", "(temperature", "(F))", "gives", "a",
+                           "column's", "unit.", "Other", "columns", "pass", "through."}) {
     columns.emplace_back(word);
   }
   text += "\n" + wrapped(columns, "Columns:", 2);

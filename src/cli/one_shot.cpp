@@ -15,29 +15,6 @@
 namespace tarnwick {
 namespace {
 
-// Why a value cannot be taken, in the words of a usage message; empty when it can.
-std::string value_problem(const InputSpec& input, const std::string& text, const Reading& reading) {
-  const std::string option = option_name(input);
-  const std::string example = option + " " + std::string(value_example(input.quantity));
-  switch (reading.status) {
-    case ReadingStatus::OK:
-      return "";
-    case ReadingStatus::EMPTY:
-      return option + " needs a value, as in " + example;
-    case ReadingStatus::NOT_A_NUMBER:
-      return option + " '" + text + "' is not a number with a unit, as in " + example;
-    case ReadingStatus::OUT_OF_RANGE:
-      return option + " '" + text + "' is beyond the largest number a reading can hold (3.4E+38)";
-    case ReadingStatus::UNKNOWN_UNIT:
-      return option + " '" + text + "': unknown unit; the units are " + unit_list(input.quantity) +
-             ", as in " + example;
-    case ReadingStatus::NO_UNIT:
-      return option + " '" + text + "' needs a unit: " + unit_list(input.quantity) + ", as in " +
-             example;
-  }
-  return "";
-}
-
 // The report's lines, as the calculator writes them.
 void write_report(Output& out, const Report& report) {
   for (const ReportLine& line : report.lines()) {
@@ -78,8 +55,14 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
   Output out(output_fd);
   const bool results = outcome.has_results();
   const std::string status = outcome.faulted() ? outcome.fault.text() : std::string();
-  const std::vector<std::string> names(calculator.results.begin(), calculator.results.end());
-  const ResultRow row(calculator, names, ',');
+  const std::vector<ResultColumn> columns = choose_results(calculator, {}).columns;
+  const ResultRow row(calculator, columns, "status", ',');
+  // The JSON object keeps the supersaturation flag beside its results.
+  std::vector<ResultColumn> report_columns;
+  for (const ResultColumn& column : columns) {
+    if (column.result != SUPERSATURATED_RESULT) report_columns.push_back(column);
+  }
+  const ResultRow report_row(calculator, report_columns, "status", ',');
   switch (line.format) {
     case Format::TEXT:
       write_report(out, outcome.report);
@@ -114,9 +97,13 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
       }
       out.write("},\"results\":{");
       first = true;
-      row.write_json_results(out, outcome, results, first);
+      report_row.write_json_results(out, outcome, results, first);
       out.put('}');
-      row.write_json_status(out, outcome, results, status, first);
+      if (calculator.supersaturated_column) {
+        out.write(",\"supersaturated\":");
+        out.write(!results ? "null" : outcome.supersaturated ? "true" : "false");
+      }
+      report_row.write_json_status(out, outcome, results, status, first);
       out.write("}\n");
       break;
     }

@@ -11,7 +11,8 @@ std::string valid_options(const CalculatorSpec& command) {
   std::string list;
   for (const InputSpec& input : command.inputs) list += option_name(input) + ", ";
   list +=
-      "--format, --batch, --delimiter (-d), --tab (-t), --units, --no-header, --columns, "
+      "--format, --batch, --delimiter (-d), --tab (-t), --map, --units, --na-values, "
+      "--no-default-na, --results, --status-column, --summary, --no-header, --columns, "
       "--no-header-out, --header-only, --row-errors-ok, --jobs (-j), --quiet, --help";
   return list;
 }
@@ -25,13 +26,10 @@ std::string input_names(const CalculatorSpec& command) {
   return list;
 }
 
-// The input that a column or --units name stands for, without a unit suffix.
+// The input that a --map or --units name stands for, without a unit suffix.
 const InputSpec* input_named(const CalculatorSpec& command, std::string_view name) {
-  const std::string wanted = normal_name(name);
-  for (const InputSpec& input : command.inputs) {
-    if (column_name(input) == wanted) return &input;
-  }
-  return nullptr;
+  const std::optional<std::size_t> k = input_index(command, name);
+  return k ? &command.inputs[*k] : nullptr;
 }
 
 std::vector<std::string_view> split(std::string_view list, char separator) {
@@ -72,6 +70,23 @@ class Parser {
     std::optional<std::string> file;
     std::optional<std::string> units;
     std::optional<std::string> columns;
+    std::optional<std::string> map;
+    std::optional<std::string> na_values;
+    std::optional<std::string> results;
+    std::optional<std::string> status_column;
+    std::optional<std::string> summary;
+    bool no_default_na = false;
+    // The batch options that take one value each, given once.
+    const auto list_option = [&](std::string_view option)
+        -> std::optional<std::pair<std::string_view, std::optional<std::string>*>> {
+      for (const auto& [known, target] :
+           {std::pair{"--map", &map}, std::pair{"--na-values", &na_values},
+            std::pair{"--results", &results}, std::pair{"--status-column", &status_column},
+            std::pair{"--summary", &summary}}) {
+        if (option == known) return std::pair{std::string_view(known), target};
+      }
+      return std::nullopt;
+    };
     for (; i < args_.size() && error_free(); ++i) {
       const std::string_view arg = args_[i];
       if (options_ended || arg == "-" || !starts_with(arg, "-")) {
@@ -147,6 +162,12 @@ class Parser {
         if (units) return fail("--units given twice");
         units = value();
         if (!units) return;
+      } else if (const auto list = list_option(name)) {
+        if (*list->second) return fail(std::string(list->first) + " given twice");
+        *list->second = value();
+        if (!*list->second) return;
+      } else if (name == "--no-default-na") {
+        flag(no_default_na);
       } else if (name == "--columns") {
         if (columns) return fail("--columns given twice");
         columns = value();
@@ -201,14 +222,23 @@ class Parser {
       if (line.header_only && !line.header_out) {
         return fail("--header-only writes the header that --no-header-out leaves out: give one");
       }
-      for (std::size_t k = 0; k < line.command->inputs.size(); ++k) {
-        if (line.values[k]) {
-          return fail(option_name(line.command->inputs[k]) +
-                      " is a one-shot option; with --batch the readings come from the columns " +
-                      input_names(*line.command));
-        }
-      }
+      read_constants();
       if (units) read_units(*units);
+      if (map) read_map(*map);
+      if (na_values) read_na_values(*na_values);
+      line.default_na = !no_default_na;
+      if (results) read_results(*results);
+      if (status_column) {
+        if (status_column->empty()) {
+          return fail("--status-column needs a name, as in --status-column " +
+                      std::string(line.command->alias) + "_status");
+        }
+        line.status_column = *status_column;
+      }
+      if (summary) {
+        if (summary->empty()) return fail("--summary needs a FILE, as in --summary run.json");
+        line.summary = *summary;
+      }
       if (!error_free()) return;
       if (columns) {
         if (line.header)
@@ -227,7 +257,11 @@ class Parser {
           std::pair{units.has_value(), "--units"}, std::pair{columns.has_value(), "--columns"},
           std::pair{!line.header, "--no-header"}, std::pair{!line.header_out, "--no-header-out"},
           std::pair{line.row_errors_ok, "--row-errors-ok"}, std::pair{line.quiet, "--quiet"},
-          std::pair{jobs_given_, "--jobs"}, std::pair{line.header_only, "--header-only"}}) {
+          std::pair{map.has_value(), "--map"}, std::pair{na_values.has_value(), "--na-values"},
+          std::pair{no_default_na, "--no-default-na"}, std::pair{results.has_value(), "--results"},
+          std::pair{status_column.has_value(), "--status-column"},
+          std::pair{summary.has_value(), "--summary"}, std::pair{jobs_given_, "--jobs"},
+          std::pair{line.header_only, "--header-only"}}) {
       if (given) return fail(std::string(option) + " is a batch option: add --batch");
     }
     check_one_shot_inputs();
@@ -281,6 +315,83 @@ class Parser {
     }
   }
 
+  // In batch a reading option gives every row's reading of that input.
+  void read_constants() {
+    CommandLine& line = out_.line;
+    for (std::size_t k = 0; k < line.command->inputs.size() && error_free(); ++k) {
+      if (!line.values[k]) continue;
+      const InputSpec& input = line.command->inputs[k];
+      const Reading reading = read_value(*line.values[k], input.quantity, Unit::NONE);
+      const std::string problem = value_problem(input, *line.values[k], reading);
+      if (!problem.empty()) return fail(problem);
+      line.constants[k] = reading;
+    }
+  }
+
+  void read_map(std::string_view list) {
+    const CalculatorSpec& command = *out_.line.command;
+    const std::string example = "--map " + column_name(command.inputs[0]) + "=tmpf";
+    for (const std::string_view item : split(list, ',')) {
+      const std::size_t equals = item.find('=');
+      if (equals == std::string_view::npos) {
+        return fail("--map '" + std::string(item) + "': write INPUT=COLUMN, as in " + example);
+      }
+      const std::string_view name = item.substr(0, equals);
+      const std::string_view column = item.substr(equals + 1);
+      const InputSpec* input = input_named(command, name);
+      if (input == nullptr) {
+        return fail("--map: no reading '" + std::string(name) + "'; the readings are " +
+                    input_names(command));
+      }
+      if (column.empty()) {
+        return fail("--map '" + std::string(item) +
+                    "' names no column; write INPUT=COLUMN, as in " + example);
+      }
+      std::string& target = out_.line.map[static_cast<std::size_t>(input - command.inputs.data())];
+      if (!target.empty()) return fail("--map gives " + column_name(*input) + " twice");
+      target = std::string(column);
+    }
+  }
+
+  void read_na_values(std::string_view list) {
+    const std::string example = "--na-values -9999,M";
+    if (list.empty()) return fail("--na-values needs codes, as in " + example);
+    MissingValues check;
+    for (const std::string_view code : split(list, ',')) {
+      if (!check.add_code(code)) {
+        return fail("--na-values has an empty code (an empty cell is always missing); write " +
+                    example);
+      }
+      out_.line.na_values.emplace_back(code);
+    }
+  }
+
+  void read_results(std::string_view list) {
+    const CalculatorSpec& command = *out_.line.command;
+    if (list.empty()) {
+      return fail("--results needs names, as in --results " + std::string(command.results[0]) +
+                  "; the results are " + result_list(command));
+    }
+    for (const std::string_view item : split(list, ',')) {
+      const std::size_t equals = item.find('=');
+      ResultChoice choice{std::string(item.substr(0, equals)), ""};
+      if (equals != std::string_view::npos) {
+        choice.rename = std::string(item.substr(equals + 1));
+        if (choice.rename.empty()) {
+          return fail("--results '" + std::string(item) + "' gives no new name; write NAME=NEW, " +
+                      "as in --results " + std::string(command.results[0]) + "=" +
+                      std::string(command.alias) + "_" + std::string(command.results[0]));
+        }
+      }
+      if (choice.name.empty()) {
+        return fail("--results has an empty name; the results are " + result_list(command));
+      }
+      out_.line.results.push_back(std::move(choice));
+    }
+    const ChosenResults chosen = choose_results(command, out_.line.results);
+    if (!chosen.error.empty()) fail(chosen.error);
+  }
+
   void check_one_shot_inputs() {
     const CalculatorSpec& command = *out_.line.command;
     std::string alternatives;
@@ -311,6 +422,43 @@ class Parser {
 };
 
 }  // namespace
+
+std::string value_problem(const InputSpec& input, const std::string& text, const Reading& reading) {
+  const std::string option = option_name(input);
+  const std::string example = option + " " + std::string(value_example(input.quantity));
+  switch (reading.status) {
+    case ReadingStatus::OK:
+      return "";
+    case ReadingStatus::EMPTY:
+      return option + " needs a value, as in " + example;
+    case ReadingStatus::NOT_A_NUMBER:
+      return option + " '" + text + "' is not a number with a unit, as in " + example;
+    case ReadingStatus::OUT_OF_RANGE:
+      return option + " '" + text + "' is beyond the largest number a reading can hold (3.4E+38)";
+    case ReadingStatus::UNKNOWN_UNIT:
+      return option + " '" + text + "': unknown unit; the units are " + unit_list(input.quantity) +
+             ", as in " + example;
+    case ReadingStatus::NO_UNIT:
+      return option + " '" + text + "' needs a unit: " + unit_list(input.quantity) + ", as in " +
+             example;
+  }
+  return "";
+}
+
+ColumnOptions column_options(const CommandLine& line) {
+  ColumnOptions options;
+  options.units = line.units;
+  options.columns = line.map;
+  for (std::size_t k = 0; k < line.constants.size(); ++k) {
+    if (line.constants[k])
+      options.constants[k] = ConstantReading{*line.constants[k], *line.values[k]};
+  }
+  if (!line.default_na) options.missing.drop_default_tokens();
+  for (const std::string& code : line.na_values) options.missing.add_code(code);
+  options.results = line.results;
+  options.status_column = line.status_column;
+  return options;
+}
 
 ParsedCommandLine parse_command_line(std::span<const std::string_view> args) {
   ParsedCommandLine parsed;

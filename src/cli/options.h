@@ -12,6 +12,8 @@
 
 #include "calculators/calculators.h"
 #include "calculators/reading.h"
+#include "calculators/result_columns.h"
+#include "calculators/row_plan.h"
 
 namespace tarnwick {
 
@@ -26,6 +28,7 @@ struct CommandLine {
   Format format = Format::TEXT;
 
   // One-shot: each input's text as given, by the index of its InputSpec.
+  // In batch, the readings every row takes in place of a column.
   std::array<std::optional<std::string>, MAX_INPUTS> values;
 
   // Batch.
@@ -38,11 +41,25 @@ struct CommandLine {
   bool header_out = true;
   bool row_errors_ok = false;
   bool quiet = false;
+  std::array<std::string, MAX_INPUTS> map;  // --map: an input's column, empty where not given
+  std::array<std::optional<Reading>, MAX_INPUTS> constants;  // read from `values`
+  std::vector<std::string> na_values;                        // --na-values
+  bool default_na = true;                                    // off with --no-default-na
+  std::vector<ResultChoice> results;                         // --results
+  std::string status_column = "status";                      // --status-column
+  std::string summary;                                       // --summary FILE; empty for none
   // --jobs: the threads that calculate; 0 for one on each CPU the process
   // may run on.
   std::size_t jobs = 1;
   bool header_only = false;  // write the output header and stop
 };
+
+// What the batch options say about the columns, for planning them.
+ColumnOptions column_options(const CommandLine& line);
+
+// Why a reading's text cannot be taken, in the words of a usage message
+// ("--temperature '68' needs a unit: F, C, K, as in ..."); empty when it can.
+std::string value_problem(const InputSpec& input, const std::string& text, const Reading& reading);
 
 struct ParsedCommandLine {
   CommandLine line;

@@ -50,6 +50,33 @@ TEST(Options, BatchOptions) {
   EXPECT_EQ(h.line.columns, (std::vector<std::string>{"temperature_f", "relative_humidity"}));
 }
 
+TEST(Options, ColumnOptionsOfTheBatchFilter) {
+  const ParsedCommandLine p =
+      parse({"ap", "--batch", "--map", "outdoor_temperature=tmpf,Wind-Speed=sknt", "--units",
+             "wind_speed=kt", "--na-values", "-9999,M", "--no-default-na", "--results",
+             "thi=thi_ap,supersaturated", "--status-column", "ap_status", "--summary", "run.json",
+             "--elevation", "0ft", "--station-pressure=29.92in"});
+  ASSERT_EQ(p.error, "");
+  const CommandLine& line = p.line;
+  EXPECT_EQ(line.map[1], "tmpf");
+  EXPECT_EQ(line.map[3], "sknt");
+  EXPECT_EQ(line.units[3], Unit::KNOTS);
+  EXPECT_EQ(line.na_values, (std::vector<std::string>{"-9999", "M"}));
+  EXPECT_FALSE(line.default_na);
+  ASSERT_EQ(line.results.size(), 2U);
+  EXPECT_EQ(line.results[0].rename, "thi_ap");
+  EXPECT_EQ(line.results[1].name, "supersaturated");
+  EXPECT_EQ(line.status_column, "ap_status");
+  EXPECT_EQ(line.summary, "run.json");
+  ASSERT_TRUE(line.constants[0] && line.constants[4]);
+  EXPECT_EQ(line.constants[0]->unit, Unit::FEET);
+  EXPECT_EQ(line.constants[4]->value.value(), 29.92F);
+  const ColumnOptions options = column_options(line);
+  EXPECT_EQ(options.constants[4]->text, "29.92in");
+  EXPECT_TRUE(options.missing.matches("M"));
+  EXPECT_FALSE(options.missing.matches("NA"));
+}
+
 TEST(Options, HelpFirstOrLast) {
   EXPECT_TRUE(parse({"--help", "windchill"}).line.help);
   EXPECT_TRUE(parse({"wc", "--help"}).line.help);
@@ -75,7 +102,7 @@ TEST(Options, MistakesNameTheRightForm) {
                 "give exactly one of --relative-humidity or --wet-bulb"},
            Case{{"rh", "--format", "xml"}, "the formats are text, csv and json"},
            Case{{"rh", "--batch", "--format", "text"}, "--batch writes csv or json"},
-           Case{{"rh", "--batch", "--temperature", "1F"}, "is a one-shot option"},
+           Case{{"rh", "--batch", "--temperature", "1"}, "--temperature '1' needs a unit"},
            Case{{"rh", "--batch", "--units", "speed=F"},
                 "no reading 'speed'; the readings are temperature, dew_point"},
            Case{{"rh", "--batch", "--units", "temperature=mph"},
@@ -86,6 +113,42 @@ TEST(Options, MistakesNameTheRightForm) {
            Case{{"rh", "--batch", "a.csv", "b.csv"}, "more than one FILE"},
            Case{{"rh", "obs.csv"}, "a FILE goes after --batch"},
            Case{{"rh", "--temperature", "1F", "--dew-point", "1F", "-t"}, "-t is a batch option"},
+           Case{{"rh", "--batch", "--map", "temperature"},
+                "--map 'temperature': write INPUT=COLUMN, as in --map temperature=tmpf"},
+           Case{{"rh", "--batch", "--map", "temp=tmpf"},
+                "--map: no reading 'temp'; the readings are temperature, dew_point"},
+           Case{{"rh", "--batch", "--map", "temperature="}, "names no column"},
+           Case{{"rh", "--batch", "--map", "temperature=a,temperature=b"},
+                "--map gives temperature twice"},
+           Case{{"rh", "--batch", "--map", "temperature=a", "--map", "dew_point=b"},
+                "--map given twice"},
+           Case{{"rh", "--batch", "--na-values", ""}, "--na-values needs codes, as in"},
+           Case{{"rh", "--batch", "--na-values", "M,,-9999"}, "--na-values has an empty code"},
+           Case{{"rh", "--batch", "--na-values=M", "--na-values", "x"}, "--na-values given twice"},
+           Case{{"rh", "--batch", "--no-default-na", "--no-default-na"},
+                "--no-default-na given twice"},
+           Case{{"rh", "--batch", "--no-default-na=1"}, "--no-default-na takes no value"},
+           Case{{"wc", "--batch", "--results", "windchill"},
+                "--results windchill: windchill has no result 'windchill'; its results are "
+                "windchill_f, windchill_c"},
+           Case{{"wc", "--batch", "--results", "windchill_f="}, "gives no new name"},
+           Case{{"wc", "--batch", "--results", ""}, "--results needs names"},
+           Case{{"wc", "--batch", "--results", "windchill_f,windchill_f"}, "chosen twice"},
+           Case{{"wc", "--batch", "--status-column", ""},
+                "--status-column needs a name, as in --status-column wc_status"},
+           Case{{"wc", "--batch", "--status-column", "a", "--status-column", "b"}, "given twice"},
+           Case{{"wc", "--batch", "--summary", ""}, "--summary needs a FILE"},
+           Case{{"wc", "--batch", "--summary"}, "--summary needs a value"},
+           Case{{"wc", "--batch", "--wind-speed", "abc"}, "--wind-speed 'abc' is not a number"},
+           Case{{"wc", "--batch", "--wind-speed", "5 furlongs"}, "unknown unit"},
+           Case{{"wc", "--batch", "--wind-speed", "5mph", "--wind-speed", "6mph"},
+                "--wind-speed given twice"},
+           Case{{"wc", "--temperature", "1F", "--wind-speed", "1mph", "--map", "a=b"},
+                "--map is a batch option: add --batch"},
+           Case{{"wc", "--temperature", "1F", "--wind-speed", "1mph", "--results", "windchill_f"},
+                "--results is a batch option"},
+           Case{{"wc", "--temperature", "1F", "--wind-speed", "1mph", "--summary", "s.json"},
+                "--summary is a batch option"},
        }) {
     const ParsedCommandLine p = parse(c.args);
     EXPECT_NE(p.error.find(c.message), std::string::npos) << p.error;

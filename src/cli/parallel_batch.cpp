@@ -113,10 +113,11 @@ class Pipeline {
     return true;
   }
 
-  void reader_done(CsvReader::Result result, int error) {
+  void reader_done(CsvReader::Result result, int error, std::string problem = {}) {
     const std::lock_guard lock(mutex_);
     end_.result = result;
     end_.error = error;
+    end_.problem = std::move(problem);
     reader_done_ = true;
     worker_wait_.notify_all();
     writer_wait_.notify_one();
@@ -240,26 +241,27 @@ void Pipeline::read() {
     }
     // The input has nothing more at once (a slow writer of rows, a
     // sensor): the whole records read so far are filtered now rather than
-    // when a block is full.
-    if (cutter.last_record_end() > 0) {
+    // when a block is full. Inflated data is read as it comes.
+    const bool watched = !input_.source->gzip();
+    if (watched && cutter.last_record_end() > 0) {
       pollfd now{input_.fd, POLLIN, 0};
       if (::poll(&now, 1, 0) == 0) {
         if (!hand(cutter.last_record_end())) return;
         continue;
       }
     }
-    if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
-      if (cutter.last_record_end() > 0 && !hand(cutter.last_record_end())) return;
-      return reader_done(CsvReader::Result::READ_ERROR, errno);
-    }
-    if (fds[1].revents != 0) return;  // stopping
-    const std::size_t room = buffer.size() - size;
-    const ssize_t n = ::read(input_.fd, buffer.data() + size, room);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
+    if (watched && ::poll(fds, 2, -1) < 0 && errno != EINTR) {
       const int error = errno;
       if (cutter.last_record_end() > 0 && !hand(cutter.last_record_end())) return;
       return reader_done(CsvReader::Result::READ_ERROR, error);
+    }
+    if (watched && fds[1].revents != 0) return;  // stopping
+    const std::ptrdiff_t n = input_.source->read(buffer.data() + size, buffer.size() - size);
+    if (n < 0) {
+      // A fault in gzip data has no errno of its own.
+      const int error = input_.source->error() != 0 ? input_.source->error() : EBADMSG;
+      if (cutter.last_record_end() > 0 && !hand(cutter.last_record_end())) return;
+      return reader_done(CsvReader::Result::READ_ERROR, error, input_.source->problem());
     }
     if (n == 0) {
       ended = true;
@@ -358,7 +360,7 @@ void Pipeline::write() {
     for (const auto& [at, text] : done.told) {
       if (told++ < run_.problems_told) run_.tell_problem(line + at - 1, text);
     }
-    counts += done.counts;
+    counts.add(done.counts, line);
     line += done.lines;
     bytes += done.bytes;
     if (run_.progress) run_.progress(counts.rows, bytes);

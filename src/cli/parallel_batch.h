@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "cli/csv_reader.h"
+#include "cli/input_source.h"
 #include "cli/output.h"
+#include "cli/summary.h"
 
 namespace tarnwick {
 
@@ -25,12 +27,14 @@ struct RowCounts {
   std::uint64_t rows = 0;
   std::uint64_t problems = 0;
   std::uint64_t fitting = 0;  // rows with the field count the columns need
+  RunCounts kinds;            // problems by kind, lines counted from the part's first
 
-  RowCounts& operator+=(const RowCounts& other) {
-    rows += other.rows;
-    problems += other.problems;
-    fitting += other.fitting;
-    return *this;
+  // Adds those of a part whose first line is `from_line`.
+  void add(const RowCounts& part, std::uint64_t from_line) {
+    rows += part.rows;
+    problems += part.problems;
+    fitting += part.fitting;
+    kinds.add(part.kinds, from_line);
   }
 };
 
@@ -87,7 +91,8 @@ class BlockSink {
 };
 
 struct ParallelInput {
-  int fd = 0;
+  int fd = 0;                     // for telling whether more can be read at once
+  InputSource* source = nullptr;  // what is read: the bytes of fd, or inflated
   char delimiter = ',';
   std::string_view unread;     // read already and not yet taken as records
   bool ended = false;          // read to its end already
@@ -115,6 +120,7 @@ struct ParallelRun {
 struct ParallelEnd {
   CsvReader::Result result = CsvReader::Result::END;
   int error = 0;
+  std::string problem;  // what is wrong with gzip data
   std::uint64_t line = 0;
   RowCounts counts;
 };

@@ -20,6 +20,7 @@ struct Filtered {
   int status = -1;
   std::string output;
   std::string errors;
+  std::string summary;
   bool operator==(const Filtered&) const = default;
 };
 
@@ -42,6 +43,7 @@ Filtered filter(const std::string& input, std::vector<std::string_view> args, bo
   files.block_bytes = block_bytes;
   files.output = memfd_create("out", 0);
   files.errors = memfd_create("err", 0);
+  files.summary = memfd_create("summary", 0);
   std::thread feeder;
   int feed = -1;
   if (pipe_input) {
@@ -70,19 +72,20 @@ Filtered filter(const std::string& input, std::vector<std::string_view> args, bo
   if (feeder.joinable()) feeder.join();
   run.output = contents(files.output);
   run.errors = contents(files.errors);
-  for (const int fd : {files.input, files.output, files.errors}) close(fd);
+  run.summary = contents(files.summary);
+  for (const int fd : {files.input, files.output, files.errors, files.summary}) close(fd);
   return run;
 }
 
 // Observations with every kind of row problem, quoted line breaks and
-// delimiters, CR LF and blank lines, now and then a byte-order mark first or
-// a quote left open at the end.
+// delimiters, CR LF, a CR alone and blank lines, missing-value codes, now and then a byte-order
+// mark first or a quote left open at the end.
 std::string random_observations(std::mt19937& random, char d, bool header, std::size_t rows) {
   static const std::vector<std::string> stations = {
       "KBOS", "\"K,ORD\"", "\"line\nbreak\"", "\"cr\r\nlf\"", "\"q\"\"uote\"", "", "x\"y"};
-  static const std::vector<std::string> values = {"68",  "50.5",  "-40", "20C", "10 C",    "\"32\"",
-                                                  "",    "NA",    "abc", "68X", "-459.67", "1e30",
-                                                  "110", "-20.5", "0",   "nan"};
+  static const std::vector<std::string> values = {
+      "68",      "50.5", "-40", "20C",   "10 C", "\"32\"", "",      "NA", "abc",  "68X",
+      "-459.67", "1e30", "110", "-20.5", "0",    "nan",    "-9999", "M",  "300K", "-9999.0"};
   std::string text;
   if (random() % 5 == 0) text += "\xEF\xBB\xBF";
   if (header) text += std::string("station") + d + "temperature_f" + d + "dew_point_f\n";
@@ -94,7 +97,8 @@ std::string random_observations(std::mt19937& random, char d, bool header, std::
     if (kind == 10) row += d + std::string("extra");
     if (kind == 11) row = values[random() % values.size()];
     if (kind == 12) row.clear();
-    text += row + (random() % 3 == 0 ? "\r\n" : "\n");
+    static const char* const LINE_ENDS[] = {"\n", "\n", "\r\n", "\r"};
+    text += row + LINE_ENDS[random() % 4];
   }
   if (random() % 4 == 0) text += "\"open" + std::string(1, d) + "68\n50";
   return text;
@@ -112,6 +116,8 @@ TEST(ParallelBatch, AnyJobsGiveTheBytesMessagesAndStatusOfOne) {
         {"rh", "--batch", "-d", delimiter, "--format", "json", "--row-errors-ok"},
         {"rh", "--batch", "-d", delimiter, "--no-header", "--columns",
          "station,temperature_f,dew_point_f", "--no-header-out"},
+        {"rh", "--batch", "-d", delimiter, "--na-values", "-9999,M", "--results",
+         "relative_humidity_pct=rh", "--status-column", "problem"},
     };
     const std::size_t rows = trial % 6 == 0 ? random() % 4 : 20 + random() % 300;
     for (std::size_t v = 0; v < variants.size(); ++v) {

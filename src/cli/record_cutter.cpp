@@ -53,18 +53,26 @@ void RecordCutter::scan(const char* data, std::size_t size, bool at_end) {
       state_ = State::UNQUOTED;
     }
     const char* quote = find(p, limit, '"');
-    const char* const stop = quote != nullptr ? quote : limit;
-    const char* line_feed = nullptr;
+    const char* stop = quote != nullptr ? quote : limit;
+    // A carriage return last in the data ends a line by itself or with the
+    // line feed after it: what follows it decides, so it waits.
+    const char* held = nullptr;
+    if (quote == nullptr && !at_end && stop > p && stop[-1] == '\r') held = --stop;
     for (const char* q = stop; q > p;) {
-      if (*--q == '\n') {
-        line_feed = q;
+      const char c = *--q;
+      if (c == '\n' || c == '\r') {  // LF, CR LF (ended at its LF), or a CR alone
+        last_end_ = static_cast<std::size_t>(q + 1 - data);
         break;
       }
     }
-    if (line_feed != nullptr) last_end_ = static_cast<std::size_t>(line_feed + 1 - data);
     if (stop > p) {
       const char last = stop[-1];
-      state_ = last == '\n' || last == delimiter_ ? State::FIELD_START : State::UNQUOTED;
+      state_ =
+          last == '\n' || last == '\r' || last == delimiter_ ? State::FIELD_START : State::UNQUOTED;
+    }
+    if (held != nullptr) {
+      p = held;
+      break;
     }
     if (quote == nullptr) {
       p = limit;

@@ -1,8 +1,8 @@
 // Finds where CSV records end without reading their fields, by the CSV
 // reader's own rules: a quote opens a quoted field only at the start of a
 // field, a doubled quote inside one is a quote, what follows a closing quote
-// up to the delimiter is text, and a line feed outside quotes ends the
-// record. The batch filter's reader thread cuts the input into blocks of
+// up to the delimiter is text, and a line end outside quotes (LF, CR LF,
+// or a CR alone) ends the record. The batch filter's reader thread cuts the input into blocks of
 // whole records with it, so that each block can be read on its own.
 #pragma once
 
@@ -22,7 +22,7 @@ class RecordCutter {
   // that are the ones scanned before, unchanged. With `at_end`, no more
   // bytes follow (only the byte-order mark waits for more).
   void scan(const char* data, std::size_t size, bool at_end);
-  // One past the line feed that ends the last whole record scanned, or 0.
+  // One past the line end of the last whole record scanned, or 0.
   std::size_t last_record_end() const { return last_end_; }
   // The bytes before `at` (a record end) have gone: what follows them is
   // now at offset 0.

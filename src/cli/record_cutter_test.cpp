@@ -22,7 +22,9 @@ std::set<std::size_t> reader_record_ends(const std::string& text, char delimiter
   std::set<std::size_t> ends;
   while (reader.next() == CsvReader::Result::RECORD) {
     const auto end = static_cast<std::size_t>(reader.bytes_read());
-    if (!reader.unclosed_quote() && end > 0 && text[end - 1] == '\n') ends.insert(end);
+    if (!reader.unclosed_quote() && end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) {
+      ends.insert(end);
+    }
   }
   return ends;
 }
@@ -66,7 +68,9 @@ TEST(RecordCutter, EndsRecordsWhereTheCsvReaderDoes) {
       cutter.scan(text.data() + offset, read - offset, at_end);
       std::size_t want = last_cut;
       for (const std::size_t end : expected) {
-        if (end <= read && end > want) want = end;
+        // A CR last in what is read waits for what follows it.
+        const bool held = end == read && text[end - 1] == '\r' && !at_end;
+        if (end <= read && end > want && !held) want = end;
       }
       const std::size_t have =
           cutter.last_record_end() == 0 ? last_cut : offset + cutter.last_record_end();

@@ -21,31 +21,34 @@ void member_name(Output& out, std::string_view name, bool& first) {
 
 }  // namespace
 
-ResultRow::ResultRow(const CalculatorSpec& calculator, std::span<const std::string> names,
-                     char delimiter)
+ResultRow::ResultRow(const CalculatorSpec& calculator, std::span<const ResultColumn> columns,
+                     std::string_view status, char delimiter)
     : calculator_(calculator),
-      names_(names),
+      columns_(columns),
+      status_(status),
       delimiter_(delimiter),
       quote_numbers_((delimiter >= '0' && delimiter <= '9') || delimiter == '.' ||
                      delimiter == '-' || delimiter == '+' || delimiter == 'E') {}
 
 void ResultRow::write_csv_header(Output& out) const {
-  for (const std::string& name : names_) {
+  for (const ResultColumn& column : columns_) {
     out.put(delimiter_);
-    write_csv_cell(out, name, delimiter_);
-  }
-  if (calculator_.supersaturated_column) {
-    out.put(delimiter_);
-    write_csv_cell(out, "supersaturated", delimiter_);
+    write_csv_cell(out, column.name, delimiter_);
   }
   out.put(delimiter_);
-  out.write("status");
+  write_csv_cell(out, status_, delimiter_);
 }
 
 void ResultRow::write_csv(Output& out, const Outcome& outcome, bool results,
                           std::string_view status) const {
   const char d = delimiter_;
-  for (std::size_t r = 0; r < names_.size(); ++r) {
+  for (const ResultColumn& column : columns_) {
+    if (column.result == SUPERSATURATED_RESULT) {
+      out.put(d);
+      if (results && outcome.supersaturated) write_csv_cell(out, "yes", d);
+      continue;
+    }
+    const auto r = static_cast<std::size_t>(column.result);
     char* const start = out.reserve(FIELD_TEXT_CAPACITY + 3);
     char* o = start;
     *o++ = d;
@@ -56,18 +59,19 @@ void ResultRow::write_csv(Output& out, const Outcome& outcome, bool results,
     }
     out.commit(static_cast<std::size_t>(o - start));
   }
-  if (calculator_.supersaturated_column) {
-    out.put(d);
-    if (results && outcome.supersaturated) write_csv_cell(out, "yes", d);
-  }
   out.put(d);
   if (!status.empty()) write_csv_cell(out, status, d);  // most rows have none
 }
 
 void ResultRow::write_json_results(Output& out, const Outcome& outcome, bool results,
                                    bool& first) const {
-  for (std::size_t r = 0; r < names_.size(); ++r) {
-    member_name(out, names_[r], first);
+  for (const ResultColumn& column : columns_) {
+    member_name(out, column.name, first);
+    if (column.result == SUPERSATURATED_RESULT) {
+      out.write(!results ? "null" : outcome.supersaturated ? "true" : "false");
+      continue;
+    }
+    const auto r = static_cast<std::size_t>(column.result);
     if (results && r < outcome.count) {
       char* o = out.reserve(FIELD_TEXT_CAPACITY);
       out.commit(write_cell(outcome, r, o));
@@ -77,13 +81,9 @@ void ResultRow::write_json_results(Output& out, const Outcome& outcome, bool res
   }
 }
 
-void ResultRow::write_json_status(Output& out, const Outcome& outcome, bool results,
-                                  std::string_view status, bool& first) const {
-  if (calculator_.supersaturated_column) {
-    member_name(out, "supersaturated", first);
-    out.write(!results ? "null" : outcome.supersaturated ? "true" : "false");
-  }
-  member_name(out, "status", first);
+void ResultRow::write_json_status(Output& out, const Outcome&, bool, std::string_view status,
+                                  bool& first) const {
+  member_name(out, status_, first);
   if (status.empty()) {
     out.write("null");
   } else {

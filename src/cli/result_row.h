@@ -8,17 +8,20 @@
 #include <string_view>
 
 #include "calculators/calculators.h"
+#include "calculators/result_columns.h"
 #include "cli/output.h"
 
 namespace tarnwick {
 
 class ResultRow {
  public:
-  // `names` are the result columns as the output names them.
-  ResultRow(const CalculatorSpec& calculator, std::span<const std::string> names, char delimiter);
+  // `columns` are the result columns written, in order, with their names
+  // (the supersaturation flag among them where chosen); `status` names the
+  // status column.
+  ResultRow(const CalculatorSpec& calculator, std::span<const ResultColumn> columns,
+            std::string_view status, char delimiter);
 
-  // The result columns, the supersaturation column where the calculator has
-  // one, and the status, each after a delimiter.
+  // The result columns and the status, each after a delimiter.
   void write_csv_header(Output& out) const;
   // Their cells: empty where there are no results.
   void write_csv(Output& out, const Outcome& outcome, bool results, std::string_view status) const;
@@ -26,13 +29,14 @@ class ResultRow {
   // "name":cell members for the results, null where there are none; each
   // after a comma unless `first`, which they clear.
   void write_json_results(Output& out, const Outcome& outcome, bool results, bool& first) const;
-  // The supersaturation member where the calculator has one, and the status.
+  // The status member.
   void write_json_status(Output& out, const Outcome& outcome, bool results, std::string_view status,
                          bool& first) const;
 
  private:
   const CalculatorSpec& calculator_;
-  std::span<const std::string> names_;
+  std::span<const ResultColumn> columns_;
+  std::string_view status_;
   char delimiter_;
   // A delimiter that can stand in a number is kept out of the cells by quotes.
   bool quote_numbers_;

@@ -1,0 +1,34 @@
+#include "cli/summary.h"
+
+#include "cli/csv_writer.h"
+#include "cli/output.h"
+
+namespace tarnwick {
+
+std::string summary_json(const CalculatorSpec& calculator, std::string_view file,
+                         const RunCounts& counts, int status, std::string_view stopped) {
+  std::string text =
+      "{\"command\":" + json_string(calculator.name) + ",\"file\":" + json_string(file) +
+      ",\"status\":" + std::to_string(status) + ",\"rows\":" + std::to_string(counts.rows) +
+      ",\"rows_with_results\":" + std::to_string(counts.rows - counts.rows_with_problems) +
+      ",\"rows_with_problems\":" + std::to_string(counts.rows_with_problems) + ",\"problems\":{";
+  for (std::size_t k = 0; k < PROBLEM_KINDS; ++k) {
+    if (k != 0) text += ',';
+    text +=
+        json_string(problem_kind_name(static_cast<ProblemKind>(k))) +
+        ":{\"rows\":" + std::to_string(counts.rows_by_kind[k]) + ",\"first_line\":" +
+        (counts.rows_by_kind[k] == 0 ? std::string("null") : std::to_string(counts.first_line[k])) +
+        "}";
+  }
+  text += "},\"stopped\":" + (stopped.empty() ? std::string("null") : json_string(stopped)) + "}\n";
+  return text;
+}
+
+bool write_summary(int fd, const CalculatorSpec& calculator, std::string_view file,
+                   const RunCounts& counts, int status, std::string_view stopped) {
+  Output out(fd);
+  out.write(summary_json(calculator, file, counts, status, stopped));
+  return out.flush();
+}
+
+}  // namespace tarnwick
