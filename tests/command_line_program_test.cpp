@@ -310,4 +310,46 @@ TEST(BatchProgram, GnuParallelChunksGiveTheSameBytes) {
   std::filesystem::remove_all(dir);
 }
 
+// Today's references beside the old digits: after the calculator's own
+// columns in CSV and JSON, as a block after the report in text, empty where
+// undefined, kept when the old calculation faults, and none for a row
+// without readings.
+TEST(ReferenceColumns, BesideTheResultsInEveryForm) {
+  const ProgramRun csv = tarnwick(
+      {"wc", "--temperature", "20F", "--wind-speed", "15mph", "--reference", "--format", "csv"});
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.output,
+            "temperature,wind_speed,windchill_f,windchill_c,windchill_nws2001_f,"
+            "windchill_nws2001_c,status\n20F,15mph,-4.44,-20.24,6.22,-14.32,\n");
+  const ProgramRun text =
+      tarnwick({"rh", "--temperature", "68F", "--dew-point", "50F", "--reference"});
+  EXPECT_EQ(text.output.substr(0, text.output.find("Today's")),
+            "\nRELATIVE HUMIDITY=  51.90 PERCENT\n\n");
+  EXPECT_NE(text.output.find("relative_humidity_wmo_pct             52.51"), std::string::npos)
+      << text.output;
+  const ProgramRun faulted = tarnwick(
+      {"rh", "--temperature", "-273.15C", "--dew-point", "50F", "--reference", "--format", "json"});
+  EXPECT_EQ(faulted.status, 1);
+  EXPECT_NE(
+      faulted.output.find("\"relative_humidity_pct\":null,\"relative_humidity_wmo_pct\":null"),
+      std::string::npos)
+      << faulted.output;
+  const ProgramRun batch = tarnwick({"wc", "--batch", "--reference", "--row-errors-ok"},
+                                    "temperature_f,wind_speed_mph\n20,15\n60,2\nx,3\n20,-1\n");
+  EXPECT_EQ(batch.output,
+            "temperature_f,wind_speed_mph,windchill_f,windchill_c,windchill_nws2001_f,"
+            "windchill_nws2001_c,status\n"
+            "20,15,-4.44,-20.24,6.22,-14.32,\n"
+            "60,2,60.00,15.56,,,\n"
+            "x,3,,,,,\"not a number: temperature: \"\"x\"\"\"\n"
+            "20,-1,,,,,\"out of range: wind_speed: \"\"-1\"\"\"\n");
+  const ProgramRun chosen = tarnwick(
+      {"wc", "--batch", "--results", "windchill_nws2001_f=nws,windchill_f", "--format", "json"},
+      "temperature_f,wind_speed_mph\n20,15\n");
+  EXPECT_EQ(
+      chosen.output,
+      "{\"temperature_f\":\"20\",\"wind_speed_mph\":\"15\",\"nws\":6.22,\"windchill_f\":-4.44,"
+      "\"status\":null}\n");
+}
+
 }  // namespace

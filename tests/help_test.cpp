@@ -88,6 +88,7 @@ std::map<std::string, std::vector<std::string>> runs_of_each_option() {
   runs["--temperature"] = {"rh", "--temperature", "68F", "--dew-point", "50F"};
   runs["--dew-point"] = runs["--temperature"];
   runs["--format"] = {"rh", "--temperature", "68F", "--dew-point", "50F", "--format", "json"};
+  runs["--reference"] = {"rh", "--temperature", "68F", "--dew-point", "50F", "--reference"};
   runs["--help"] = {"--help"};
   runs["-h"] = {"rh", "-h"};
   runs["--version"] = {"--version"};

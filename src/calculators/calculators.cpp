@@ -40,6 +40,7 @@ class TableCalculation : public Calculation {
   void calculate(std::span<const Reading> readings, Outcome& outcome) override {
     const auto inputs = Traits::inputs(readings);
     const auto results = traits_.calculate(inputs);
+    outcome.references_taken = outcome.want_references;
     if (outcome.want_references) {
       outcome.references.fill(std::nullopt);
       Traits::REFERENCES.fill(inputs, outcome.references);

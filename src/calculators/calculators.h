@@ -71,6 +71,7 @@ struct Outcome {
   // from the readings alone: a calculation that faults or rejects a reading
   // leaves them as they are.
   bool want_references = false;
+  bool references_taken = false;  // `references` are this calculation's
   ReferenceValues references{};
 
   bool faulted() const { return static_cast<bool>(fault); }

@@ -103,7 +103,8 @@ class Planner {
   const std::vector<std::string>& names() const { return planned_.plan.names; }
 
   bool choose() {
-    ChosenResults chosen = choose_results(calculator_, options_.results, forms_);
+    ChosenResults chosen =
+        choose_results(calculator_, options_.results, forms_, options_.references);
     if (!chosen.error.empty()) return fail(chosen.error);
     planned_.plan.result_columns = std::move(chosen.columns);
     return true;
@@ -324,10 +325,7 @@ class Planner {
     };
     std::vector<Output> outputs;
     for (const ResultColumn& column : plan.result_columns) {
-      const std::string own =
-          column.result == SUPERSATURATED_RESULT
-              ? std::string("supersaturated")
-              : std::string(calculator_.results[static_cast<std::size_t>(column.result)]);
+      const std::string own = own_name(calculator_, column);
       outputs.push_back(
           {&column.name, "name the result otherwise with " + forms_.results(own, "NEW")});
     }

@@ -40,6 +40,8 @@ struct ColumnOptions {
   MissingValues missing;
   // The results to write, in order; all of them where empty.
   std::vector<ResultChoice> results;
+  // All of them with today's references after them (--reference).
+  bool references = false;
   std::string status_column = "status";
   const OptionForms* forms = &command_line_forms();
 };

@@ -40,6 +40,7 @@ class Batch {
       : Batch(batch.line_, calculation, batch.files_, out) {
     plan_ = batch.plan_;
     results_.emplace(calculator_, plan_.result_columns, plan_.status_column, line_.delimiter);
+    outcome_.want_references = batch.outcome_.want_references;
   }
 
   int run();
@@ -153,6 +154,7 @@ void Batch::process_row() {
   outcome_.fault = Fault{};
   outcome_.rejected = -1;
   outcome_.supersaturated = false;
+  outcome_.references_taken = false;
   const std::size_t fields = reader_.field_count();
   if (fields == plan_.expected_fields) ++fitting_;
   if (fields != plan_.expected_fields) {
@@ -318,6 +320,7 @@ int Batch::run() {
     return EXIT_USAGE;
   }
   results_.emplace(calculator_, plan_.result_columns, plan_.status_column, line_.delimiter);
+  outcome_.want_references = wants_references(plan_.result_columns);
   if (line_.header_only) {
     write_header(raw_header);
     if (out_.flush()) return EXIT_OK;

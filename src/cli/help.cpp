@@ -85,7 +85,9 @@ std::string command_help(const CalculatorSpec& command) {
       "\nOutput:\n"
       "  --format text                the report as the calculator writes it (default)\n"
       "  --format csv                 a header and one row of the batch columns\n"
-      "  --format json                one object: command, inputs, results, status\n";
+      "  --format json                one object: command, inputs, results, status\n"
+      "  --reference                  today's references after the results (also in\n"
+      "                               batch): in text a block after the report\n";
 
   // The batch options, each with an example in this command's own names.
   const InputSpec* temperature = &command.inputs.front();
@@ -189,6 +191,11 @@ std::string command_help(const CalculatorSpec& command) {
   if (command.supersaturated_column) results.emplace_back("supersaturated,");
   results.emplace_back("status");
   text += wrapped(results, "Results:", 2);
+  // Each reference column with its source, as --reference and --results name it.
+  text += "References (--reference), each to two decimals, empty where undefined:\n";
+  for (const ReferenceColumn& reference : command.references) {
+    text += "  " + pad(std::string(reference.name), 34) + std::string(reference.source) + "\n";
+  }
   text +=
       "\nExit status:\n"
       "  0  results for every reading (every row)\n"

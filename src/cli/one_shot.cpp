@@ -24,6 +24,22 @@ void write_report(Output& out, const Report& report) {
   }
 }
 
+// Today's references as a block of their own after the report, which stays
+// as the calculator writes it: each column's name, its value (or that it has
+// none for these readings) and its source.
+void write_references(Output& out, const CalculatorSpec& calculator, const Outcome& outcome) {
+  out.write("Today's references, from the readings as given:\n");
+  for (std::size_t k = 0; k < calculator.references.size(); ++k) {
+    const ReferenceColumn& column = calculator.references[k];
+    std::string value = reference_text(outcome.references[k]);
+    if (value.empty()) value = "none";
+    std::string line = "  " + std::string(column.name);
+    line.append(line.size() < 36 ? 36 - line.size() : 1, ' ');
+    line.append(value.size() < 9 ? 9 - value.size() : 0, ' ');
+    out.write(line + value + "  " + std::string(column.source) + "\n");
+  }
+}
+
 }  // namespace
 
 int run_one_shot(const CommandLine& line, Calculation& calculation, int output_fd, int error_fd) {
@@ -42,6 +58,7 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
   }
   Outcome outcome;
   outcome.keep_report = line.format == Format::TEXT;
+  outcome.want_references = line.reference;
   calculation.calculate(readings, outcome);
   if (outcome.rejected >= 0) {
     const InputSpec& input = calculator.inputs[static_cast<std::size_t>(outcome.rejected)];
@@ -55,7 +72,8 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
   Output out(output_fd);
   const bool results = outcome.has_results();
   const std::string status = outcome.faulted() ? outcome.fault.text() : std::string();
-  const std::vector<ResultColumn> columns = choose_results(calculator, {}).columns;
+  const std::vector<ResultColumn> columns =
+      choose_results(calculator, {}, command_line_forms(), line.reference).columns;
   const ResultRow row(calculator, columns, "status", ',');
   // The JSON object keeps the supersaturation flag beside its results.
   std::vector<ResultColumn> report_columns;
@@ -66,6 +84,7 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
   switch (line.format) {
     case Format::TEXT:
       write_report(out, outcome.report);
+      if (line.reference) write_references(out, calculator, outcome);
       break;
     case Format::CSV: {
       for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {

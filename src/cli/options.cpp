@@ -12,8 +12,8 @@ std::string valid_options(const CalculatorSpec& command) {
   for (const InputSpec& input : command.inputs) list += option_name(input) + ", ";
   list +=
       "--format, --batch, --delimiter (-d), --tab (-t), --map, --units, --na-values, "
-      "--no-default-na, --results, --status-column, --summary, --no-header, --columns, "
-      "--no-header-out, --header-only, --row-errors-ok, --jobs (-j), --quiet, --help";
+      "--no-default-na, --results, --reference, --status-column, --summary, --no-header, "
+      "--columns, --no-header-out, --header-only, --row-errors-ok, --jobs (-j), --quiet, --help";
   return list;
 }
 
@@ -182,6 +182,8 @@ class Parser {
         line.header_out = false;
       } else if (name == "--row-errors-ok") {
         flag(line.row_errors_ok);
+      } else if (name == "--reference") {
+        flag(line.reference);
       } else if (name == "--quiet" || name == "-q") {
         flag(line.quiet);
       } else if (name == "--header-only") {
@@ -456,6 +458,7 @@ ColumnOptions column_options(const CommandLine& line) {
   if (!line.default_na) options.missing.drop_default_tokens();
   for (const std::string& code : line.na_values) options.missing.add_code(code);
   options.results = line.results;
+  options.references = line.reference;
   options.status_column = line.status_column;
   return options;
 }

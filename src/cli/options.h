@@ -26,6 +26,8 @@ struct CommandLine {
   const CalculatorSpec* command = nullptr;
   bool help = false;
   Format format = Format::TEXT;
+  // Today's references after the calculator's own results (--reference).
+  bool reference = false;
 
   // One-shot: each input's text as given, by the index of its InputSpec.
   // In batch, the readings every row takes in place of a column.

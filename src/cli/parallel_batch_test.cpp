@@ -117,7 +117,7 @@ TEST(ParallelBatch, AnyJobsGiveTheBytesMessagesAndStatusOfOne) {
         {"rh", "--batch", "-d", delimiter, "--no-header", "--columns",
          "station,temperature_f,dew_point_f", "--no-header-out"},
         {"rh", "--batch", "-d", delimiter, "--na-values", "-9999,M", "--results",
-         "relative_humidity_pct=rh", "--status-column", "problem"},
+         "relative_humidity_pct=rh", "--status-column", "problem", "--reference"},
     };
     const std::size_t rows = trial % 6 == 0 ? random() % 4 : 20 + random() % 300;
     for (std::size_t v = 0; v < variants.size(); ++v) {

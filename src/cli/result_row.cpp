@@ -12,6 +12,13 @@ std::size_t write_cell(const Outcome& outcome, std::size_t r, char* out) {
                           out);
 }
 
+// A reference's two decimals; empty where it is undefined for the readings,
+// or the row gave no readings to work it out from.
+std::string reference_cell(const Outcome& outcome, const ResultColumn& column) {
+  if (!outcome.references_taken) return {};
+  return reference_text(outcome.references[static_cast<std::size_t>(column.reference)]);
+}
+
 void member_name(Output& out, std::string_view name, bool& first) {
   if (!first) out.put(',');
   first = false;
@@ -48,6 +55,14 @@ void ResultRow::write_csv(Output& out, const Outcome& outcome, bool results,
       if (results && outcome.supersaturated) write_csv_cell(out, "yes", d);
       continue;
     }
+    if (column.result == REFERENCE_RESULT) {
+      out.put(d);
+      const std::string cell = reference_cell(outcome, column);
+      if (quote_numbers_ && !cell.empty()) out.put('"');
+      out.write(cell);
+      if (quote_numbers_ && !cell.empty()) out.put('"');
+      continue;
+    }
     const auto r = static_cast<std::size_t>(column.result);
     char* const start = out.reserve(FIELD_TEXT_CAPACITY + 3);
     char* o = start;
@@ -69,6 +84,11 @@ void ResultRow::write_json_results(Output& out, const Outcome& outcome, bool res
     member_name(out, column.name, first);
     if (column.result == SUPERSATURATED_RESULT) {
       out.write(!results ? "null" : outcome.supersaturated ? "true" : "false");
+      continue;
+    }
+    if (column.result == REFERENCE_RESULT) {
+      const std::string cell = reference_cell(outcome, column);
+      out.write(cell.empty() ? std::string_view("null") : std::string_view(cell));
       continue;
     }
     const auto r = static_cast<std::size_t>(column.result);
