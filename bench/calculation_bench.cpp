@@ -2,9 +2,14 @@
 // form and the report's lines as data, with no formatting and no screen.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "calculations/air_properties.h"
 #include "calculations/air_stability.h"
 #include "calculations/relative_humidity.h"
+#include "calculations/relative_humidity_rows.h"
 
 namespace tarnwick {
 namespace {
@@ -87,6 +92,45 @@ void BM_RelativeHumidityFault(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RelativeHumidityFault);
+
+// Observations as they come (the temperature uniform in [-20, 110) F, the
+// dew point the temperature less [0, 40) F, each to a tenth), one row at a
+// time and all at once; a figure per row.
+std::vector<RelativeHumidityInputs> observations() {
+  std::mt19937_64 random(12);
+  std::uniform_int_distribution<int> temperature(-200, 1099);
+  std::uniform_int_distribution<int> depression(0, 399);
+  std::vector<RelativeHumidityInputs> rows(4096);
+  for (RelativeHumidityInputs& row : rows) {
+    const int t = temperature(random);
+    row = {{Real{static_cast<float>(t / 10.0)}, F},
+           {Real{static_cast<float>((t - depression(random)) / 10.0)}, F}};
+  }
+  return rows;
+}
+
+void BM_RelativeHumidityOneRowAtATime(benchmark::State& state) {
+  const std::vector<RelativeHumidityInputs> rows = observations();
+  for (auto _ : state) {
+    for (const RelativeHumidityInputs& row : rows) {
+      benchmark::DoNotOptimize(calculate_relative_humidity(row).relative_humidity);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
+}
+BENCHMARK(BM_RelativeHumidityOneRowAtATime);
+
+void BM_RelativeHumidityRows(benchmark::State& state) {
+  const std::vector<RelativeHumidityInputs> rows = observations();
+  std::vector<Real> humidity(rows.size());
+  std::vector<Fault> faults(rows.size());
+  for (auto _ : state) {
+    calculate_relative_humidity_rows(rows, humidity, faults);
+    benchmark::DoNotOptimize(humidity.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
+}
+BENCHMARK(BM_RelativeHumidityRows);
 
 }  // namespace
 }  // namespace tarnwick

@@ -6,8 +6,7 @@
 namespace tarnwick {
 namespace {
 
-// Both mixing ratios are taken at this pressure; no pressure is asked.
-constexpr Real PRESSURE_MB{1013.25F};
+constexpr Real PRESSURE_MB = RELATIVE_HUMIDITY_PRESSURE_MB;
 
 Real celsius(TemperatureReading reading) {
   if (reading.scale == TemperatureScale::FAHRENHEIT) return fahrenheit_to_celsius(reading.value);

@@ -11,6 +11,9 @@
 
 namespace tarnwick {
 
+// Both mixing ratios are taken at this pressure; no pressure is asked.
+inline constexpr Real RELATIVE_HUMIDITY_PRESSURE_MB{1013.25F};
+
 struct RelativeHumidityInputs {
   TemperatureReading temperature;
   TemperatureReading dew_point;

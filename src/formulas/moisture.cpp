@@ -11,9 +11,9 @@
 namespace tarnwick {
 namespace {
 
-constexpr Real SVP_OFFSET{21.4F};
-constexpr Real SVP_SCALE{5351.0F};
-constexpr Real MIXING_FACTOR{622.0F};
+constexpr Real SVP_OFFSET = SATURATION_VAPOR_PRESSURE_OFFSET;
+constexpr Real SVP_SCALE = SATURATION_VAPOR_PRESSURE_SCALE;
+constexpr Real MIXING_FACTOR = MIXING_RATIO_FACTOR;
 constexpr Real PSYCHROMETRIC_DIVISOR{1555.0F};
 constexpr Real STEP_BOUND{1e-8F};  // on the squared step, mb^2
 

@@ -12,6 +12,12 @@
 
 namespace tarnwick {
 
+// The constants of the saturation vapour pressure and the mixing ratio, for
+// the paths that work many values out at once and must use the same ones.
+inline constexpr Real SATURATION_VAPOR_PRESSURE_OFFSET{21.4F};
+inline constexpr Real SATURATION_VAPOR_PRESSURE_SCALE{5351.0F};  // K
+inline constexpr Real MIXING_RATIO_FACTOR{622.0F};               // g/kg
+
 // exp(21.4 - 5351 / T), checked and stored (the wet-bulb bracketing search
 // has an unchecked form of its own, so that it cannot fault).
 Real saturation_vapor_pressure(Real t);

@@ -1,0 +1,263 @@
+"""The calculation behind every function: the keywords matched to the
+calculator's readings, each value made an array, the arrays broadcast, the
+rows calculated, and the results shaped as the readings came."""
+
+import collections
+import decimal
+import math
+import numbers
+import operator
+import sys
+
+import numpy as np
+
+from . import _core
+
+
+class ArithmeticFault(ArithmeticError):
+    """A row's calculation ended in an arithmetic fault, worded as the
+    program words it: "Overflow in saturation vapour pressure"."""
+
+
+class _Input:
+    def __init__(self, index, description):
+        self.index = index
+        self.name = description["name"]
+        self.units = description["units"]  # [(keyword suffix, name in a text), ...]
+
+    def forms(self):
+        keywords = " or ".join(f"{self.name}_{suffix}" for suffix, _ in self.units)
+        example = "'68" + self.units[0][1] + "'"
+        return f"{keywords} with numbers, or {self.name} with texts such as {example}"
+
+
+class _Calculator:
+    def __init__(self, description):
+        self.name = description["name"]
+        self.inputs = [_Input(k, d) for k, d in enumerate(description["inputs"])]
+        self.results = list(description["results"])
+        type_name = "".join(part.title() for part in self.name.split("_")) + "Result"
+        self.result_type = collections.namedtuple(
+            type_name, self.results + ["status"], module="tarnwick"
+        )
+        self.result_type.__doc__ = (
+            f"The results of one {self.name}() row: "
+            + ", ".join(self.results)
+            + ", and its status ('' when it has results)."
+        )
+
+    def all_forms(self):
+        return "; ".join(i.forms() for i in self.inputs)
+
+
+CALCULATORS = {d["name"]: _Calculator(d) for d in _core.calculators()}
+
+
+def _keyword_reading(calculator, keyword):
+    """The input a keyword gives and its unit (from 1; 0 for none)."""
+    for i in calculator.inputs:
+        if keyword == i.name:
+            return i, 0
+    for i in calculator.inputs:
+        for u, (suffix, _) in enumerate(i.units):
+            if keyword == f"{i.name}_{suffix}":
+                return i, u + 1
+    for i in calculator.inputs:
+        if keyword.startswith(i.name + "_"):
+            suffix = keyword[len(i.name) + 1 :]
+            units = ", ".join(s for s, _ in i.units)
+            raise TypeError(
+                f"{calculator.name}(): '{suffix}' in {keyword} is no unit of {i.name} "
+                f"(its units: {units}); give {i.forms()}"
+            )
+    raise TypeError(
+        f"{calculator.name}() got an unexpected keyword argument '{keyword}'; "
+        f"its readings: {calculator.all_forms()}"
+    )
+
+
+def _pandas():
+    """pandas, where it is loaded already: a value cannot be a Series otherwise."""
+    return sys.modules.get("pandas")
+
+
+def _is_missing(item, pd):
+    if item is None:
+        return True
+    if isinstance(item, float) and math.isnan(item):
+        return True
+    if pd is not None and (item is pd.NA or item is pd.NaT):
+        return True
+    return False
+
+
+def _not_a_reading(calculator, keyword, what, i):
+    return TypeError(
+        f"{calculator.name}(): {keyword}: {what} is no reading; give numbers "
+        f"(floats or ints, NaN or None where missing) or texts with a unit; {i.forms()}"
+    )
+
+
+def _objects(calculator, keyword, i, objects, pd):
+    """The values and codes of an array of objects: numbers, texts, missing markers."""
+    flat = objects.reshape(-1)
+    values = np.empty(flat.shape, dtype=np.float64)
+    codes = np.zeros(flat.shape, dtype=np.uint8)
+    for n, item in enumerate(flat):
+        if isinstance(item, str):
+            values[n], codes[n] = _core.read_text(calculator.name, i.index, item)
+        elif _is_missing(item, pd):
+            values[n] = math.nan
+        elif isinstance(item, (bool, np.bool_)):
+            raise _not_a_reading(calculator, keyword, f"the truth value {item!r}", i)
+        elif isinstance(item, (numbers.Real, decimal.Decimal)):
+            try:
+                values[n] = float(item)
+            except OverflowError:
+                values[n] = math.inf if item > 0 else -math.inf
+        else:
+            raise _not_a_reading(calculator, keyword, f"{type(item).__name__} {item!r}", i)
+    return values.reshape(objects.shape), codes.reshape(objects.shape)
+
+
+def _column(calculator, keyword, i, unit, value):
+    """A value as (numbers, codes, objects, index): an array of numbers of a
+    numeric dtype; for objects and texts, each one's code and the objects;
+    the index of a Series."""
+    pd = _pandas()
+    index = None
+    if pd is not None and isinstance(value, pd.DataFrame):
+        raise TypeError(
+            f"{calculator.name}(): {keyword}: a DataFrame is no reading; give one of its "
+            f"columns, frame['{keyword}']"
+        )
+    if pd is not None and isinstance(value, pd.Series):
+        index = value.index
+        dtype = value.dtype
+        if isinstance(dtype, pd.api.extensions.ExtensionDtype):
+            if pd.api.types.is_bool_dtype(dtype):
+                raise _not_a_reading(calculator, keyword, f"a Series of {dtype}", i)
+            if pd.api.types.is_numeric_dtype(dtype):
+                value = value.to_numpy(dtype=np.float64, na_value=np.nan)
+            else:
+                value = value.to_numpy(dtype=object)
+        else:
+            value = value.to_numpy()
+    if isinstance(value, np.ndarray):
+        array = value
+    elif isinstance(value, (list, tuple)):
+        array = np.asarray(value)
+        if array.dtype.kind in "OUS":
+            array = np.asarray(value, dtype=object)  # each value as given, to quote it
+    else:
+        array = np.asarray(value)
+        if array.dtype.kind in "OUS":
+            array = np.empty((), dtype=object)
+            array[()] = value
+
+    kind = array.dtype.kind
+    if kind in "OUS":
+        numbers_, codes = _objects(calculator, keyword, i, array.astype(object), pd)
+        return numbers_, codes, array.astype(object), index
+    if kind not in "fiu":
+        raise _not_a_reading(calculator, keyword, f"an array of {array.dtype}", i)
+    if unit == 0:
+        raise ValueError(
+            f"{calculator.name}(): {keyword} has numbers without a unit; give {i.forms()}"
+        )
+    if kind == "f" and array.dtype.itemsize == 2:
+        array = array.astype(np.float32)
+    if not array.dtype.isnative:
+        array = array.astype(array.dtype.newbyteorder("="))
+    return array, None, None, index
+
+
+def _readings(calculator, given):
+    """Each input's keyword, unit and value, in the calculator's order."""
+    found = {}
+    for keyword, value in given.items():
+        i, unit = _keyword_reading(calculator, keyword)
+        if i.index in found:
+            raise TypeError(
+                f"{calculator.name}(): {i.name} is given twice, as {found[i.index][0]} and "
+                f"{keyword}; give one of them"
+            )
+        found[i.index] = (keyword, unit, value)
+    for i in calculator.inputs:
+        if i.index not in found:
+            raise TypeError(f"{calculator.name}() needs {i.name}: give {i.forms()}")
+    return [found[i.index] for i in calculator.inputs]
+
+
+def _shared_index(calculator, columns, shape):
+    """The index of the Series among the readings: one for all of them, and
+    the rows' shape its length."""
+    index = None
+    for keyword, (_, _, _, other) in columns:
+        if other is None:
+            continue
+        if index is None:
+            index = other
+        elif not index.equals(other):
+            raise ValueError(
+                f"{calculator.name}(): the Series have different indexes; rows are not "
+                "aligned by label: give Series with one index (reindex them first)"
+            )
+    if index is not None and shape != (len(index),):
+        raise ValueError(
+            f"{calculator.name}(): a Series of {len(index)} rows and readings of shape "
+            f"{shape} do not match; give arrays of the Series' length, or scalars"
+        )
+    return index
+
+
+def calculate(name, given, digits, errors, threads):
+    calculator = CALCULATORS[name]
+    if digits not in ("report", "stored"):
+        raise ValueError(f"{name}(): digits is 'report' or 'stored', not {digits!r}")
+    if errors not in ("status", "raise"):
+        raise ValueError(f"{name}(): errors is 'status' or 'raise', not {errors!r}")
+    if isinstance(threads, bool):
+        raise TypeError(f"{name}(): threads is a number of threads, not {threads!r}")
+    threads = operator.index(threads)
+    if threads < 0:
+        raise ValueError(f"{name}(): threads is 0 (every processor) or more, not {threads}")
+
+    readings = _readings(calculator, given)
+    columns = []
+    for i, (keyword, unit, value) in zip(calculator.inputs, readings):
+        columns.append((keyword, _column(calculator, keyword, i, unit, value)))
+    try:
+        shape = np.broadcast_shapes(*(c[0].shape for _, c in columns))
+    except ValueError:
+        shapes = ", ".join(f"{keyword} {c[0].shape}" for keyword, c in columns)
+        raise ValueError(
+            f"{name}(): the readings' shapes do not broadcast together ({shapes}); give "
+            "arrays of one shape, shapes that numpy broadcasts, or scalars"
+        ) from None
+    index = _shared_index(calculator, columns, shape)
+    rows = math.prod(shape)
+
+    def flat(array):
+        return None if array is None else np.broadcast_to(array, shape).reshape(-1)
+
+    core_columns = []
+    for (_, unit, _), (_, (values, codes, objects, _)) in zip(readings, columns):
+        core_columns.append((flat(values), unit, flat(codes), flat(objects)))
+    results, status, first, is_fault = _core.calculate(
+        name, core_columns, rows, digits == "stored", threads
+    )
+    if errors == "raise" and first >= 0:
+        raise (ArithmeticFault if is_fault else ValueError)(status[first])
+
+    if index is not None:
+        pd = _pandas()
+        frame = {n: r for n, r in zip(calculator.results, results)}
+        frame["status"] = status
+        return pd.DataFrame(frame, index=index)
+    if shape == ():
+        values = [r[0] if digits == "stored" else float(r[0]) for r in results]
+        return calculator.result_type(*values, status[0])
+    out = {n: r.reshape(shape) for n, r in zip(calculator.results, results)}
+    out["status"] = status.reshape(shape)
+    return out

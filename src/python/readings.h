@@ -1,0 +1,90 @@
+// How the values given to the Python face become readings: numbers of one
+// of numpy's numeric types, or texts with their units, and for each row the
+// problem that keeps it from a reading, in the batch face's words.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "arith/real.h"
+
+namespace tarnwick::python {
+
+// A unit of a reading: its suffix on a keyword ("temperature_f") and its
+// name after a number in a text ("68F").
+struct UnitName {
+  std::string_view suffix;
+  std::string_view name;
+};
+
+// What stops a row, the first found in the batch face's order: the readings
+// in the calculator's order, then the calculation.
+enum class Problem : std::uint8_t {
+  NONE,
+  MISSING,
+  NOT_A_NUMBER,
+  OUT_OF_RANGE,
+  UNKNOWN_UNIT,
+  NO_UNIT,
+  FAULT,
+};
+
+// A row's status for a problem with one of its readings: "missing:
+// temperature", "out of range: temperature: 1e+39", the value `quoted` as
+// the face quotes it (not for MISSING).
+std::string problem_text(Problem problem, std::string_view input, std::string_view quoted);
+
+enum class NumberType : std::uint8_t {
+  FLOAT32,
+  FLOAT64,
+  LONG_DOUBLE,
+  INT8,
+  INT16,
+  INT32,
+  INT64,
+  UINT8,
+  UINT16,
+  UINT32,
+  UINT64,
+};
+
+// A value's code, for the values that came as texts or objects: 0 takes the
+// unit the keyword names, 1 and on the value's own unit (an index from 1
+// into the input's units), PROBLEM_CODES plus a Problem the one found in it.
+inline constexpr std::uint8_t PROBLEM_CODES = 0x80;
+
+// One reading's values, row by row: numbers of one type at a fixed stride
+// in bytes (0 for a single value given to every row), the unit the keyword
+// names (from 1, or 0 for none), and, where they came as texts or objects,
+// each value's code at its own stride.
+struct InputColumn {
+  const std::byte* numbers = nullptr;
+  std::ptrdiff_t stride = 0;
+  NumberType type = NumberType::FLOAT64;
+  std::uint8_t unit = 0;
+  const std::uint8_t* codes = nullptr;
+  std::ptrdiff_t code_stride = 0;
+};
+
+// Rows `first` to `first + values.size()` of `column`: each reading's value
+// and unit (from 1), and the problem that keeps a row's value from being a
+// reading (Problem::NONE for none). A NaN is missing. A number becomes the
+// nearest Real to it, and one beyond the largest Real is out of range, as a
+// typed one is.
+void read_rows(const InputColumn& column, std::size_t first, std::span<Real> values,
+               std::span<std::uint8_t> units, std::span<Problem> problems);
+
+// A text as a reading ("68F", " 20 c", "-3.5E1 F"): a number in the answer
+// grammar, optional blanks, and one of `units` by name, letter case free.
+// `code` as InputColumn's: 0 where the text names no unit. A blank text is
+// missing.
+struct TextReading {
+  Real value{};
+  std::uint8_t code = 0;
+};
+TextReading read_text(std::string_view text, std::span<const UnitName> units);
+
+}  // namespace tarnwick::python

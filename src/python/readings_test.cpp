@@ -1,0 +1,158 @@
+#include "python/readings.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tarnwick::python {
+namespace {
+
+constexpr std::array UNITS{UnitName{"f", "F"}, UnitName{"c", "C"}};
+constexpr std::uint8_t F = 1;
+constexpr std::uint8_t C = 2;
+
+std::uint8_t problem_code(Problem p) {
+  return static_cast<std::uint8_t>(PROBLEM_CODES + static_cast<std::uint8_t>(p));
+}
+
+TEST(PythonReadText, NumberThenUnit) {
+  struct Case {
+    const char* text;
+    float value;
+    std::uint8_t code;
+  };
+  const Case cases[] = {
+      {"68F", 68.0F, F},
+      {" 20 c ", 20.0F, C},
+      {"-3.5E1 F", -35.0F, F},
+      {"1D2C", 100.0F, C},
+      {"0.1F", 0.1F, F},
+      {"68", 68.0F, 0},  // the keyword's unit, if it has one
+      {".5c", 0.5F, C},
+      {"", 0.0F, problem_code(Problem::MISSING)},
+      {"  ", 0.0F, problem_code(Problem::MISSING)},
+      {"abc", 0.0F, problem_code(Problem::NOT_A_NUMBER)},
+      {"F", 0.0F, problem_code(Problem::NOT_A_NUMBER)},
+      {"1.2.3F", 0.0F, problem_code(Problem::NOT_A_NUMBER)},
+      {"68 F 2", 0.0F, problem_code(Problem::UNKNOWN_UNIT)},
+      {"68 -2", 0.0F, problem_code(Problem::NOT_A_NUMBER)},
+      {"2D", 0.0F, problem_code(Problem::UNKNOWN_UNIT)},
+      {"290K", 0.0F, problem_code(Problem::UNKNOWN_UNIT)},
+      {"1e39 C", 0.0F, problem_code(Problem::OUT_OF_RANGE)},
+      {"1e39 K", 0.0F, problem_code(Problem::UNKNOWN_UNIT)},
+      {"nan", 0.0F, problem_code(Problem::NOT_A_NUMBER)},
+      {"inf F", 0.0F, problem_code(Problem::NOT_A_NUMBER)},
+      {"0x10F", 0.0F, problem_code(Problem::UNKNOWN_UNIT)},
+  };
+  for (const Case& c : cases) {
+    const TextReading reading = read_text(c.text, UNITS);
+    EXPECT_EQ(reading.code, c.code) << c.text;
+    if (reading.code < PROBLEM_CODES) {
+      EXPECT_EQ(reading.value.value(), c.value) << c.text;
+    }
+  }
+}
+
+TEST(PythonReadRows, NumbersOfEachTypeBecomeTheNearestReal) {
+  const double doubles[] = {68.0,
+                            std::nan(""),
+                            1e39,
+                            -1e39,
+                            std::numeric_limits<double>::infinity(),
+                            0.1,
+                            std::nextafter(3.4028235677973366e38, 0.0)};
+  std::vector<Real> values(std::size(doubles));
+  std::vector<std::uint8_t> units(std::size(doubles));
+  std::vector<Problem> problems(std::size(doubles));
+  const InputColumn column{reinterpret_cast<const std::byte*>(doubles), sizeof(double),
+                           NumberType::FLOAT64, F};
+  read_rows(column, 0, values, units, problems);
+  EXPECT_EQ(problems, (std::vector<Problem>{Problem::NONE, Problem::MISSING, Problem::OUT_OF_RANGE,
+                                            Problem::OUT_OF_RANGE, Problem::OUT_OF_RANGE,
+                                            Problem::NONE, Problem::NONE}));
+  EXPECT_EQ(values[0].value(), 68.0F);
+  EXPECT_EQ(units[0], F);
+  EXPECT_EQ(values[5].value(), 0.1F);
+  // Just below the halfway point past the largest float: rounds down to it.
+  EXPECT_EQ(values[6].value(), std::numeric_limits<float>::max());
+
+  // An integer to its nearest float directly: by way of a double the first
+  // would round to 2^53; the others are ties to even and the extremes.
+  const std::int64_t big[] = {(std::int64_t{1} << 53) + (1 << 29) + 1,
+                              -7,
+                              (std::int64_t{1} << 53) + (1 << 29),
+                              -((std::int64_t{1} << 53) + 3 * (1 << 29)),
+                              std::numeric_limits<std::int64_t>::min(),
+                              std::numeric_limits<std::int64_t>::max(),
+                              16777217};
+  std::vector<Real> two(std::size(big));
+  std::vector<std::uint8_t> two_units(std::size(big));
+  std::vector<Problem> two_problems(std::size(big));
+  read_rows({reinterpret_cast<const std::byte*>(big), sizeof(std::int64_t), NumberType::INT64, C},
+            0, two, two_units, two_problems);
+  EXPECT_EQ(two[0].value(), 0x1.000002p53F);
+  EXPECT_EQ(two[1].value(), -7.0F);
+  EXPECT_EQ(two[2].value(), 0x1p53F);
+  EXPECT_EQ(two[3].value(), -0x1.000004p53F);
+  EXPECT_EQ(two[4].value(), -0x1p63F);
+  EXPECT_EQ(two[5].value(), 0x1p63F);
+  EXPECT_EQ(two[6].value(), 16777216.0F);
+  const std::uint64_t widest = std::numeric_limits<std::uint64_t>::max();
+  read_rows({reinterpret_cast<const std::byte*>(&widest), 0, NumberType::UINT64, C}, 0, two,
+            two_units, two_problems);
+  EXPECT_EQ(two[0].value(), 0x1p64F);
+
+  // One value for every row (a stride of 0), from a later row on.
+  const float one = 20.5F;
+  two.resize(2);
+  two_units.resize(2);
+  two_problems.resize(2);
+  read_rows({reinterpret_cast<const std::byte*>(&one), 0, NumberType::FLOAT32, C}, 1000, two,
+            two_units, two_problems);
+  EXPECT_EQ(two[1].value(), 20.5F);
+  EXPECT_EQ(two_problems[1], Problem::NONE);
+}
+
+// Values that came as texts carry their own unit or problem; without a unit
+// of its own or of its keyword a value has none.
+TEST(PythonReadRows, CodesGiveEachValuesUnitOrProblem) {
+  const double numbers[] = {68.0, 20.0, 0.0, 50.0, std::nan("")};
+  const std::uint8_t codes[] = {0, C, problem_code(Problem::NOT_A_NUMBER), 0, 0};
+  std::vector<Real> values(5);
+  std::vector<std::uint8_t> units(5);
+  std::vector<Problem> problems(5);
+  InputColumn column{reinterpret_cast<const std::byte*>(numbers),
+                     sizeof(double),
+                     NumberType::FLOAT64,
+                     F,
+                     codes,
+                     1};
+  read_rows(column, 0, values, units, problems);
+  EXPECT_EQ(problems, (std::vector<Problem>{Problem::NONE, Problem::NONE, Problem::NOT_A_NUMBER,
+                                            Problem::NONE, Problem::MISSING}));
+  EXPECT_EQ(units[0], F);
+  EXPECT_EQ(units[1], C);
+  column.unit = 0;
+  read_rows(column, 0, values, units, problems);
+  EXPECT_EQ(problems, (std::vector<Problem>{Problem::NO_UNIT, Problem::NONE, Problem::NOT_A_NUMBER,
+                                            Problem::NO_UNIT, Problem::MISSING}));
+}
+
+TEST(PythonProblemText, TheBatchFiltersWords) {
+  EXPECT_EQ(problem_text(Problem::MISSING, "dew_point", ""), "missing: dew_point");
+  EXPECT_EQ(problem_text(Problem::OUT_OF_RANGE, "temperature", "1e+39"),
+            "out of range: temperature: 1e+39");
+  EXPECT_EQ(problem_text(Problem::NOT_A_NUMBER, "temperature", "'abc'"),
+            "not a number: temperature: 'abc'");
+  EXPECT_EQ(problem_text(Problem::UNKNOWN_UNIT, "dew_point", "'50K'"),
+            "unknown unit: dew_point: '50K'");
+  EXPECT_EQ(problem_text(Problem::NO_UNIT, "dew_point", "'10'"), "no unit: dew_point: '10'");
+}
+
+}  // namespace
+}  // namespace tarnwick::python

@@ -1,0 +1,239 @@
+#include "python/run.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <thread>
+
+#include "python/report_digits.h"
+
+namespace tarnwick::python {
+namespace {
+
+// Rows read, calculated and written together.
+constexpr std::size_t BLOCK = 1024;
+// Fewer rows than this to a thread cost more in starting it than they save.
+constexpr std::size_t ROWS_PER_THREAD = 16384;
+
+std::size_t share_count(std::size_t rows, unsigned threads, std::size_t least) {
+  const std::size_t most = std::max<std::size_t>(1, rows / std::max<std::size_t>(1, least));
+  return std::min<std::size_t>(threads == 0 ? usable_processors() : threads, most);
+}
+
+std::uint16_t fault_index(std::vector<Fault>& faults, const Fault& fault) {
+  for (std::size_t i = 0; i < faults.size(); ++i) {
+    if (faults[i].message == fault.message && faults[i].site == fault.site) {
+      return static_cast<std::uint16_t>(i);
+    }
+  }
+  faults.push_back(fault);
+  return static_cast<std::uint16_t>(faults.size() - 1);
+}
+
+// One thread's rows, and the faults they met, each once.
+class Share {
+ public:
+  Share(const Calculator& calculator, std::span<const InputColumn> columns, Digits digits,
+        std::span<void* const> results, RowProblems& problems)
+      : calculator_(calculator),
+        columns_(columns),
+        digits_(digits),
+        results_(results),
+        problems_(problems),
+        inputs_(calculator.inputs().size()),
+        outputs_(calculator.results().size()),
+        values_in_(BLOCK * inputs_),
+        units_(BLOCK * inputs_),
+        reading_problems_(BLOCK * inputs_),
+        values_(BLOCK * outputs_),
+        faults_in_(BLOCK),
+        rejected_(BLOCK),
+        rows_(BLOCK) {}
+
+  void calculate(std::size_t begin, std::size_t end) {
+    for (std::size_t start = begin; start < end; start += BLOCK) {
+      block(start, std::min(end, start + BLOCK) - start);
+    }
+  }
+  const std::vector<Fault>& faults() const { return faults_; }
+
+ private:
+  void block(std::size_t start, std::size_t count);
+  void write_results(std::size_t start, std::size_t count, std::size_t calculated, bool moved);
+  void write_no_results(std::size_t start, std::size_t count);
+
+  const Calculator& calculator_;
+  std::span<const InputColumn> columns_;
+  Digits digits_;
+  std::span<void* const> results_;
+  RowProblems& problems_;
+  std::size_t inputs_;
+  std::size_t outputs_;
+  std::vector<Real> values_in_;            // input by input
+  std::vector<std::uint8_t> units_;        // the same
+  std::vector<Problem> reading_problems_;  // the same
+  std::vector<Real> values_;               // result by result
+  std::vector<Fault> faults_in_;           // each calculated row's
+  std::vector<std::int8_t> rejected_;
+  std::vector<std::size_t> rows_;  // the block's rows that are calculated
+  std::vector<Fault> faults_;
+};
+
+void Share::block(std::size_t start, std::size_t count) {
+  for (std::size_t k = 0; k < inputs_; ++k) {
+    read_rows(columns_[k], start, std::span(values_in_).subspan(k * count, count),
+              std::span(units_).subspan(k * count, count),
+              std::span(reading_problems_).subspan(k * count, count));
+  }
+  // Each row's first problem in the order of the inputs (the last input's
+  // is written first, so that an earlier one's replaces it).
+  std::uint8_t* const problem = problems_.problem + start;
+  std::uint16_t* const which = problems_.which + start;
+  std::fill(problem, problem + count, std::uint8_t{0});
+  std::fill(which, which + count, std::uint16_t{0});
+  bool any_problem = false;
+  for (std::size_t k = inputs_; k-- > 0;) {
+    const Problem* found = &reading_problems_[k * count];
+    for (std::size_t i = 0; i < count; ++i) {
+      if (found[i] == Problem::NONE) continue;
+      problem[i] = static_cast<std::uint8_t>(found[i]);
+      which[i] = static_cast<std::uint16_t>(k);
+      any_problem = true;
+    }
+  }
+  // The rows without a problem are calculated, moved together where some
+  // have one.
+  std::size_t calculated = count;
+  if (any_problem) {
+    calculated = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (problem[i] == 0) rows_[calculated++] = i;
+    }
+    for (std::size_t k = 0; k < inputs_; ++k) {
+      for (std::size_t j = 0; j < calculated; ++j) {
+        values_in_[k * calculated + j] = values_in_[k * count + rows_[j]];
+        units_[k * calculated + j] = units_[k * count + rows_[j]];
+      }
+    }
+  }
+  calculator_.calculate(
+      std::span(values_in_).first(calculated * inputs_),
+      std::span(units_).first(calculated * inputs_),
+      std::span(values_).first(calculated * outputs_),
+      {std::span(faults_in_).first(calculated), std::span(rejected_).first(calculated)});
+  bool any_end = false;
+  for (std::size_t j = 0; j < calculated; ++j) {
+    if (!faults_in_[j] && rejected_[j] < 0) continue;
+    const std::size_t i = any_problem ? rows_[j] : j;
+    if (faults_in_[j]) {
+      problem[i] = static_cast<std::uint8_t>(Problem::FAULT);
+      which[i] = fault_index(faults_, faults_in_[j]);
+    } else {
+      problem[i] = static_cast<std::uint8_t>(Problem::OUT_OF_RANGE);
+      which[i] = static_cast<std::uint16_t>(rejected_[j]);
+    }
+    any_end = true;
+  }
+  write_results(start, count, calculated, any_problem);
+  if (any_problem || any_end) write_no_results(start, count);
+}
+
+// The results of the calculated rows, as the report shows them or stored.
+void Share::write_results(std::size_t start, std::size_t count, std::size_t calculated,
+                          bool moved) {
+  const std::span<const ResultSpec> specs = calculator_.results();
+  for (std::size_t r = 0; r < outputs_; ++r) {
+    const Real* values = &values_[r * calculated];
+    if (digits_ == Digits::REPORT) {
+      double* out = static_cast<double*>(results_[r]) + start;
+      const int positions = specs[r].integer_positions;
+      const int decimals = specs[r].decimals;
+      if (!moved) {
+        for (std::size_t i = 0; i < count; ++i) {
+          out[i] = report_digits(values[i], positions, decimals);
+        }
+      } else {
+        for (std::size_t j = 0; j < calculated; ++j) {
+          out[rows_[j]] = report_digits(values[j], positions, decimals);
+        }
+      }
+    } else {
+      float* out = static_cast<float*>(results_[r]) + start;
+      for (std::size_t j = 0; j < calculated; ++j) out[moved ? rows_[j] : j] = values[j].value();
+    }
+  }
+}
+
+// NaN for every result of a row with a problem.
+void Share::write_no_results(std::size_t start, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (problems_.problem[start + i] == 0) continue;
+    for (std::size_t r = 0; r < outputs_; ++r) {
+      if (digits_ == Digits::REPORT) {
+        static_cast<double*>(results_[r])[start + i] = std::numeric_limits<double>::quiet_NaN();
+      } else {
+        static_cast<float*>(results_[r])[start + i] = std::numeric_limits<float>::quiet_NaN();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void calculate_rows(const Calculator& calculator, std::span<const InputColumn> columns,
+                    std::size_t rows, Digits digits, std::span<void* const> results,
+                    RowProblems& problems, unsigned threads) {
+  std::vector<Share> shares;
+  const std::size_t count = share_count(rows, threads, ROWS_PER_THREAD);
+  for (std::size_t t = 0; t < count; ++t) {
+    shares.emplace_back(calculator, columns, digits, results, problems);
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> bounds(count);
+  share_rows(rows, threads, ROWS_PER_THREAD,
+             [&](std::size_t share, std::size_t begin, std::size_t end) {
+               bounds[share] = {begin, end};
+               shares[share].calculate(begin, end);
+             });
+  // One list of faults: each share's indexes moved to the common list's.
+  problems.faults.clear();
+  for (std::size_t t = 0; t < count; ++t) {
+    const std::vector<Fault>& faults = shares[t].faults();
+    if (faults.empty()) continue;
+    std::vector<std::uint16_t> common(faults.size());
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+      common[i] = fault_index(problems.faults, faults[i]);
+    }
+    for (std::size_t row = bounds[t].first; row < bounds[t].second; ++row) {
+      if (problems.problem[row] == static_cast<std::uint8_t>(Problem::FAULT)) {
+        problems.which[row] = common[problems.which[row]];
+      }
+    }
+  }
+}
+
+unsigned usable_processors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+  return std::max(1U, std::thread::hardware_concurrency());
+}
+
+std::size_t share_rows(std::size_t rows, unsigned threads, std::size_t least,
+                       const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
+  const std::size_t count = share_count(rows, threads, least);
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t t = 1; t < count; ++t) {
+      workers.emplace_back([&, t] { work(t, rows * t / count, rows * (t + 1) / count); });
+    }
+    work(0, 0, rows / count);
+  }
+  return count;
+}
+
+}  // namespace tarnwick::python

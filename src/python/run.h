@@ -1,0 +1,52 @@
+// A calculator over rows of readings for the Python face: the readings read
+// from their columns, the rows split between threads, each result written as
+// the report shows it or as stored, and each row's problem kept.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "arith/fault.h"
+#include "python/calculator.h"
+#include "python/readings.h"
+
+namespace tarnwick::python {
+
+enum class Digits : std::uint8_t {
+  REPORT,  // doubles: the decimal the report prints (report_digits)
+  STORED,  // floats: the stored Real
+};
+
+// Where each row's outcome goes: one entry a row in each array. `problem`
+// is the row's Problem; `which` the input it is about, or for a FAULT the
+// index of its fault in `faults`, each fault there once.
+struct RowProblems {
+  std::uint8_t* problem;
+  std::uint16_t* which;
+  std::vector<Fault> faults;
+};
+
+// Calculates `rows` rows with one column for each of the calculator's
+// inputs; `results` has one array of `rows` values for each of its results
+// (double or float, by `digits`), NaN where a row has a problem. `threads`:
+// at most that many (0: every processor this process may run on); the
+// results are the same whatever the number.
+void calculate_rows(const Calculator& calculator, std::span<const InputColumn> columns,
+                    std::size_t rows, Digits digits, std::span<void* const> results,
+                    RowProblems& problems, unsigned threads);
+
+// The processors this process may run on.
+unsigned usable_processors();
+
+// Splits `rows` rows into consecutive shares of at least `least` rows (one
+// share if there are fewer), at most `threads` of them (0: every processor
+// this process may run on), and runs `work(share, begin, end)` for each,
+// every share but the first in a thread of its own. Returns the number of
+// shares.
+std::size_t share_rows(std::size_t rows, unsigned threads, std::size_t least,
+                       const std::function<void(std::size_t, std::size_t, std::size_t)>& work);
+
+}  // namespace tarnwick::python
