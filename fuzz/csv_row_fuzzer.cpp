@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,6 +23,28 @@
 
 using tarnwick::fuzz::quoted;
 using tarnwick::fuzz::require;
+
+namespace {
+
+// A quoted field's value read from its bytes as read: a doubled quote is one
+// quote, a lone one closes the quotes, and what follows it belongs to the
+// value; an unclosed quote runs to the end.
+std::string unquoted(std::string_view field) {
+  std::string value;
+  for (std::size_t i = 1; i < field.size(); ++i) {
+    if (field[i] != '"') {
+      value += field[i];
+    } else if (i + 1 < field.size() && field[i + 1] == '"') {
+      value += '"';
+      ++i;
+    } else {
+      return value.append(field.substr(i + 1));
+    }
+  }
+  return value;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -66,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool first = records++ == 0;
     std::size_t field_begin = 0;
     require(reader.field_count() >= 1, "a record without fields");
-    for (std::size_t i = 0; i < reader.field_count(); ++i) {
+    const std::size_t kept = std::min(reader.field_count(), tarnwick::CsvReader::MAX_FIELDS);
+    for (std::size_t i = 0; i < kept; ++i) {
       const std::size_t end = reader.raw_end(i);
       require(end >= field_begin && end <= raw.size(), "field outside its record");
       std::string_view field = raw.substr(field_begin, end - field_begin);
@@ -76,11 +100,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       if (field.empty() || field.front() != '"') {
         require(reader.field(i) == field, "unquoted value changed: " + quoted(input));
+      } else {
+        require(reader.field(i) == unquoted(field), "quoted value wrong: " + quoted(input));
       }
-      require(i + 1 == reader.field_count() || raw[end] == delimiter, "fields not delimited");
+      require(i + 1 == kept || raw[end] == delimiter, "fields not delimited");
       field_begin = end + 1;
     }
   }
+  // A byte-order mark alone is no record.
+  if (records == 0 && reader.had_byte_order_mark()) position += 3;
   require(position == input.size(), "bytes left unread: " + quoted(input));
 
   if (data[0] & 0x80) {

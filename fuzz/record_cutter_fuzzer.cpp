@@ -21,9 +21,7 @@ namespace {
 std::vector<std::string> records(const std::string& text, char delimiter, bool input_start,
                                  std::uint64_t first_line) {
   tarnwick::CsvReader reader(-1, delimiter, 16);
-  std::vector<char> bytes(text.begin(), text.end());
-  bytes.resize(bytes.size() + 16);
-  reader.read_block(bytes, text.size(), input_start);
+  reader.read_block(text, input_start);
   std::vector<std::string> read;
   while (reader.next() == tarnwick::CsvReader::Result::RECORD) {
     read.push_back(std::to_string(reader.line() + first_line - 1) + ":" +

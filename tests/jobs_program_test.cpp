@@ -240,8 +240,9 @@ bool memory_is_not_the_programs() {
 #endif
 }
 
-// 8 MB and 4 MB a job, whatever the size of the file; a record longer than
-// a block is held once, not once a job.
+// 8 MB and 4 MB a job, whatever the size of the file, and the longest
+// record: a record longer than a block is held once, not once a job, and
+// its row goes out in pieces.
 TEST_F(JobsProgram, MemoryStaysBounded) {
   if (memory_is_not_the_programs()) GTEST_SKIP() << "a sanitizer or valgrind holds the memory";
   if (access("/usr/bin/time", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/time";
@@ -268,8 +269,15 @@ TEST_F(JobsProgram, MemoryStaysBounded) {
   const long eight = peak_kb({"rh", "--batch", "--jobs", "8", "-"}, long_records);
   ASSERT_GT(one, 0);
   ASSERT_GT(eight, 0);
-  EXPECT_LE(eight, one + static_cast<long>(LONG / 1024) + 8 * 1024 + 4 * 1024 * 8)
+  EXPECT_LE(eight, static_cast<long>(LONG / 1024) + 8 * 1024 + 4 * 1024 * 8)
       << "one thread: " << one << " KB";
+  // A row of 20 MiB of fields, whose status holds them all.
+  constexpr std::size_t FIELDS = std::size_t{20} << 20;
+  const std::string long_row =
+      file("long_row.csv", rest + "KX,68,50" + std::string(FIELDS, ',') + "\n" + rest.substr(100));
+  const long four = peak_kb({"rh", "--batch", "--jobs", "4", "-"}, long_row);
+  ASSERT_GT(four, 0);
+  EXPECT_LE(four, static_cast<long>(FIELDS / 1024) + 8 * 1024 + 4 * 1024 * 4);
 }
 
 // A slow writer of rows, as a sensor is: each row's result comes out while

@@ -394,6 +394,18 @@ PlannedColumns plan_columns(const CalculatorSpec& calculator, std::vector<std::s
   return plan_columns(calculator, std::move(names), options);
 }
 
+std::string quoted_for_message(std::string_view text) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Each byte that is not a UTF-8 continuation byte starts a character.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0U) != 0x80U &&
+        characters++ == QUOTED_CHARACTERS) {
+      return "\"" + std::string(text.substr(0, i)) + "...\"";
+    }
+  }
+  return "\"" + std::string(text) + "\"";
+}
+
 bool RowReader::unread_cell(std::size_t k, std::string_view text, Reading& reading,
                             RowProblem& problem) const {
   const InputSpec& input = calculator_.inputs[k];
@@ -431,8 +443,7 @@ bool RowReader::unread_cell(std::size_t k, std::string_view text, Reading& readi
       break;
   }
   problem = {static_cast<int>(k), column,
-             std::string(what) + ": " + column_name(input) + ": \"" + std::string(text) + "\"",
-             kind};
+             std::string(what) + ": " + column_name(input) + ": " + quoted_for_message(text), kind};
   return false;
 }
 
@@ -449,7 +460,7 @@ bool RowReader::alternatives_given(int alternatives, RowProblem& problem) const 
 RowProblem RowReader::rejected(int input, std::string_view text) const {
   const auto k = static_cast<std::size_t>(input);
   return {input, static_cast<std::size_t>(plan_.column[k]),
-          "out of range: " + column_name(calculator_.inputs[k]) + ": \"" + std::string(text) + "\"",
+          "out of range: " + column_name(calculator_.inputs[k]) + ": " + quoted_for_message(text),
           ProblemKind::OUT_OF_RANGE};
 }
 

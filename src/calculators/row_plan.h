@@ -111,6 +111,12 @@ struct RowProblem {
   ProblemKind kind = ProblemKind::FAULT;
 };
 
+// A cell's text as a row's problem quotes it: in double quotes, at most its
+// first QUOTED_CHARACTERS characters (of UTF-8), then "..." inside the
+// quotes, so that a long value makes no long message.
+inline constexpr std::size_t QUOTED_CHARACTERS = 80;
+std::string quoted_for_message(std::string_view text);
+
 // A row's cells into `readings`, one for each input; false with `problem`
 // set at the first cell, in column order, that gives no reading.
 class RowReader {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "calculators/row_plan.h"
 #include "cli/csv_reader.h"
 #include "cli/csv_writer.h"
+#include "cli/input_wait.h"
 #include "cli/output.h"
 #include "cli/parallel_batch.h"
 #include "cli/progress.h"
@@ -21,6 +23,9 @@
 
 namespace tarnwick {
 namespace {
+
+constexpr const char* MAX_FIELDS_TEXT = "65,536";
+static_assert(CsvReader::MAX_FIELDS == 65536);
 
 class Batch {
  public:
@@ -33,6 +38,7 @@ class Batch {
         out_(out),
         prefix_("tarnwick " + std::string(calculator_.name) + ": ") {
     readings_.resize(calculator_.inputs.size());
+    reader_.report_idle(true);
   }
   // A worker of a run on several threads: the rows of the blocks it is
   // given, by `batch`'s plan, with a calculation of its own.
@@ -44,11 +50,20 @@ class Batch {
   }
 
   int run();
-  void filter_block(std::vector<char>& bytes, std::size_t size, bool input_start, BlockSink& sink);
+  void filter_block(CsvReader::Buffer& bytes, std::size_t& capacity, std::size_t size,
+                    bool input_start, BlockSink& sink);
   // Writes the run's summary, where one is asked for; returns the status.
   int summarize(int status);
 
  private:
+  CsvReader::Result next_record() {
+    const CsvReader::Result result = reader_.next();
+    return result != CsvReader::Result::IDLE ? result : wait_for_record();
+  }
+  CsvReader::Result wait_for_record();
+  bool stop_requested() const {
+    return files_.stop_requested != nullptr && files_.stop_requested();
+  }
   bool plan(std::vector<std::string> names);
   bool start_output(std::string_view raw_header);
   void write_header(std::string_view raw_header);
@@ -61,6 +76,23 @@ class Batch {
   void row_problem(const RowProblem& problem);
   void write_csv_row();
   void write_json_row();
+  // The row's status in pieces: the extra fields of a long row quoted after
+  // its message.
+  std::span<const std::string_view> status() {
+    status_pieces_[0] = status_;
+    if (!long_row_) return {status_pieces_.data(), 1};
+    status_pieces_ = {status_, "\"", extra_fields_, "\""};
+    return status_pieces_;
+  }
+  int write_failed() {
+    usage(std::string("cannot write the output: ") + std::strerror(out_.error()));
+    return EXIT_OUTPUT_FAILED;
+  }
+  std::string too_long(std::uint64_t line) const {
+    return line_.file + ":" + std::to_string(line) +
+           ": a record longer than 64 MiB (a quote not closed?); stopped there";
+  }
+  std::string too_long() const { return too_long(reader_.line()); }
   void usage(const std::string& message) {
     stopped_ = message;
     tell(files_.errors, prefix_ + message + "\n");
@@ -82,6 +114,11 @@ class Batch {
   std::optional<ResultRow> results_;
   Outcome outcome_;
   std::string status_;  // the row's status, empty when it has results
+  // A long row's extra fields as read, quoted after status_ (a view of the
+  // record, however long).
+  std::string_view extra_fields_;
+  bool long_row_ = false;
+  std::array<std::string_view, 4> status_pieces_;
   std::uint64_t rows_ = 0;
   std::uint64_t problems_ = 0;
   std::uint64_t fitting_ = 0;  // rows with the field count of the columns
@@ -140,7 +177,10 @@ void Batch::row_problem(const RowProblem& problem) {
   if (problems_ > ROW_PROBLEMS_SHOWN) return;
   problem_text_.clear();
   if (problem.input >= 0) problem_text_ += plan_.names[problem.column] + ": ";
-  problem_text_ += problem.message + "\n";
+  problem_text_ += problem.message;
+  // The status holds the extra fields whole; the message only their start.
+  if (long_row_) problem_text_ += quoted_for_message(extra_fields_);
+  problem_text_ += "\n";
   if (sink_ != nullptr) {
     sink_->problem(reader_.line(), std::move(problem_text_));
   } else {
@@ -155,22 +195,27 @@ void Batch::process_row() {
   outcome_.rejected = -1;
   outcome_.supersaturated = false;
   outcome_.references_taken = false;
+  long_row_ = false;
   const std::size_t fields = reader_.field_count();
   if (fields == plan_.expected_fields) ++fitting_;
-  if (fields != plan_.expected_fields) {
-    std::string message =
-        "fields: " + std::to_string(fields) + ", expected " + std::to_string(plan_.expected_fields);
-    if (fields > plan_.expected_fields) {
-      const std::string_view raw = reader_.raw();
-      message +=
-          ": \"" + std::string(raw.substr(reader_.raw_end(plan_.expected_fields - 1) + 1)) + "\"";
-    }
-    row_problem({-1, 0, message, ProblemKind::FIELDS});
+  const auto field_count = [&] {
+    return "fields: " + std::to_string(fields) + ", expected " +
+           std::to_string(plan_.expected_fields);
+  };
+  if (fields > plan_.expected_fields) {
+    long_row_ = true;
+    extra_fields_ = reader_.raw().substr(reader_.raw_end(plan_.expected_fields - 1) + 1);
+    row_problem({-1, 0, field_count() + ": ", ProblemKind::FIELDS});
     return;
   }
+  // Before the count: the open quote took the fields after it.
   if (reader_.unclosed_quote()) {
     row_problem(
         {-1, 0, "a quote is not closed before the end of the input", ProblemKind::UNCLOSED_QUOTE});
+    return;
+  }
+  if (fields < plan_.expected_fields) {
+    row_problem({-1, 0, field_count(), ProblemKind::FIELDS});
     return;
   }
   const RowReader rows(calculator_, plan_);
@@ -196,9 +241,12 @@ void Batch::write_csv_row() {
     out_.write(raw.substr(0, reader_.raw_end(plan_.expected_fields - 1)));
   } else {
     out_.write(raw);
+    // The one change to a row as read: a quote left open is closed, so that
+    // the columns after it are columns.
+    if (reader_.unclosed_quote()) out_.put('"');
     for (std::size_t c = fields; c < plan_.expected_fields; ++c) out_.put(d);
   }
-  results_->write_csv(out_, outcome_, status_.empty(), status_);
+  results_->write_csv(out_, outcome_, status_.empty(), status());
   out_.put('\n');
 }
 
@@ -214,13 +262,34 @@ void Batch::write_json_row() {
   }
   const bool results = status_.empty();
   results_->write_json_results(out_, outcome_, results, first);
-  results_->write_json_status(out_, outcome_, results, status_, first);
+  results_->write_json_status(out_, outcome_, results, status(), first);
   out_.write("}\n");
 }
 
-void Batch::filter_block(std::vector<char>& bytes, std::size_t size, bool input_start,
-                         BlockSink& sink) {
-  reader_.read_block(bytes, size, input_start);
+// The next record once the input has nothing more at once: the rows so far
+// are written and the filter waits, watching its output and its stop
+// requests; IDLE when it must end instead (stop_requested() or
+// out_.error() says why).
+CsvReader::Result Batch::wait_for_record() {
+  for (;;) {
+    const CsvReader::Result result = reader_.next();
+    if (result != CsvReader::Result::IDLE) return result;
+    if (stop_requested() || !out_.flush()) return result;
+    switch (wait_for_input(files_.input, files_.output, files_.stop_fd)) {
+      case Wake::INPUT:
+        break;
+      case Wake::STOP:
+        return result;
+      case Wake::OUTPUT_GONE:
+        out_.gone();
+        return result;
+    }
+  }
+}
+
+void Batch::filter_block(CsvReader::Buffer& bytes, std::size_t& capacity, std::size_t size,
+                         bool input_start, BlockSink& sink) {
+  reader_.read_block(bytes, capacity, size, input_start);
   sink_ = &sink;
   rows_ = problems_ = fitting_ = 0;
   counts_ = RunCounts{};
@@ -237,7 +306,9 @@ void Batch::filter_block(std::vector<char>& bytes, std::size_t size, bool input_
     sink.row_written(out_);
   }
   sink.finish({rows_, problems_, fitting_, counts_}, reader_.next_line() - 1);
-  reader_.read_block(bytes, 0, false);
+  // The block's buffer goes back with it, so that one longer than most is
+  // let go at once.
+  reader_.read_block(bytes, capacity, 0, false);
 }
 
 class BatchWorker : public BlockFilter {
@@ -246,9 +317,9 @@ class BatchWorker : public BlockFilter {
       : calculation_(calculator.make_calculation()),
         out_(Output::MEMORY, BlockSink::OUTPUT_BYTES),
         batch_(batch, *calculation_, out_) {}
-  void filter(std::vector<char>& bytes, std::size_t size, bool input_start,
+  void filter(CsvReader::Buffer& bytes, std::size_t& capacity, std::size_t size, bool input_start,
               BlockSink& sink) override {
-    batch_.filter_block(bytes, size, input_start, sink);
+    batch_.filter_block(bytes, capacity, size, input_start, sink);
   }
   Output& output() override { return out_; }
 
@@ -262,6 +333,10 @@ int Batch::filter_rows_in_parallel(std::size_t jobs, Progress& progress) {
   ParallelInput input;
   input.fd = files_.input;
   input.source = &reader_.source();
+  input.output = files_.output;
+  input.stop_requested = files_.stop_requested;
+  input.stop_fd = files_.stop_fd;
+  input.line_feed_pending = reader_.line_feed_pending();
   input.delimiter = line_.delimiter;
   input.unread = reader_.unread();
   input.ended = reader_.input_ended();
@@ -292,8 +367,7 @@ int Batch::filter_rows_in_parallel(std::size_t jobs, Progress& progress) {
   }
   if (end.result == CsvReader::Result::TOO_LONG) {
     progress.finish();
-    usage(line_.file + ":" + std::to_string(end.line) +
-          ": a record longer than 64 MiB (a quote not closed?); stopped there");
+    usage(too_long(end.line));
     return EXIT_USAGE;
   }
   return EXIT_OK;
@@ -302,9 +376,14 @@ int Batch::filter_rows_in_parallel(std::size_t jobs, Progress& progress) {
 int Batch::run() {
   std::string raw_header;
   if (line_.header) {
-    const CsvReader::Result first = reader_.next();
+    const CsvReader::Result first = next_record();
+    if (first == CsvReader::Result::IDLE) return stop_requested() ? STATUS_STOPPED : write_failed();
     if (first == CsvReader::Result::READ_ERROR) {
       usage("cannot read '" + line_.file + "': " + reader_.error_text());
+      return EXIT_USAGE;
+    }
+    if (first == CsvReader::Result::TOO_LONG) {
+      usage(too_long());
       return EXIT_USAGE;
     }
     if (first != CsvReader::Result::RECORD) {
@@ -312,10 +391,19 @@ int Batch::run() {
             std::string("use --no-header --columns NAME,... for input without one"));
       return EXIT_USAGE;
     }
+    if (reader_.field_count() > CsvReader::MAX_FIELDS) {
+      usage("'" + line_.file + "' has a header of " + std::to_string(reader_.field_count()) +
+            " fields; at most " + MAX_FIELDS_TEXT);
+      return EXIT_USAGE;
+    }
     std::vector<std::string> names;
     for (std::size_t c = 0; c < reader_.field_count(); ++c) names.emplace_back(reader_.field(c));
     raw_header = std::string(reader_.raw());
     if (!plan(std::move(names))) return EXIT_USAGE;
+  } else if (line_.columns.size() > CsvReader::MAX_FIELDS) {
+    usage("--columns names " + std::to_string(line_.columns.size()) + " columns; at most " +
+          MAX_FIELDS_TEXT);
+    return EXIT_USAGE;
   } else if (!plan(line_.columns)) {
     return EXIT_USAGE;
   }
@@ -323,17 +411,16 @@ int Batch::run() {
   outcome_.want_references = wants_references(plan_.result_columns);
   if (line_.header_only) {
     write_header(raw_header);
-    if (out_.flush()) return EXIT_OK;
-    usage(std::string("cannot write the output: ") + std::strerror(out_.error()));
-    return EXIT_OUTPUT_FAILED;
+    out_.end_row();
+    return out_.flush() ? EXIT_OK : write_failed();
   }
 
   const std::size_t jobs = line_.jobs == 0 ? available_cpus() : line_.jobs;
   Progress progress(files_.errors, files_.progress, files_.input_bytes);
   int status = EXIT_OK;
   for (;;) {
-    const CsvReader::Result result = reader_.next();
-    if (result == CsvReader::Result::END) break;
+    const CsvReader::Result result = next_record();
+    if (result == CsvReader::Result::END || result == CsvReader::Result::IDLE) break;
     if (result == CsvReader::Result::READ_ERROR) {
       progress.finish();
       usage("cannot read '" + line_.file + "': " + reader_.error_text());
@@ -342,21 +429,26 @@ int Batch::run() {
     }
     if (result == CsvReader::Result::TOO_LONG) {
       progress.finish();
-      usage(line_.file + ":" + std::to_string(reader_.line()) +
-            ": a record longer than 64 MiB (a quote not closed?); stopped there");
+      usage(too_long());
       status = EXIT_USAGE;
       break;
     }
     // A line with nothing on it is no row, as for pandas.
     if (reader_.raw().empty() && reader_.field_count() == 1) continue;
-    if (++rows_ == 1 && !start_output(raw_header)) return EXIT_USAGE;
+    if (++rows_ == 1) {
+      if (!start_output(raw_header)) return EXIT_USAGE;
+      out_.end_row();
+    }
     process_row();
     if (line_.format == Format::JSON) {
       write_json_row();
     } else {
       write_csv_row();
     }
+    out_.end_row();
     progress.row(rows_, reader_.input_bytes());
+    // Between rows: the first failed write, or a stop, ends the run.
+    if (out_.error() != 0 || stop_requested()) break;
     // The first row has started the output; the rest go to the threads.
     if (jobs > 1) {
       status = filter_rows_in_parallel(jobs, progress);
@@ -364,15 +456,20 @@ int Batch::run() {
     }
   }
   progress.finish();
-  if (rows_ == 0) write_header(raw_header);
+  // A run without rows still has its header.
+  if (rows_ == 0) {
+    write_header(raw_header);
+    out_.end_row();
+  }
+  if (stop_requested()) {
+    out_.flush_without_waiting();
+    return STATUS_STOPPED;
+  }
   if (problems_ > ROW_PROBLEMS_SHOWN) {
     tell(files_.errors,
          "tarnwick: " + std::to_string(problems_ - ROW_PROBLEMS_SHOWN) + " more row problems\n");
   }
-  if (!out_.flush()) {
-    usage(std::string("cannot write the output: ") + std::strerror(out_.error()));
-    return EXIT_OUTPUT_FAILED;
-  }
+  if (!out_.flush()) return write_failed();
   if (status != EXIT_OK) return status;
   // A wrong --columns, such as a mapper line written for another file, is
   // told rather than passed off as a run of bad rows.
@@ -390,16 +487,22 @@ int Batch::run() {
 int Batch::summarize(int status) {
   if (files_.summary < 0) return status;
   counts_.rows = rows_;
-  if (write_summary(files_.summary, calculator_, line_.file, counts_, status, stopped_)) {
+  // Stopped by a signal, the run ends by it: the status a shell sees.
+  const int shown = status == STATUS_STOPPED && files_.stop_signal != nullptr
+                        ? 128 + files_.stop_signal()
+                        : status;
+  if (status == STATUS_STOPPED) stopped_ = "a termination signal";
+  if (write_summary(files_.summary, calculator_, line_.file, counts_, shown, stopped_)) {
     return status;
   }
   tell(files_.errors, prefix_ + "cannot write the summary '" + line_.summary +
                           "': " + std::strerror(errno) + "\n");
-  return EXIT_OUTPUT_FAILED;
+  return status == STATUS_STOPPED ? status : EXIT_OUTPUT_FAILED;
 }
 
 int run_batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files) {
   Output out(files.output);
+  out.stop_when(files.stop_requested, files.stop_fd);
   Batch batch(line, calculation, files, out);
   return batch.summarize(batch.run());
 }

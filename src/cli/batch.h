@@ -18,6 +18,13 @@ struct BatchFiles {
   int errors = 2;
   bool progress = false;          // show the progress line
   std::uint64_t input_bytes = 0;  // the input file's size, for the percentage
+  // Whether a stop was asked for (a termination signal), checked between
+  // rows; and a descriptor readable once it is, watched while the input is
+  // idle. Null and -1 for none.
+  bool (*stop_requested)() = nullptr;
+  int stop_fd = -1;
+  // The signal that asked for the stop, for the summary's status; null for none.
+  int (*stop_signal)() = nullptr;
   // GZIP for a FILE named .gz; otherwise gzip data is known by its first bytes.
   InputSource::Compression compression = InputSource::Compression::DETECT;
   int summary = -1;  // where the run's summary goes, or -1
@@ -26,8 +33,10 @@ struct BatchFiles {
   std::size_t block_bytes = 0;
 };
 
-// Runs the filter; returns the exit status.
+// Runs the filter; returns the exit status, or STATUS_STOPPED when it
+// stopped as asked, with the rows it had finished written.
 int run_batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files);
+inline constexpr int STATUS_STOPPED = -1;
 
 // At most this many row problems are told on standard error.
 inline constexpr std::uint64_t ROW_PROBLEMS_SHOWN = 20;

@@ -226,22 +226,67 @@ TEST(Batch, HeaderlessInAndOut) {
 
 TEST(Batch, HeaderMistakesAreUsageErrorsBeforeAnyOutput) {
   struct Case {
-    const char* input;
+    std::string input;
     const char* message;
   };
-  for (const Case& c : {
+  for (const Case& c : std::vector<Case>{
            Case{"temperature_f,dew\n1,2\n", "no column for dew_point"},
            Case{"temperature_f,dew_point_f,relative_humidity_pct,status\n1,2,3,\n",
                 "already has a column 'relative_humidity_pct'"},
            Case{"temperature_f,dew_point_f,Status\n", "already has a column 'Status'"},
            Case{"temperature_f,temperature_c,dew_point\n", "both give temperature"},
            Case{"", "no header line"},
+           Case{"\xEF\xBB\xBF", "no header line"},
+           Case{"temperature_f,dew_point_f" + std::string(65535, ',') + "\n68,50\n",
+                "a header of 65537 fields"},
        }) {
     const BatchRun r = run(c.input);
     EXPECT_EQ(r.status, EXIT_USAGE) << c.input;
     EXPECT_EQ(r.output, "") << c.input;
     EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
   }
+}
+
+// A quote left open runs to the end of the input: the row says so, and its
+// echo closes the quote, so that the output stays CSV.
+TEST(Batch, AQuoteLeftOpenIsClosedInTheEcho) {
+  const BatchRun r = run("temperature_f,dew_point_f\n68,50\n\"70,60\n71,\"\"61\n");
+  EXPECT_EQ(r.status, EXIT_NO_RESULT);
+  EXPECT_EQ(r.output,
+            "temperature_f,dew_point_f,relative_humidity_pct,status\n"
+            "68,50,18.00,\n"
+            "\"70,60\n71,\"\"61\n\",,,a quote is not closed before the end of the input\n");
+  EXPECT_EQ(r.errors, "-:3: a quote is not closed before the end of the input\n");
+}
+
+// A value is quoted in a message up to its 80th character; a long row's
+// extra fields stay whole in its status, and are cut in the same way on
+// standard error.
+TEST(Batch, LongValuesInMessages) {
+  const std::string long_number(200, '6');
+  const std::string letters =
+      "\xC3\xA9" + std::string(100, 'x');  // the first character is two bytes
+  std::string extra;
+  for (int i = 0; i < 70000; ++i) extra += ",x";
+  const BatchRun r = run("temperature_f,dew_point_f\n" + long_number + ",50\n68," + letters +
+                         "\n68,50" + extra + "\n");
+  EXPECT_EQ(r.status, EXIT_NO_RESULT);
+  const auto cell = [](const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) quoted += c == '"' ? "\"\"" : std::string(1, c);
+    return quoted + "\"";
+  };
+  const std::string number_problem =
+      "out of range: temperature: \"" + std::string(80, '6') + "...\"";
+  const std::string letters_problem =
+      "not a number: dew_point: \"\xC3\xA9" + std::string(79, 'x') + "...\"";
+  EXPECT_EQ(r.output, "temperature_f,dew_point_f,relative_humidity_pct,status\n" + long_number +
+                          ",50,," + cell(number_problem) + "\n68," + letters + ",," +
+                          cell(letters_problem) + "\n68,50,," +
+                          cell("fields: 70002, expected 2: \"" + extra.substr(1) + "\"") + "\n");
+  EXPECT_EQ(r.errors, "-:2: temperature_f: " + number_problem +
+                          "\n-:3: dew_point_f: " + letters_problem +
+                          "\n-:4: fields: 70002, expected 2: \"" + extra.substr(1, 80) + "...\"\n");
 }
 
 // Every kind of problem counted with the line of its first row; a kind

@@ -16,6 +16,7 @@
 #include "cli/one_shot.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/stop_signals.h"
 #include "cli/summary.h"
 #include "status/exit_status.h"
 
@@ -64,9 +65,14 @@ int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
   if (line.file.size() > 3 && line.file.compare(line.file.size() - 3, 3, ".gz") == 0) {
     files.compression = InputSource::Compression::GZIP;
   }
+  StopSignals stop;
+  files.stop_requested = &StopSignals::requested;
+  files.stop_fd = stop.wake_fd();
+  files.stop_signal = &StopSignals::signal_number;
   const int status = run_batch(line, calculation, files);
   if (fd != STDIN_FILENO) ::close(fd);
   if (files.summary >= 0) ::close(files.summary);
+  if (status == STATUS_STOPPED) stop.end_by_signal();
   return status;
 }
 

@@ -1,13 +1,19 @@
-// Reads CSV records from a file descriptor in constant memory: RFC 4180
+// Reads CSV records from a file descriptor in bounded memory: RFC 4180
 // quoting, any one-byte delimiter, LF, CR LF or bare CR line ends, a UTF-8
-// byte-order mark at the start. Each field is kept twice over: as the bytes read
-// (quotes and all, for passing through) and as its value. The buffers are
-// reused from record to record, so a record costs no allocation once the
-// longest one has been seen.
+// byte-order mark at the start, gzip data inflated as it streams. Each
+// field is kept twice over: as the bytes read (quotes and all, for passing
+// through) and as its value, which is a view of those bytes unless the
+// quoting has to be undone (a doubled quote, text after the closing quote).
+// The buffers are reused from record to record, so a record costs no
+// allocation once the longest one has been seen, and a record that arrives
+// in pieces is read on from where the last piece ended, never again from
+// its start.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,24 +27,48 @@ class CsvReader {
   // A record longer than this is not read (a quote left open in a large file,
   // say): the reader stops with TOO_LONG rather than hold the file.
   static constexpr std::size_t MAX_RECORD_BYTES = std::size_t{64} << 20;
+  // The fields kept of a record; those after them are counted and passed over.
+  static constexpr std::size_t MAX_FIELDS = 65536;
 
-  enum class Result { RECORD, END, READ_ERROR, TOO_LONG };
+  // IDLE only when report_idle() asked for it.
+  enum class Result { RECORD, END, READ_ERROR, TOO_LONG, IDLE };
 
   // Gzip data is read through zlib: known by its first bytes, or asked for.
   CsvReader(int fd, char delimiter, std::size_t buffer_bytes = std::size_t{256} << 10,
-            InputSource::Compression compression = InputSource::Compression::DETECT);
+            InputSource::Compression compression = InputSource::Compression::DETECT,
+            std::size_t max_record_bytes = MAX_RECORD_BYTES);
+  CsvReader(int fd, char delimiter, std::size_t buffer_bytes, std::size_t max_record_bytes)
+      : CsvReader(fd, delimiter, buffer_bytes, InputSource::Compression::DETECT, max_record_bytes) {
+  }
+  CsvReader(const CsvReader&) = delete;
+  CsvReader& operator=(const CsvReader&) = delete;
+
+  // With `on`, next() gives IDLE rather than wait when the input has nothing
+  // more to read at once (a pipe, a terminal; gzip data too, inside a
+  // member); it reads on from there when called again.
+  void report_idle(bool on) { source_.report_idle(on); }
 
   Result next();
 
-  // Reads the records of `bytes` (swapped in, the reader's old buffer given
-  // back in their place) as if they were all the input, with lines counted
-  // from 1: a block of whole records cut from a larger input. With
-  // `input_start`, the block begins the input and may start with a
-  // byte-order mark.
-  void read_block(std::vector<char>& bytes, std::size_t size, bool input_start);
-  static constexpr std::size_t MAX_KEPT_VALUE_BYTES = std::size_t{1} << 20;
+  // A buffer of bytes as the reader keeps them: allocated, not zeroed.
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  using Buffer = std::unique_ptr<char, Free>;
+
+  // Reads the records of bytes[0, size) as if they were all the input, with
+  // lines counted from 1: a block of whole records cut from a larger input.
+  // Their buffer, of `capacity` bytes, is swapped for the reader's own,
+  // which comes back in its place. With `input_start`, the block begins the
+  // input and may start with a byte-order mark.
+  void read_block(Buffer& bytes, std::size_t& capacity, std::size_t size, bool input_start);
+  // The same for bytes copied in.
+  void read_block(std::string_view bytes, bool input_start);
   // What has been read from the input and not yet taken as records.
-  std::string_view unread() const { return {buffer_.data() + begin_, end_ - begin_}; }
+  std::string_view unread() const { return {buffer_.get() + begin_, end_ - begin_}; }
+  // The last record ended at a CR that ended the data: a line feed next is
+  // the rest of its line end.
+  bool line_feed_pending() const { return lf_pending_; }
   // The input has been read to its end.
   bool input_ended() const { return eof_; }
   // What the records are read from, for a reader of the input that goes on
@@ -52,13 +82,17 @@ class CsvReader {
   // The record as read, without its line end; a byte-order mark before the
   // first record is part of it.
   std::string_view raw() const { return {record_, record_length_}; }
-  std::size_t field_count() const { return fields_.size(); }
-  // A field's value: quotes removed, doubled quotes made single, and for the
-  // first field of the input without the byte-order mark.
+  // The fields of the record, those past MAX_FIELDS included.
+  std::size_t field_count() const { return field_count_; }
+  // A field's value (i below MAX_FIELDS): quotes removed, doubled quotes
+  // made single, and for the first field of the input without the
+  // byte-order mark.
   std::string_view field(std::size_t i) const;
-  // Where field i ends in raw(): what is kept of a record cut after it.
+  // Where field i (below MAX_FIELDS) ends in raw(): what is kept of a record
+  // cut after it.
   std::size_t raw_end(std::size_t i) const { return fields_[i].raw_end; }
-  // The line of the input on which the record starts, counted from 1.
+  // The line of the input on which the record starts, counted from 1; after
+  // TOO_LONG, that of the record not read.
   std::uint64_t line() const { return record_line_; }
   // The record ended at the end of the input inside a quoted field.
   bool unclosed_quote() const { return unclosed_quote_; }
@@ -78,14 +112,23 @@ class CsvReader {
  private:
   struct Field {
     std::uint32_t raw_end;      // in the record
-    std::uint32_t value_begin;  // in the record, or in unquoted_ when quoted
+    std::uint32_t value_begin;  // in the record, or in unquoted_ when copied
     std::uint32_t value_end;
-    bool quoted;
+    bool copied;
   };
 
+  // Where the reading of a record stands between two pieces of it.
+  // LINE_END: the fields are read and a CR ends the data, which may be
+  // the first half of a CR LF.
+  enum class State { FIELD_START, UNQUOTED, QUOTED, AFTER_QUOTE, LINE_END };
   enum class Parse { DONE, NEED_MORE };
+  enum class Fill { READ, END, ERROR, IDLE };
+
+  void start_record();
   Parse parse_record(bool at_end);
-  bool fill();
+  Fill fill();
+  bool read_more();
+  Result stopped_reading();
   const char* find_line_end(const char* from);
   // The data moves or grows: what was known of its carriage returns no more holds.
   void forget_carriage_returns() {
@@ -93,19 +136,41 @@ class CsvReader {
     cr_next_ = 0;
   }
 
+  void start_block(std::size_t size, bool input_start);
+
   InputSource source_;
   char delimiter_;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;  // first unread byte
+  std::size_t max_record_bytes_;
+  // Allocated, not zeroed, and grown in place: memory is taken only as the
+  // input fills it.
+  Buffer buffer_;
+  std::size_t capacity_;
+  std::size_t begin_ = 0;  // first unread byte: the start of the record being read
   std::size_t end_ = 0;    // one past the last byte read
   bool eof_ = false;
   int error_ = 0;
+  Result fill_result_ = Result::END;
   bool first_ = true;
   bool byte_order_mark_ = false;
-  bool unclosed_quote_ = false;
   std::uint64_t line_ = 1;
   std::uint64_t record_line_ = 1;
   std::uint64_t consumed_ = 0;
+
+  // The record being read; positions are from its start (begin_), so that
+  // they hold when the buffer moves.
+  bool in_record_ = false;
+  bool lf_pending_ = false;  // a record given at a CR: an LF next is its line end's
+  State state_ = State::FIELD_START;
+  std::size_t scan_ = 0;          // where the reading goes on
+  std::size_t field_begin_ = 0;   // the field being read: its first byte
+  std::size_t close_ = 0;         // a quoted field's closing quote
+  std::size_t copy_from_ = 0;     // a copied value's bytes not yet copied start here
+  bool copying_ = false;          // the value is copied into unquoted_
+  std::uint32_t copy_begin_ = 0;  // where it starts there
+  std::uint64_t newlines_ = 0;    // quoted line ends so far
+  bool unclosed_quote_ = false;
+  std::size_t field_count_ = 0;
+
   const char* record_ = nullptr;
   std::size_t record_length_ = 0;
   std::vector<Field> fields_;

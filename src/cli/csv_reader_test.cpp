@@ -5,17 +5,21 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "gzip_data.h"
 
 namespace tarnwick {
 namespace {
 
 struct Read {
   std::string raw;
-  std::vector<std::string> fields;
+  std::vector<std::string> fields;  // those kept
   std::uint64_t line;
   bool unclosed;
+  std::size_t count;  // the fields counted
 };
 
 // Every record of `text`, read through a buffer of `buffer` bytes so that
@@ -27,8 +31,13 @@ std::vector<Read> read_all(const std::string& text, char delimiter = ',', std::s
   CsvReader reader(fd, delimiter, buffer);
   std::vector<Read> records;
   while (reader.next() == CsvReader::Result::RECORD) {
-    Read r{std::string(reader.raw()), {}, reader.line(), reader.unclosed_quote()};
-    for (std::size_t i = 0; i < reader.field_count(); ++i) r.fields.emplace_back(reader.field(i));
+    Read r{std::string(reader.raw()),
+           {},
+           reader.line(),
+           reader.unclosed_quote(),
+           reader.field_count()};
+    for (std::size_t i = 0; i < std::min(reader.field_count(), CsvReader::MAX_FIELDS); ++i)
+      r.fields.emplace_back(reader.field(i));
     records.push_back(r);
   }
   close(fd);
@@ -106,6 +115,165 @@ TEST(CsvReader, RawEndsCutALongRecordBetweenFields) {
   EXPECT_EQ(reader.raw().substr(reader.raw_end(1) + 1), "4");
   EXPECT_EQ(reader.next(), CsvReader::Result::END);
   close(fd);
+}
+
+// A record's line is the one it starts on, also when it is too long to read.
+TEST(CsvReader, ARecordTooLongStopsTheReaderOnItsOwnLine) {
+  const std::string text = "a,b\n\"c\nd\",e\n" + std::string(200, 'x') + "\n";
+  const int fd = memfd_create("csv", 0);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  lseek(fd, 0, SEEK_SET);
+  CsvReader reader(fd, ',', 16, 64);
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_EQ(reader.line(), 2U);
+  EXPECT_EQ(reader.next(), CsvReader::Result::TOO_LONG);
+  EXPECT_EQ(reader.line(), 4U);
+  close(fd);
+}
+
+// Past the limit a record's fields are counted and passed over, not kept.
+TEST(CsvReader, FieldsPastTheLimitAreCounted) {
+  const std::string text = "x" + std::string(CsvReader::MAX_FIELDS + 10, ',') + "\"q\"\"\"\n1\n";
+  const auto records = read_all(text, ',', 4096);
+  ASSERT_EQ(records.size(), 2U);
+  EXPECT_EQ(records[0].raw, text.substr(0, text.size() - 3));
+  EXPECT_EQ(records[0].count, CsvReader::MAX_FIELDS + 11);
+  EXPECT_EQ(records[0].fields.size(), CsvReader::MAX_FIELDS);
+  EXPECT_EQ(records[1].fields, (std::vector<std::string>{"1"}));
+}
+
+TEST(CsvReader, AByteOrderMarkAloneIsNoRecord) {
+  EXPECT_TRUE(read_all("\xEF\xBB\xBF").empty());
+  EXPECT_EQ(read_all("\xEF\xBB\xBF\n").size(), 1U);
+}
+
+// On a pipe, the reader can say that nothing more is there to read yet; a
+// record cut by that is read on when the rest comes.
+TEST(CsvReader, IdleInputOnAPipe) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  CsvReader reader(pipe_fds[0], ',');
+  reader.report_idle(true);
+  EXPECT_EQ(reader.next(), CsvReader::Result::IDLE);
+  const auto send = [&pipe_fds](std::string_view piece) {
+    ASSERT_EQ(write(pipe_fds[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+  };
+  for (const std::string_view piece : {"a,\"b", "\"\""}) {
+    send(piece);
+    EXPECT_EQ(reader.next(), CsvReader::Result::IDLE) << piece;
+  }
+  send("\",c\n\"d");
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  ASSERT_EQ(reader.field_count(), 3U);
+  EXPECT_EQ(reader.field(1), "b\"");
+  EXPECT_EQ(reader.raw(), "a,\"b\"\"\",c");
+  EXPECT_EQ(reader.next(), CsvReader::Result::IDLE);
+  close(pipe_fds[1]);
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_TRUE(reader.unclosed_quote());
+  EXPECT_EQ(reader.next(), CsvReader::Result::END);
+  close(pipe_fds[0]);
+}
+
+// A read that fills all the room there is does not mean that more is
+// there: the reader still asks before it would wait.
+TEST(CsvReader, IdleAfterAReadThatFilledTheBuffer) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  CsvReader reader(pipe_fds[0], ',', 16);
+  reader.report_idle(true);
+  const std::string sixteen = "aaaaaaa,bbbbbb\nc";
+  ASSERT_EQ(write(pipe_fds[1], sixteen.data(), sixteen.size()), 16);
+  alarm(10);  // a reader that waits ends the tests rather than hang them
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_EQ(reader.next(), CsvReader::Result::IDLE);
+  alarm(0);
+  close(pipe_fds[1]);
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_EQ(reader.field(0), "c");
+  close(pipe_fds[0]);
+}
+
+// Each record of `bytes` as it comes down a pipe a byte at a time, read on
+// after every IDLE: the pieces end anywhere, a CR LF between two of them,
+// a gzip member halfway through.
+std::vector<Read> read_fed(const std::string& bytes, std::size_t buffer) {
+  int pipe_fds[2];
+  EXPECT_EQ(pipe(pipe_fds), 0);
+  CsvReader reader(pipe_fds[0], ',', buffer);
+  reader.report_idle(true);
+  std::vector<Read> records;
+  const auto read_on = [&] {
+    for (CsvReader::Result result; (result = reader.next()) == CsvReader::Result::RECORD;) {
+      Read r{std::string(reader.raw()),
+             {},
+             reader.line(),
+             reader.unclosed_quote(),
+             reader.field_count()};
+      for (std::size_t i = 0; i < reader.field_count(); ++i) r.fields.emplace_back(reader.field(i));
+      records.push_back(r);
+    }
+  };
+  alarm(10);  // a reader that waits ends the tests rather than hang them
+  for (const char c : bytes) {
+    EXPECT_EQ(write(pipe_fds[1], &c, 1), 1);
+    read_on();
+  }
+  close(pipe_fds[1]);
+  read_on();
+  alarm(0);
+  close(pipe_fds[0]);
+  return records;
+}
+
+TEST(CsvReader, PiecesOnAPipeReadAsTheWhole) {
+  const std::string text = "a,b\r1,2\r\n\"x\r\ny\"\r\"p\rq\",3\r\r\n4,\"5\"\r\"open\r";
+  const std::vector<Read> whole = read_all(text, ',', 4096);
+  ASSERT_EQ(whole.size(), 7U);
+  EXPECT_EQ(whole[2].fields, (std::vector<std::string>{"x\r\ny"}));
+  EXPECT_EQ(whole[6].line, 9U);
+  for (const bool gzip : {false, true}) {
+    for (const std::size_t buffer : {std::size_t{16}, std::size_t{4096}}) {
+      const std::vector<Read> fed =
+          read_fed(gzip ? testing_support::gzip_member(text) : text, buffer);
+      ASSERT_EQ(fed.size(), whole.size()) << gzip << " " << buffer;
+      for (std::size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(fed[i].raw, whole[i].raw) << i;
+        EXPECT_EQ(fed[i].fields, whole[i].fields) << i;
+        EXPECT_EQ(fed[i].line, whole[i].line) << i;
+        EXPECT_EQ(fed[i].unclosed, whole[i].unclosed) << i;
+      }
+    }
+  }
+}
+
+// A CR last in what has come ends its record at once, rather than wait for
+// the next line to tell; an LF after it is the same line end.
+TEST(CsvReader, ACarriageReturnLastOnAnIdlePipe) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe(pipe_fds), 0);
+  CsvReader reader(pipe_fds[0], ',');
+  reader.report_idle(true);
+  const auto send = [&pipe_fds](std::string_view piece) {
+    ASSERT_EQ(write(pipe_fds[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+  };
+  send("a,b\r");
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_EQ(reader.raw(), "a,b");
+  EXPECT_EQ(reader.next(), CsvReader::Result::IDLE);
+  send("\nc\r");
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_EQ(reader.raw(), "c");
+  EXPECT_EQ(reader.line(), 2U);
+  send("d\n");
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_EQ(reader.raw(), "d");
+  EXPECT_EQ(reader.line(), 3U);
+  close(pipe_fds[1]);
+  EXPECT_EQ(reader.next(), CsvReader::Result::END);
+  EXPECT_EQ(reader.bytes_read(), 9U);
+  close(pipe_fds[0]);
 }
 
 TEST(CsvReader, ADirectoryIsAReadError) {

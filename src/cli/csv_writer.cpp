@@ -37,10 +37,10 @@ std::size_t utf8_length(std::string_view text) {
   return length;
 }
 
+// The characters of `text` as a JSON string holds them, without its quotes.
 template <typename Sink>
 void json_escape(std::string_view text, Sink&& sink) {
   static constexpr char HEX[] = "0123456789abcdef";
-  sink("\"");
   std::size_t i = 0;
   while (i < text.size()) {
     const auto c = static_cast<unsigned char>(text[i]);
@@ -63,7 +63,16 @@ void json_escape(std::string_view text, Sink&& sink) {
       }
     }
   }
-  sink("\"");
+}
+
+// The cell's text with each quote doubled, without the enclosing quotes.
+void write_doubling_quotes(Output& out, std::string_view text) {
+  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+    out.write(text.substr(0, quote + 1));
+    out.put('"');
+    text.remove_prefix(quote + 1);
+  }
+  out.write(text);
 }
 
 }  // namespace
@@ -81,11 +90,23 @@ void write_csv_cell(Output& out, std::string_view cell, char delimiter) {
     return;
   }
   out.put('"');
-  for (const char c : cell) {
-    if (c == '"') out.put('"');
-    out.put(c);
-  }
+  write_doubling_quotes(out, cell);
   out.put('"');
+}
+
+void write_csv_cell(Output& out, std::span<const std::string_view> pieces, char delimiter) {
+  bool quotes = false;
+  for (const std::string_view piece : pieces)
+    quotes = quotes || csv_cell_needs_quotes(piece, delimiter);
+  if (quotes) out.put('"');
+  for (const std::string_view piece : pieces) {
+    if (quotes) {
+      write_doubling_quotes(out, piece);
+    } else {
+      out.write(piece);
+    }
+  }
+  if (quotes) out.put('"');
 }
 
 std::string csv_cell(std::string_view cell, char delimiter) {
@@ -99,13 +120,21 @@ std::string csv_cell(std::string_view cell, char delimiter) {
 }
 
 void write_json_string(Output& out, std::string_view text) {
-  json_escape(text, [&out](std::string_view piece) { out.write(piece); });
+  write_json_string(out, std::span<const std::string_view>(&text, 1));
+}
+
+void write_json_string(Output& out, std::span<const std::string_view> pieces) {
+  out.put('"');
+  for (const std::string_view text : pieces) {
+    json_escape(text, [&out](std::string_view piece) { out.write(piece); });
+  }
+  out.put('"');
 }
 
 std::string json_string(std::string_view text) {
-  std::string result;
+  std::string result = "\"";
   json_escape(text, [&result](std::string_view piece) { result.append(piece); });
-  return result;
+  return result + "\"";
 }
 
 }  // namespace tarnwick

@@ -163,6 +163,9 @@ std::string command_help(const CalculatorSpec& command) {
       text += wrapped(words_of(option.what), form.substr(0, form.size() - 1), 31);
     }
   }
+  text +=
+      "  A record holds at most 65,536 fields and 64 MiB; a message quotes a cell up\n"
+      "  to its 80th character.\n";
   std::vector<std::string> columns;
   for (const InputSpec& input : command.inputs) columns.push_back(column_name(input) + ",");
   columns.back().back() = ';';
@@ -202,7 +205,8 @@ std::string command_help(const CalculatorSpec& command) {
       "  1  an arithmetic fault (Overflow, Division by zero, Illegal function call),\n"
       "     or in batch a row without results\n"
       "  2  a usage error, or input that cannot be read\n"
-      "  4  the output could not be written\n";
+      "  4  the output could not be written\n"
+      "  128+N  in batch, a termination signal N, once the finished rows are written\n";
   return text;
 }
 

@@ -22,9 +22,16 @@ class InputSource {
   InputSource(const InputSource&) = delete;
   InputSource& operator=(const InputSource&) = delete;
 
+  // With `on`, read() gives IDLE rather than wait when it needs the
+  // descriptor and that has nothing to read at once (a pipe, a terminal;
+  // gzip data too, inside a member); it reads on from there when called
+  // again. A file never waits.
+  void report_idle(bool on) { report_idle_ = on; }
+  static constexpr std::ptrdiff_t IDLE = -2;
+
   // Up to `size` bytes into `to`: how many, 0 at the end of the input, -1
-  // once it cannot go on (error() and problem() say why). Bytes read before
-  // a fault are handed out first.
+  // once it cannot go on (error() and problem() say why), or IDLE. Bytes
+  // read before a fault are handed out first.
   std::ptrdiff_t read(char* to, std::size_t size);
 
   // The errno of a failed read, or 0.
@@ -40,6 +47,7 @@ class InputSource {
 
   bool decide();
   bool refill();
+  std::ptrdiff_t read_descriptor(char* to, std::size_t size);
   std::ptrdiff_t inflate_into(char* to, std::size_t size);
   bool next_member();
   void fail(std::string problem);
@@ -50,6 +58,9 @@ class InputSource {
   bool gzip_ = false;
   bool eof_ = false;
   bool failed_ = false;
+  bool report_idle_ = false;
+  bool regular_file_ = false;
+  bool idle_ = false;  // the last read of the descriptor found nothing yet
   int error_ = 0;
   std::string problem_;
   std::uint64_t bytes_in_ = 0;

@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -29,10 +32,31 @@ constexpr std::size_t PIECES_AHEAD = 2;
 struct Piece {
   std::vector<char> bytes;
   std::size_t size = 0;
+  std::vector<std::uint32_t> row_ends;  // where each of its rows ends
+};
+
+// How often a writer waiting for rows asks whether a stop was asked for.
+constexpr std::chrono::milliseconds STOP_CHECK{20};
+
+// Bytes as the CSV reader keeps them: allocated, not zeroed, so that a
+// buffer grown for a long record takes memory only as the input fills it.
+struct Bytes {
+  CsvReader::Buffer data;
+  std::size_t capacity = 0;
+
+  explicit Bytes(std::size_t size = 0) { resize(size); }
+  char* get() const { return data.get(); }
+  void resize(std::size_t size) {
+    char* const resized = static_cast<char*>(std::realloc(data.get(), size == 0 ? 1 : size));
+    if (resized == nullptr) throw std::bad_alloc();
+    (void)data.release();
+    data.reset(resized);
+    capacity = size;
+  }
 };
 
 struct Block {
-  std::vector<char> bytes;
+  Bytes bytes;
   std::size_t size = 0;
   bool input_start = false;
   bool big = false;  // holds a record longer than a block
@@ -113,6 +137,17 @@ class Pipeline {
     return true;
   }
 
+  // The reader ends before the input does: a stop was asked for, or the
+  // output is gone.
+  void reader_ended_early(bool output_gone) {
+    const std::lock_guard lock(mutex_);
+    end_.output_gone = output_gone;
+    reader_done_ = true;
+    worker_wait_.notify_all();
+    writer_wait_.notify_one();
+  }
+  bool stop_asked() const { return input_.stop_requested != nullptr && input_.stop_requested(); }
+
   void reader_done(CsvReader::Result result, int error, std::string problem = {}) {
     const std::lock_guard lock(mutex_);
     end_.result = result;
@@ -130,19 +165,19 @@ class Pipeline {
     return capacity;
   }
 
-  std::vector<char> spare_bytes(std::vector<std::vector<char>>& spares, std::size_t size) {
+  Bytes spare_block(std::size_t size) {
     {
       const std::lock_guard lock(mutex_);
-      if (!spares.empty() && size <= block_bytes_) {
-        std::vector<char> bytes = std::move(spares.back());
-        spares.pop_back();
+      if (!spare_blocks_.empty() && size <= block_bytes_) {
+        Bytes bytes = std::move(spare_blocks_.back());
+        spare_blocks_.pop_back();
         return bytes;
       }
     }
-    return std::vector<char>(size);
+    return Bytes(size);
   }
 
-  void hand_piece(Slot* slot, Output& out) {
+  void hand_piece(Slot* slot, Output& out, std::vector<std::uint32_t>& row_ends) {
     Piece piece;
     {
       const std::lock_guard lock(mutex_);
@@ -153,6 +188,8 @@ class Pipeline {
     }
     if (piece.bytes.size() != BlockSink::OUTPUT_BYTES) piece.bytes.resize(BlockSink::OUTPUT_BYTES);
     piece.size = out.swap_buffer(piece.bytes);
+    piece.row_ends.swap(row_ends);
+    row_ends.clear();
     std::unique_lock lock(mutex_);
     room_wait_.wait(lock, [&] {
       return stopping_ || slot == &slots_.front() || slot->pieces.size() < PIECES_AHEAD;
@@ -176,7 +213,7 @@ class Pipeline {
   std::condition_variable room_wait_;    // a worker's rows may go on
   std::deque<Block> queue_;
   std::deque<Slot> slots_;  // in input order; the front is being written
-  std::vector<std::vector<char>> spare_blocks_;
+  std::vector<Bytes> spare_blocks_;
   std::vector<std::vector<char>> spare_pieces_;
   std::size_t big_blocks_ = 0;
   bool reader_done_ = false;
@@ -191,25 +228,34 @@ void BlockSink::problem(std::uint64_t line, std::string&& text) {
     slot->told.emplace_back(line, std::move(text));
 }
 
-void BlockSink::hand_over(Output& out) { pipeline_.hand_piece(static_cast<Slot*>(slot_), out); }
+void BlockSink::hand_over(Output& out) {
+  pipeline_.hand_piece(static_cast<Slot*>(slot_), out, row_ends_);
+}
 
 void Pipeline::read() {
   RecordCutter cutter(input_.delimiter);
   if (input_.input_start) cutter.at_input_start();
   bool input_start = input_.input_start;
-  std::vector<char> buffer(bytes_for(input_.unread.size()));
-  std::memcpy(buffer.data(), input_.unread.data(), input_.unread.size());
-  std::size_t size = input_.unread.size();
+  // The last record before ended at a CR: a line feed first is its line end's.
+  bool skip_line_feed = input_.line_feed_pending;
+  std::string_view unread = input_.unread;
+  if (skip_line_feed && !unread.empty()) {
+    skip_line_feed = false;
+    if (unread.front() == '\n') unread.remove_prefix(1);
+  }
+  Bytes buffer(bytes_for(unread.size()));
+  std::memcpy(buffer.get(), unread.data(), unread.size());
+  std::size_t size = unread.size();
   bool ended = input_.ended;
-  cutter.scan(buffer.data(), size, ended);
+  cutter.scan(buffer.get(), size, ended);
 
   // Hands over the records before `at`, keeping what follows for the next block.
   const auto hand = [&](std::size_t at) {
     const std::size_t rest = size - at;
-    std::vector<char> next = spare_bytes(spare_blocks_, bytes_for(rest));
-    if (next.size() < bytes_for(rest)) next.resize(bytes_for(rest));
-    std::memcpy(next.data(), buffer.data() + at, rest);
-    const bool big = buffer.size() > block_bytes_;
+    Bytes next = spare_block(bytes_for(rest));
+    if (next.capacity < bytes_for(rest)) next.resize(bytes_for(rest));
+    std::memcpy(next.get(), buffer.get() + at, rest);
+    const bool big = buffer.capacity > block_bytes_;
     const bool handed = hand_block(Block{std::move(buffer), at, input_start, big});
     buffer = std::move(next);
     size = rest;
@@ -218,18 +264,17 @@ void Pipeline::read() {
     return handed;
   };
 
-  pollfd fds[2] = {{input_.fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
   for (;;) {
     if (ended) {
       if (size > 0 && !hand(size)) return;
       return reader_done(CsvReader::Result::END, 0);
     }
-    if (size == buffer.size()) {
+    if (size == buffer.capacity) {
       if (cutter.last_record_end() > 0) {
         if (!hand(cutter.last_record_end())) return;
         continue;
       }
-      if (buffer.size() >= CsvReader::MAX_RECORD_BYTES) {
+      if (buffer.capacity >= CsvReader::MAX_RECORD_BYTES) {
         return reader_done(CsvReader::Result::TOO_LONG, 0);
       }
       // One record longer than a block at a time.
@@ -237,38 +282,49 @@ void Pipeline::read() {
       reader_wait_.wait(lock, [this] { return stopping_ || big_blocks_ == 0; });
       if (stopping_) return;
       lock.unlock();
-      buffer.resize(std::min(buffer.size() * 2, CsvReader::MAX_RECORD_BYTES));
+      buffer.resize(std::min(buffer.capacity * 2, CsvReader::MAX_RECORD_BYTES));
     }
-    // The input has nothing more at once (a slow writer of rows, a
-    // sensor): the whole records read so far are filtered now rather than
-    // when a block is full. Inflated data is read as it comes.
-    const bool watched = !input_.source->gzip();
-    if (watched && cutter.last_record_end() > 0) {
-      pollfd now{input_.fd, POLLIN, 0};
-      if (::poll(&now, 1, 0) == 0) {
-        if (!hand(cutter.last_record_end())) return;
-        continue;
+    const std::size_t before = size;
+    const std::ptrdiff_t n = input_.source->read(buffer.get() + size, buffer.capacity - size);
+    if (n > 0) {
+      size += static_cast<std::size_t>(n);
+      if (skip_line_feed) {
+        skip_line_feed = false;
+        if (buffer.get()[before] == '\n') {
+          std::memmove(buffer.get() + before, buffer.get() + before + 1, size - before - 1);
+          --size;
+        }
       }
-    }
-    if (watched && ::poll(fds, 2, -1) < 0 && errno != EINTR) {
-      const int error = errno;
-      if (cutter.last_record_end() > 0 && !hand(cutter.last_record_end())) return;
-      return reader_done(CsvReader::Result::READ_ERROR, error);
-    }
-    if (watched && fds[1].revents != 0) return;  // stopping
-    const std::ptrdiff_t n = input_.source->read(buffer.data() + size, buffer.size() - size);
-    if (n < 0) {
-      // A fault in gzip data has no errno of its own.
-      const int error = input_.source->error() != 0 ? input_.source->error() : EBADMSG;
-      if (cutter.last_record_end() > 0 && !hand(cutter.last_record_end())) return;
-      return reader_done(CsvReader::Result::READ_ERROR, error, input_.source->problem());
+      cutter.scan(buffer.get(), size, false);
+      continue;
     }
     if (n == 0) {
       ended = true;
       continue;
     }
-    size += static_cast<std::size_t>(n);
-    cutter.scan(buffer.data(), size, false);
+    if (n != InputSource::IDLE) {
+      // A fault in gzip data has no errno of its own.
+      const int error = input_.source->error() != 0 ? input_.source->error() : EBADMSG;
+      if (cutter.last_record_end() > 0 && !hand(cutter.last_record_end())) return;
+      return reader_done(CsvReader::Result::READ_ERROR, error, input_.source->problem());
+    }
+    // The input has nothing more at once (a slow writer of rows, a sensor):
+    // the records read so far are filtered now, a CR that ends the data
+    // ending its record as one thread takes it, and the reader waits,
+    // watching the output, the stop and the run.
+    if (cutter.take_held_line_end()) skip_line_feed = true;
+    if (cutter.last_record_end() > 0 && !hand(cutter.last_record_end())) return;
+    pollfd watched[4] = {{input_.fd, POLLIN, 0},
+                         {input_.output, 0, 0},
+                         {wake_[0], POLLIN, 0},
+                         {input_.stop_fd, POLLIN, 0}};
+    const int ready = ::poll(watched, input_.stop_fd >= 0 ? 4 : 3, -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (watched[2].revents != 0) return;  // the run is stopping
+    if (input_.stop_fd >= 0 && watched[3].revents != 0) return reader_ended_early(false);
+    if ((watched[1].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+      return reader_ended_early(true);
+    }
   }
 }
 
@@ -293,8 +349,18 @@ void Pipeline::work() {
       reader_wait_.notify_one();
     }
     BlockSink sink(*this, slot, block_bytes_);
-    filter->filter(block.bytes, block.size, block.input_start, sink);
+    // A row longer than a piece goes on in pieces as it is written.
+    out.when_full(
+        [](void* context, Output& full) { static_cast<BlockSink*>(context)->hand_over(full); },
+        &sink);
+    filter->filter(block.bytes.data, block.bytes.capacity, block.size, block.input_start, sink);
     if (!out.buffered().empty()) sink.hand_over(out);
+    out.when_full(nullptr, nullptr);
+    // A record longer than a block is let go before the next may be read.
+    if (block.big) {
+      block.bytes.data.reset();
+      block.bytes.capacity = 0;
+    }
     const std::lock_guard lock(mutex_);
     slot->done = true;
     slot->counts = sink.counts_;
@@ -326,27 +392,45 @@ void Pipeline::write() {
     pieces.clear();
     const auto ready = [this] {
       return (!slots_.empty() && (!slots_.front().pieces.empty() || slots_.front().done)) ||
-             (slots_.empty() && queue_.empty() && reader_done_);
+             (slots_.empty() && queue_.empty() && reader_done_) || end_.output_gone;
     };
     if (!ready()) {
       // Nothing more to write yet: what is written so far goes out now, so
       // that rows from a slow input are out as soon as they are in.
       lock.unlock();
-      if (!out_.flush()) {
+      if (!out_.flush() || stop_asked()) {
         stop();
         break;
       }
       lock.lock();
-      writer_wait_.wait(lock, ready);
+      // A termination signal is asked after at most STOP_CHECK.
+      while (!writer_wait_.wait_for(lock, STOP_CHECK, ready) && !stop_asked()) {
+      }
     }
-    if (slots_.empty()) break;
+    if (stop_asked()) {
+      lock.unlock();
+      stop();
+      break;
+    }
+    if (end_.output_gone) {
+      lock.unlock();
+      out_.gone();
+      stop();
+      break;
+    }
+    if (slots_.empty()) {
+      if (queue_.empty() && reader_done_) break;
+      continue;
+    }
     Slot& front = slots_.front();
     if (!front.pieces.empty()) {
       pieces.swap(front.pieces);
       room_wait_.notify_all();
       lock.unlock();
-      for (const Piece& piece : pieces) out_.write({piece.bytes.data(), piece.size});
-      if (out_.error() != 0) {
+      for (const Piece& piece : pieces) {
+        out_.write_rows({piece.bytes.data(), piece.size}, piece.row_ends);
+      }
+      if (out_.error() != 0 || stop_asked()) {
         stop();
         break;
       }

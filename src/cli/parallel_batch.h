@@ -45,10 +45,10 @@ class Pipeline;
 class BlockFilter {
  public:
   virtual ~BlockFilter() = default;
-  // Filters the records of bytes[0, size) into output(), telling `sink` of
-  // each row, and gives `bytes` back (their contents may have changed).
-  virtual void filter(std::vector<char>& bytes, std::size_t size, bool input_start,
-                      BlockSink& sink) = 0;
+  // Filters the records of bytes[0, size) (a buffer of `capacity` bytes)
+  // into output(), telling `sink` of each row, and gives the buffer back.
+  virtual void filter(CsvReader::Buffer& bytes, std::size_t& capacity, std::size_t size,
+                      bool input_start, BlockSink& sink) = 0;
   // Where the rows go: an Output::MEMORY output of the filter's own.
   virtual Output& output() = 0;
 };
@@ -59,6 +59,7 @@ class BlockSink {
   // After each row written to `out`: many rows go on to the writer (and the
   // worker may wait there while the writer is far behind).
   void row_written(Output& out) {
+    row_ends_.push_back(static_cast<std::uint32_t>(out.buffered().size()));
     if (out.buffered().size() >= piece_bytes_) hand_over(out);
   }
   // One of the first row problems of the block, on its `line` (the block's
@@ -86,13 +87,20 @@ class BlockSink {
   Pipeline& pipeline_;
   void* slot_;
   std::size_t piece_bytes_;
+  std::vector<std::uint32_t> row_ends_;  // of the rows in the output not yet handed over
   RowCounts counts_;
   std::uint64_t lines_ = 0;
 };
 
 struct ParallelInput {
-  int fd = 0;                     // for telling whether more can be read at once
-  InputSource* source = nullptr;  // what is read: the bytes of fd, or inflated
+  int fd = 0;                     // watched while the input is idle
+  InputSource* source = nullptr;  // what is read: the bytes of fd or inflated, idle reported
+  int output = 1;                 // watched for a reader gone while the input is idle
+  // Whether a stop was asked for (a termination signal), and a descriptor
+  // readable once it is; null and -1 for none.
+  bool (*stop_requested)() = nullptr;
+  int stop_fd = -1;
+  bool line_feed_pending = false;  // the record before ended at a CR that ended the data
   char delimiter = ',';
   std::string_view unread;     // read already and not yet taken as records
   bool ended = false;          // read to its end already
@@ -119,6 +127,7 @@ struct ParallelRun {
 // before that is written to `out`, unless writing failed (out.error()).
 struct ParallelEnd {
   CsvReader::Result result = CsvReader::Result::END;
+  bool output_gone = false;  // seen while the input was idle; out.gone() has told it
   int error = 0;
   std::string problem;  // what is wrong with gzip data
   std::uint64_t line = 0;

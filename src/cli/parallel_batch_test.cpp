@@ -137,17 +137,23 @@ TEST(ParallelBatch, AnyJobsGiveTheBytesMessagesAndStatusOfOne) {
   }
 }
 
-// The first problems told are the file's first, however the blocks fall,
-// and a record longer than many blocks is read whole.
+// The first problems told are the file's first, however the blocks fall; a
+// record longer than many blocks is read whole, and a row longer than a
+// worker's output goes on in pieces.
 TEST(ParallelBatch, FirstProblemsOfTheWholeInputAndLongRecords) {
   std::string input = "temperature_f,dew_point_f,note\n";
   for (int i = 0; i < 400; ++i) {
     input += i % 7 == 0 ? "x,1,\"a\nb\"\n" : "68,50,\"" + std::string(i % 50, 'n') + "\"\n";
     if (i == 200) input += "68,50,\"" + std::string(100000, '\n') + "\"\n";
+    // Rows longer than a worker's output buffer, which go on in pieces.
+    if (i == 300) {
+      input += "68,50,\"" + std::string(std::size_t{1} << 20, 'q') + "\"\n";
+      input += "1,2,3" + std::string(700000, ',') + "\n";
+    }
   }
   const Filtered one = filter(input, {"rh", "--batch"}, false, 0);
   EXPECT_EQ(one.status, EXIT_NO_RESULT);
-  EXPECT_NE(one.errors.find("tarnwick: 38 more row problems\n"), std::string::npos) << one.errors;
+  EXPECT_NE(one.errors.find("tarnwick: 39 more row problems\n"), std::string::npos) << one.errors;
   for (const std::size_t block : {32, 1000, 5000}) {
     EXPECT_EQ(filter(input, {"rh", "--batch", "--jobs", "4"}, false, block), one) << block;
     EXPECT_EQ(filter(input, {"rh", "--batch", "--jobs", "4"}, true, block), one) << block;

@@ -19,7 +19,17 @@ void RecordCutter::cut(std::size_t at) {
   last_end_ = last_end_ > at ? last_end_ - at : 0;
 }
 
+bool RecordCutter::take_held_line_end() {
+  if (!held_) return false;
+  held_ = false;
+  ++scanned_;
+  last_end_ = scanned_;
+  state_ = State::FIELD_START;
+  return true;
+}
+
 void RecordCutter::scan(const char* data, std::size_t size, bool at_end) {
+  held_ = false;
   if (input_start_) {
     if (size < BYTE_ORDER_MARK.size() && !at_end) return;
     input_start_ = false;
@@ -72,6 +82,7 @@ void RecordCutter::scan(const char* data, std::size_t size, bool at_end) {
     }
     if (held != nullptr) {
       p = held;
+      held_ = true;
       break;
     }
     if (quote == nullptr) {

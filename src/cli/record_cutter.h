@@ -27,6 +27,10 @@ class RecordCutter {
   // The bytes before `at` (a record end) have gone: what follows them is
   // now at offset 0.
   void cut(std::size_t at);
+  // A CR outside quotes that ended the data scanned waits for what follows
+  // it; with no more to come for now, it ends its record as a CR alone
+  // (true), and a line feed that comes next must be passed over.
+  bool take_held_line_end();
 
  private:
   enum class State { FIELD_START, UNQUOTED, QUOTED, QUOTE_IN_QUOTED };
@@ -36,6 +40,7 @@ class RecordCutter {
   State state_ = State::FIELD_START;
   std::size_t scanned_ = 0;
   std::size_t last_end_ = 0;
+  bool held_ = false;  // the CR at scanned_ waits
 };
 
 }  // namespace tarnwick

@@ -16,9 +16,7 @@ namespace {
 std::set<std::size_t> reader_record_ends(const std::string& text, char delimiter,
                                          bool input_start) {
   CsvReader reader(-1, delimiter, 16);
-  std::vector<char> bytes(text.begin(), text.end());
-  bytes.resize(bytes.size() + 16);
-  reader.read_block(bytes, text.size(), input_start);
+  reader.read_block(text, input_start);
   std::set<std::size_t> ends;
   while (reader.next() == CsvReader::Result::RECORD) {
     const auto end = static_cast<std::size_t>(reader.bytes_read());

@@ -1,5 +1,7 @@
 #include "cli/result_row.h"
 
+#include <algorithm>
+
 #include "cli/csv_writer.h"
 #include "text/format.h"
 
@@ -47,7 +49,7 @@ void ResultRow::write_csv_header(Output& out) const {
 }
 
 void ResultRow::write_csv(Output& out, const Outcome& outcome, bool results,
-                          std::string_view status) const {
+                          std::span<const std::string_view> status) const {
   const char d = delimiter_;
   for (const ResultColumn& column : columns_) {
     if (column.result == SUPERSATURATED_RESULT) {
@@ -75,7 +77,11 @@ void ResultRow::write_csv(Output& out, const Outcome& outcome, bool results,
     out.commit(static_cast<std::size_t>(o - start));
   }
   out.put(d);
-  if (!status.empty()) write_csv_cell(out, status, d);  // most rows have none
+  if (status.size() == 1) {
+    if (!status.front().empty()) write_csv_cell(out, status.front(), d);  // most rows have none
+  } else {
+    write_csv_cell(out, status, d);
+  }
 }
 
 void ResultRow::write_json_results(Output& out, const Outcome& outcome, bool results,
@@ -101,10 +107,11 @@ void ResultRow::write_json_results(Output& out, const Outcome& outcome, bool res
   }
 }
 
-void ResultRow::write_json_status(Output& out, const Outcome&, bool, std::string_view status,
-                                  bool& first) const {
+void ResultRow::write_json_status(Output& out, const Outcome&, bool,
+                                  std::span<const std::string_view> status, bool& first) const {
   member_name(out, status_, first);
-  if (status.empty()) {
+  if (std::all_of(status.begin(), status.end(),
+                  [](std::string_view piece) { return piece.empty(); })) {
     out.write("null");
   } else {
     write_json_string(out, status);

@@ -23,15 +23,24 @@ class ResultRow {
 
   // The result columns and the status, each after a delimiter.
   void write_csv_header(Output& out) const;
-  // Their cells: empty where there are no results.
-  void write_csv(Output& out, const Outcome& outcome, bool results, std::string_view status) const;
+  // Their cells: empty where there are no results. The status may come in
+  // pieces, so that a long one is written from where it lies.
+  void write_csv(Output& out, const Outcome& outcome, bool results, std::string_view status) const {
+    write_csv(out, outcome, results, std::span<const std::string_view>(&status, 1));
+  }
+  void write_csv(Output& out, const Outcome& outcome, bool results,
+                 std::span<const std::string_view> status) const;
 
   // "name":cell members for the results, null where there are none; each
   // after a comma unless `first`, which they clear.
   void write_json_results(Output& out, const Outcome& outcome, bool results, bool& first) const;
-  // The status member.
+  // The status member (null when it is empty).
   void write_json_status(Output& out, const Outcome& outcome, bool results, std::string_view status,
-                         bool& first) const;
+                         bool& first) const {
+    write_json_status(out, outcome, results, std::span<const std::string_view>(&status, 1), first);
+  }
+  void write_json_status(Output& out, const Outcome& outcome, bool results,
+                         std::span<const std::string_view> status, bool& first) const;
 
  private:
   const CalculatorSpec& calculator_;

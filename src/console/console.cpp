@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "console/program_end.h"
@@ -129,102 +130,65 @@ void Console::wait_seconds(int seconds) {
   check_break();
 }
 
-// The answer line, typed after the prompt with its editing keys: Backspace,
-// Delete, Left, Right, Home, End, Insert (overwrite) and Escape (erase).
-std::string Console::read_answer() {
-  int start_row = screen_.cursor_row;
-  const int start_column = screen_.cursor_column;
-  std::string answer;
-  std::size_t point = 0;
-  std::size_t shown = 0;  // characters on the screen from the last redraw
-  bool overwrite = false;
-  const std::uint8_t attribute = screen_.current_attribute();
+// Where the answer's echo stands: it starts after the prompt, runs on over
+// as many rows as it needs, and moves up with the text area when it scrolls.
+struct Console::AnswerEcho {
+  int start_row;
+  int start_column;
+  std::uint8_t attribute;
+  std::size_t shown = 0;  // characters on the screen from the last drawing
 
-  const auto offset_row = [&](std::size_t offset) {
+  int row(std::size_t offset) const {
     return start_row + static_cast<int>((static_cast<std::size_t>(start_column - 1) + offset) /
                                         Screen::COLUMNS);
-  };
-  const auto offset_column = [&](std::size_t offset) {
+  }
+  int column(std::size_t offset) const {
     return static_cast<int>((static_cast<std::size_t>(start_column - 1) + offset) %
                             Screen::COLUMNS) +
            1;
-  };
-  const auto redraw = [&]() {
-    // The cursor may stand just after the last character: keep that cell on
-    // the text area too, scrolling it up as the answer grows.
-    while (offset_row(answer.size()) > Screen::TEXT_ROWS && start_row > 1) {
-      scroll_text_area();
-      --start_row;
-    }
-    const std::size_t cells = std::max(answer.size(), shown);
-    for (std::size_t i = 0; i < cells; ++i) {
-      const int row = offset_row(i);
-      if (row > Screen::TEXT_ROWS) break;
-      const std::uint8_t ch = i < answer.size() ? static_cast<std::uint8_t>(answer[i]) : ' ';
-      screen_.at(row, offset_column(i)) = Cell{ch, attribute};
-    }
-    shown = answer.size();
-    screen_.cursor_row = std::min(offset_row(point), Screen::TEXT_ROWS);
-    screen_.cursor_column = offset_column(point);
-  };
-
-  for (;;) {
-    backend_.typing_answer(screen_, start_row);
-    const Key key = read_key();
-    if (key.is_extended()) {
-      switch (key.scan) {
-        case SCAN_LEFT:
-          point = point > 0 ? point - 1 : 0;
-          break;
-        case SCAN_RIGHT:
-          point = std::min(point + 1, answer.size());
-          break;
-        case SCAN_HOME:
-          point = 0;
-          break;
-        case SCAN_END:
-          point = answer.size();
-          break;
-        case SCAN_DELETE:
-          if (point < answer.size()) answer.erase(point, 1);
-          break;
-        case SCAN_INSERT:
-          overwrite = !overwrite;
-          break;
-        default:
-          continue;  // other keys without a character mean nothing here
-      }
-      redraw();
-      continue;
-    }
-    std::uint8_t ch = key.ch;
-    if (ch == CHAR_ENTER) break;
-    if (ch == CHAR_BACKSPACE) {
-      if (point > 0) answer.erase(--point, 1);
-    } else if (ch == CHAR_ESCAPE) {
-      answer.clear();
-      point = 0;
-    } else {
-      if (ch == CHAR_TAB) ch = ' ';  // a blank either way; keeps the echo one cell wide
-      if (ch < ' ' || ch == 0x7F) continue;
-      if (overwrite && point < answer.size()) {
-        answer[point++] = static_cast<char>(ch);
-      } else if (answer.size() < MAX_ANSWER_LENGTH) {
-        answer.insert(point++, 1, static_cast<char>(ch));
-      } else {
-        continue;
-      }
-    }
-    redraw();
   }
+};
 
+void Console::draw_answer(AnswerEcho& echo, const AnswerEditor& editor) {
+  const std::string& answer = editor.text();
+  // The cursor may stand just after the last character: keep that cell on
+  // the text area too, scrolling it up as the answer grows.
+  while (echo.row(answer.size()) > Screen::TEXT_ROWS && echo.start_row > 1) {
+    scroll_text_area();
+    --echo.start_row;
+  }
+  const std::size_t cells = std::max(answer.size(), echo.shown);
+  for (std::size_t i = 0; i < cells; ++i) {
+    const int row = echo.row(i);
+    if (row > Screen::TEXT_ROWS) break;
+    const std::uint8_t ch = i < answer.size() ? static_cast<std::uint8_t>(answer[i]) : ' ';
+    screen_.at(row, echo.column(i)) = Cell{ch, echo.attribute};
+  }
+  echo.shown = answer.size();
+  screen_.cursor_row = std::min(echo.row(editor.point()), Screen::TEXT_ROWS);
+  screen_.cursor_column = echo.column(editor.point());
+}
+
+// The answer line, typed after the prompt with its editing keys, echoed as
+// it changes.
+std::string Console::read_answer() {
+  AnswerEditor editor;
+  AnswerEcho echo{screen_.cursor_row, screen_.cursor_column, screen_.current_attribute()};
+  for (;;) {
+    backend_.typing_answer(screen_, echo.start_row);
+    const AnswerEditor::Outcome outcome = editor.press(read_key());
+    if (outcome == AnswerEditor::Outcome::IGNORED) continue;
+    if (outcome == AnswerEditor::Outcome::BREAK) end_by_break();
+    draw_answer(echo, editor);
+    if (outcome == AnswerEditor::Outcome::ENTERED) break;
+  }
   // Enter: the cursor goes to column 1 of the row after the answer. The rows
   // the answer filled are ended one by one, as line output would end them.
-  point = answer.size();
-  redraw();
-  for (int row = start_row; row < screen_.cursor_row; ++row) backend_.line_ended(screen_, row);
+  for (int row = echo.start_row; row < screen_.cursor_row; ++row) {
+    backend_.line_ended(screen_, row);
+  }
   end_line();
-  return answer;
+  return editor.text();
 }
 
 Real Console::prompt_number(std::string_view prompt) {

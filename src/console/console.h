@@ -9,6 +9,7 @@
 
 #include "arith/fault.h"
 #include "arith/real.h"
+#include "console/answer_editor.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
 
@@ -16,7 +17,7 @@ namespace tarnwick {
 
 class Console {
  public:
-  static constexpr std::size_t MAX_ANSWER_LENGTH = 255;
+  static constexpr std::size_t MAX_ANSWER_LENGTH = AnswerEditor::MAX_LENGTH;
   static constexpr double TICKS_PER_SECOND = 18.2065;
 
   explicit Console(Backend& backend) : backend_(backend) {}
@@ -63,7 +64,9 @@ class Console {
   void end_line();
   void scroll_text_area();
   Key read_key();  // sleeps until a key; Ctrl-Break and end of input end the program
+  struct AnswerEcho;
   std::string read_answer();
+  void draw_answer(AnswerEcho& echo, const AnswerEditor& editor);
   [[noreturn]] void end_by_break();
   [[noreturn]] void end_of_input();
   void final_key_wait();

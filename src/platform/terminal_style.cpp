@@ -32,4 +32,13 @@ CellStyle cell_style(std::uint8_t attribute, int colors) {
   return style;
 }
 
+ColorPairs::Pair ColorPairs::pair_for(short foreground, short background) {
+  short& pair = pairs_[foreground & 0x0F][background & 0x07];
+  if (pair == 0 && next_ < available_) {
+    pair = static_cast<short>(next_++);
+    return Pair{pair, true};
+  }
+  return Pair{pair, false};
+}
+
 }  // namespace tarnwick

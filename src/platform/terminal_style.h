@@ -19,4 +19,26 @@ struct CellStyle {
 // `colors`: how many colours the terminal has (0 for none).
 CellStyle cell_style(std::uint8_t attribute, int colors);
 
+// The colour pairs of a terminal, numbered as each combination of a
+// foreground and a background first appears, so that a terminal with only
+// 64 pairs still has room for every one in use.
+class ColorPairs {
+ public:
+  // `available`: how many pairs the terminal has, the fixed pair 0 among them.
+  explicit ColorPairs(int available) : available_(available) {}
+
+  struct Pair {
+    short number;  // 0, the terminal's own colours, once every pair is taken
+    bool is_new;   // just numbered: the terminal is still to be told its colours
+  };
+  // The pair for a foreground (0 to 15) and a background (0 to 7), in curses
+  // colour numbers.
+  Pair pair_for(short foreground, short background);
+
+ private:
+  short pairs_[16][8] = {};
+  int next_ = 1;
+  int available_;
+};
+
 }  // namespace tarnwick

@@ -41,5 +41,32 @@ TEST(CellStyleTest, PcColoursBecomeCursesColours) {
   }
 }
 
+TEST(ColorPairsTest, NumberedInOrderOfFirstUseUntilTheyRunOut) {
+  ColorPairs pairs(64);  // pair 0 is the terminal's own: 63 to give
+  const auto made = [&](short foreground, short background) {
+    return pairs.pair_for(foreground, background);
+  };
+  EXPECT_EQ(made(15, 4).number, 1);
+  EXPECT_TRUE(made(7, 0).is_new);
+  const ColorPairs::Pair again = made(15, 4);
+  EXPECT_EQ(again.number, 1);
+  EXPECT_FALSE(again.is_new) << "a combination in use keeps its pair";
+  short given = 3;
+  for (short background = 0; background < 8; ++background) {
+    for (short foreground = 0; foreground < 16; ++foreground) {
+      if ((foreground == 15 && background == 4) || (foreground == 7 && background == 0)) continue;
+      const ColorPairs::Pair pair = made(foreground, background);
+      if (given < 64) {
+        EXPECT_EQ(pair.number, given++);
+        EXPECT_TRUE(pair.is_new);
+      } else {
+        EXPECT_EQ(pair.number, 0) << "the rest share the terminal's own colours";
+        EXPECT_FALSE(pair.is_new);
+      }
+    }
+  }
+  EXPECT_EQ(made(7, 0).number, 2);
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -1,5 +1,6 @@
 #include "text/answer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,13 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // the only one also where extended precision is emulated as double (valgrind).
 constexpr int MAX_FRACTION_DIGITS = 22;
 constexpr int MAX_SIGNIFICANT_DIGITS = 15;  // below 2^53
+
+// Every point halfway between two floats, where rounding turns, has at most
+// 113 significant digits (an odd multiple of 2^-150 below 2^-125 has 105
+// digits of 5^150 and 8 of its odd factor; the halfway points above it have
+// fewer), so a number cut to more digits than that, with a last digit 1 for
+// any non-zero digits cut, rounds as the whole number does.
+constexpr std::size_t KEPT_DIGITS = 120;
 
 constexpr auto make_powers() {
   struct Powers {
@@ -45,35 +53,61 @@ ParsedAnswer parse_answer_by_conversion(std::string_view text) {
   if (begin == end) return {AnswerStatus::NUMBER, Real{0.0F}};
 
   // Checked here, character by character, so that nothing the C library would
-  // also accept (hexadecimal, "inf", "nan") slips through.
+  // also accept (hexadecimal, "inf", "nan") slips through. The library gets
+  // the same number as at most KEPT_DIGITS significant digits, a last digit
+  // 1 standing for any non-zero digits after them, and a power of ten, so
+  // that a number of any length costs no more than that.
   std::string number;
   std::size_t i = begin;
   if (text[i] == '+' || text[i] == '-') number += text[i++];
-  int mantissa_digits = 0;
+  std::size_t mantissa_digits = 0;
+  std::size_t kept = 0;
+  bool dropped_non_zero = false;
+  std::int64_t scale = 0;  // the power of ten of the last digit kept
   bool point = false;
   for (; i < end; ++i) {
-    if (is_digit(text[i])) {
+    const char c = text[i];
+    if (is_digit(c)) {
       ++mantissa_digits;
-    } else if (text[i] == '.' && !point) {
+      if (kept == 0 && c == '0') {
+        if (point) --scale;  // a leading zero holds only a place
+      } else if (kept < KEPT_DIGITS) {
+        number += c;
+        ++kept;
+        if (point) --scale;
+      } else {
+        dropped_non_zero = dropped_non_zero || c != '0';
+        if (!point) ++scale;
+      }
+    } else if (c == '.' && !point) {
       point = true;
     } else {
       break;
     }
-    number += text[i];
   }
   if (mantissa_digits == 0) return {AnswerStatus::NOT_A_NUMBER, Real{}};
+  if (kept == 0) number += '0';
+  if (dropped_non_zero) {
+    number += '1';
+    --scale;
+  }
+  std::int64_t exponent = 0;
   if (i < end && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    number += 'e';
     ++i;
-    if (i < end && (text[i] == '+' || text[i] == '-')) number += text[i++];
+    bool negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     int exponent_digits = 0;
     for (; i < end && is_digit(text[i]); ++i) {
-      number += text[i];
+      // Beyond this no number of digits brings the value back into range.
+      constexpr std::int64_t EXPONENT_BOUND = 1000000000000000;
+      exponent = std::min(exponent * 10 + (text[i] - '0'), EXPONENT_BOUND);
       ++exponent_digits;
     }
     if (exponent_digits == 0) return {AnswerStatus::NOT_A_NUMBER, Real{}};
+    if (negative) exponent = -exponent;
   }
   if (i != end) return {AnswerStatus::NOT_A_NUMBER, Real{}};
+  number += 'e' + std::to_string(exponent + scale);
 
   // strtof rounds the decimal number to the nearest float, once; a number
   // beyond the largest float comes back infinite, one too small as 0.

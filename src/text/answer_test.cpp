@@ -51,6 +51,41 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"0x10", BAD, 0}, AnswerCase{"inf", BAD, 0}, AnswerCase{"nan", BAD, 0},
         AnswerCase{"--1", BAD, 0}, AnswerCase{"- 1", BAD, 0}, AnswerCase{"1f", BAD, 0}));
 
+// Past the digits that can turn a rounding, a number is cut: it still
+// rounds as the whole number, at a halfway point too, whatever its length.
+TEST(AnswerGrammar, ANumberOfAnyLengthRoundsAsAWhole) {
+  // 1 + 2^-24, halfway between 1 and the next float, and 2^-150, halfway
+  // between 0 and the least float, written out exactly.
+  const std::string one_halfway = "1.000000059604644775390625";
+  const std::string least_halfway =
+      "0.000000000000000000000000000000000000000000000700649232162408535461864791644958065640"
+      "130970938257885878534141944895541342930300743319094181060791015625";
+  const std::string zeros(100000, '0');
+  struct Case {
+    std::string text;
+    AnswerStatus status;
+    float value;
+  };
+  for (const Case& c : {
+           Case{one_halfway + zeros, OK, 1.0F},  // to even
+           Case{one_halfway + zeros + "1", OK, std::nextafter(1.0F, 2.0F)},
+           Case{"-" + one_halfway + zeros + "1e0", OK, -std::nextafter(1.0F, 2.0F)},
+           Case{least_halfway + zeros, OK, 0.0F},
+           Case{least_halfway + zeros + "1", OK, std::nextafter(0.0F, 1.0F)},
+           Case{zeros + "68", OK, 68.0F},
+           Case{"0." + zeros + "68e100002", OK, 68.0F},
+           Case{"68" + zeros + "e-100000", OK, 68.0F},
+           Case{std::string(100000, '6'), BIG, 0},
+           Case{"6." + std::string(100000, '6') + "e38", BIG, 0},
+           Case{"0." + zeros + "1e-99999999999999999999", OK, 0.0F},
+           Case{zeros + "1.2.3", BAD, 0},
+       }) {
+    const ParsedAnswer parsed = parse_answer(c.text);
+    ASSERT_EQ(parsed.status, c.status) << c.text.substr(0, 40);
+    EXPECT_EQ(parsed.value.value(), c.value) << c.text.substr(0, 40);
+  }
+}
+
 void expect_same_as_answer(const std::string& text) {
   const ParsedAnswer fast = parse_answer(text);
   const ParsedAnswer full = detail::parse_answer_by_conversion(text);

@@ -1,0 +1,281 @@
+// The batch filter as a stage of a pipeline, through the built program: each
+// row's result is out as soon as the row is in, a dead output ends it at
+// once whatever the input does, and a termination signal ends it with the
+// rows it has finished and by the same signal. Every wait has a generous
+// bound, so that a filter that hangs fails the test rather than stalls it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::seconds PATIENCE(10);
+
+struct Child {
+  pid_t pid = -1;
+  int input = -1;   // our end of its standard input, when a pipe
+  int output = -1;  // our end of its standard output, when a pipe
+  int errors = -1;  // its standard error, a memory file
+};
+
+struct Spawn {
+  std::vector<std::string> args{"rh", "--batch"};
+  int input = -1;  // standard input from this descriptor instead of a pipe
+  bool ignore_pipe = false;
+  int ignore = 0;  // a signal that whoever starts it ignores
+};
+
+Child spawn(const Spawn& how) {
+  int in[2] = {-1, -1};
+  int out[2];
+  if ((how.input < 0 && pipe(in) != 0) || pipe(out) != 0) return {};
+  Child child;
+  child.errors = memfd_create("errors", 0);
+  child.pid = fork();
+  if (child.pid == 0) {
+    dup2(how.input >= 0 ? how.input : in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(child.errors, STDERR_FILENO);
+    for (int fd : {in[0], in[1], out[0], out[1]}) {
+      if (fd >= 0) close(fd);
+    }
+    // Whatever this test's own start left them as.
+    for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1}) signal(s, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGPIPE, how.ignore_pipe ? SIG_IGN : SIG_DFL);
+    if (how.ignore != 0) signal(how.ignore, SIG_IGN);
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    std::vector<char*> argv{const_cast<char*>(TARNWICK_BINARY)};
+    for (const std::string& arg : how.args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(TARNWICK_BINARY, argv.data());
+    _exit(127);
+  }
+  if (in[0] >= 0) close(in[0]);
+  close(out[1]);
+  child.input = in[1];
+  child.output = out[0];
+  return child;
+}
+
+void send(const Child& child, const std::string& text) {
+  ASSERT_EQ(write(child.input, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+// Reads the child's output until it ends with `ending` (or until it ends, or
+// patience runs out).
+std::string read_until(const Child& child, const std::string& ending) {
+  std::string text;
+  const auto deadline = Clock::now() + PATIENCE;
+  while (!text.ends_with(ending) && Clock::now() < deadline) {
+    pollfd out{child.output, POLLIN, 0};
+    if (poll(&out, 1, 100) <= 0) continue;
+    char buffer[65536];
+    const ssize_t n = read(child.output, buffer, sizeof buffer);
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return text;
+}
+
+// The child's exit status, 128 + N for a signal N, or -1 when it had to be
+// killed.
+int wait_for(const Child& child) {
+  const auto deadline = Clock::now() + PATIENCE;
+  int status = 0;
+  while (waitpid(child.pid, &status, WNOHANG) == 0) {
+    if (Clock::now() > deadline) {
+      kill(child.pid, SIGKILL);
+      waitpid(child.pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string errors_of(const Child& child) {
+  std::string text;
+  char buffer[4096];
+  off_t at = 0;
+  for (ssize_t n; (n = pread(child.errors, buffer, sizeof buffer, at)) > 0; at += n)
+    text.append(buffer, static_cast<std::size_t>(n));
+  return text;
+}
+
+void close_all(Child& child) {
+  for (int* fd : {&child.input, &child.output, &child.errors}) {
+    if (*fd >= 0) close(*fd);
+    *fd = -1;
+  }
+}
+
+// A shell line's status, or -1 when it does not end in time.
+int shell(const std::string& script) {
+  const std::string line = "timeout -s KILL " + std::to_string(PATIENCE.count()) + " bash -c '" +
+                           script + "' 2>/dev/null";
+  const int status = std::system(line.c_str());
+  return WIFEXITED(status) && WEXITSTATUS(status) != 137 ? WEXITSTATUS(status) : -1;
+}
+
+const std::string HEADER = "temperature_f,dew_point_f\n";
+
+// Each test runs the filter on one thread and on several (--jobs), which
+// must behave alike.
+class BatchStream : public ::testing::TestWithParam<std::vector<std::string>> {
+ protected:
+  Spawn how() const {
+    Spawn spawned;
+    spawned.args = GetParam();
+    return spawned;
+  }
+  // The filter's arguments after the FILE, for a shell line.
+  std::string jobs() const {
+    std::string words;
+    for (std::size_t i = 2; i < GetParam().size(); ++i) words += " " + GetParam()[i];
+    return words;
+  }
+};
+const std::string OUT_HEADER = "temperature_f,dew_point_f,relative_humidity_pct,status\n";
+
+// A row at a time, as a sensor gives them: each result comes out before the
+// next row is there.
+TEST_P(BatchStream, EachRowsResultIsOutWhenItsRowIsIn) {
+  Child child = spawn(how());
+  send(child, HEADER + "68,50\n");
+  EXPECT_EQ(read_until(child, "51.90,\n"), OUT_HEADER + "68,50,51.90,\n");
+  send(child, "32,");
+  send(child, "14\n");
+  EXPECT_EQ(read_until(child, "47.35,\n"), "32,14,47.35,\n");
+  close(child.input);
+  child.input = -1;
+  EXPECT_EQ(read_until(child, "\n"), "");
+  EXPECT_EQ(wait_for(child), 0);
+  close_all(child);
+}
+
+// The reader goes away while the filter waits for input: it ends at once,
+// by SIGPIPE as a write would end it, or with status 4 where SIGPIPE is
+// ignored.
+TEST_P(BatchStream, AnOutputGoneWhileTheInputIsIdleEndsTheFilter) {
+  for (const bool ignore_pipe : {false, true}) {
+    Spawn spawned = how();
+    spawned.ignore_pipe = ignore_pipe;
+    Child child = spawn(spawned);
+    send(child, HEADER + "68,50\n");
+    EXPECT_EQ(read_until(child, "51.90,\n"), OUT_HEADER + "68,50,51.90,\n");
+    close(child.output);
+    child.output = -1;
+    EXPECT_EQ(wait_for(child), ignore_pipe ? 4 : 128 + SIGPIPE);
+    if (ignore_pipe) {
+      EXPECT_NE(errors_of(child).find("cannot write the output: Broken pipe"), std::string::npos)
+          << errors_of(child);
+    }
+    close_all(child);
+  }
+}
+
+// An endless input and an output that fails: the filter stops at the first
+// failed write.
+TEST_P(BatchStream, AFailedWriteEndsTheFilterWhateverTheInput) {
+  const std::string rows = "(echo temperature_f,dew_point_f; yes 68,50) | ";
+  const std::string binary = TARNWICK_BINARY;
+  const std::string filter = binary + " rh --batch -" + jobs();
+  EXPECT_EQ(shell(rows + filter + " >/dev/full"), 4);
+  EXPECT_EQ(shell("trap \"\" PIPE; " + rows + filter +
+                  " 2>&1 >/dev/full | grep -q \"cannot write the output: No space\""),
+            0);
+  EXPECT_EQ(
+      shell("trap \"\" PIPE; " + rows + filter + " | head -1 >/dev/null; exit ${PIPESTATUS[1]}"),
+      4);
+}
+
+// Stopped while its output is stalled (a reader that reads nothing), the
+// filter ends by the signal at once; what it wrote is whole rows.
+TEST_P(BatchStream, ATerminationSignalEndsWithWholeRows) {
+  std::string input = HEADER;
+  for (int i = 0; i < 40000; ++i)
+    input += std::to_string(i % 90) + ".5," + std::to_string(i % 40) + "\n";
+  const int file = memfd_create("rows", 0);
+  ASSERT_EQ(write(file, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1}) {
+    lseek(file, 0, SEEK_SET);
+    Spawn spawned = how();
+    spawned.input = file;
+    Child child = spawn(spawned);
+    // Until the output pipe is full and the filter waits to write.
+    const auto deadline = Clock::now() + PATIENCE;
+    for (int waiting = 0; waiting < 60000 && Clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ioctl(child.output, FIONREAD, &waiting);
+    }
+    kill(child.pid, signal_number);
+    EXPECT_EQ(wait_for(child), 128 + signal_number) << strsignal(signal_number);
+    const std::string output = read_until(child, "\n\n");  // to the end
+    ASSERT_FALSE(output.empty()) << strsignal(signal_number);
+    EXPECT_TRUE(output.ends_with("\n")) << strsignal(signal_number);
+    std::istringstream lines(output);
+    int rows = 0;
+    for (std::string line; std::getline(lines, line); ++rows) {
+      if (rows == 0) continue;
+      const std::size_t commas =
+          static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
+      ASSERT_EQ(commas, 3U) << strsignal(signal_number) << ": row " << rows << ": " << line;
+    }
+    close_all(child);
+  }
+  close(file);
+}
+
+// While it waits for input, too; the rows before the signal are all out. A
+// signal ignored by whoever started the filter stays ignored.
+TEST_P(BatchStream, ASignalWhileWaitingForInput) {
+  Child child = spawn(how());
+  send(child, HEADER + "68,50\n32,14\n");
+  EXPECT_EQ(read_until(child, "47.35,\n"), OUT_HEADER + "68,50,51.90,\n32,14,47.35,\n");
+  kill(child.pid, SIGTERM);
+  EXPECT_EQ(wait_for(child), 128 + SIGTERM);
+  close_all(child);
+
+  Spawn ignoring = how();
+  ignoring.ignore = SIGHUP;
+  Child nohup = spawn(ignoring);
+  send(nohup, HEADER + "68,50\n");
+  EXPECT_EQ(read_until(nohup, "51.90,\n"), OUT_HEADER + "68,50,51.90,\n");
+  kill(nohup.pid, SIGHUP);
+  send(nohup, "32,14\n");
+  EXPECT_EQ(read_until(nohup, "47.35,\n"), "32,14,47.35,\n");
+  close(nohup.input);
+  nohup.input = -1;
+  EXPECT_EQ(wait_for(nohup), 0);
+  close_all(nohup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, BatchStream,
+                         ::testing::Values(std::vector<std::string>{"rh", "--batch"},
+                                           std::vector<std::string>{"rh", "--batch", "--jobs",
+                                                                    "4"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& param) {
+                           return param.param.size() == 2 ? "OneThread" : "FourThreads";
+                         });
+
+}  // namespace
