@@ -4,7 +4,8 @@
 // and the writer (the calling thread) writes their rows in input order and
 // tells their row problems in order, the first ones of the whole input, with
 // the input's own line numbers. Memory stays bounded: a few blocks and
-// their rows for each worker, and one record longer than a block at a time.
+// pieces of rows for each worker, and one record longer than a block at a
+// time, whose row goes on in pieces.
 #pragma once
 
 #include <cstddef>
