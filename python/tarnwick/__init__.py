@@ -6,56 +6,141 @@ Each function takes its readings as keywords named as the batch filter's
 header names them, the unit as a suffix (temperature_f, dew_point_c), or
 without the suffix as texts that carry their unit ("68F"). Scalars give one
 result, arrays a dict of arrays, Series a DataFrame with their index.
+tarnwick.batch runs the batch filter on a DataFrame.
 """
 
 from . import _calculate
 from ._calculate import ArithmeticFault
 from ._core import __version__
 
-__all__ = ["ArithmeticFault", "RelativeHumidityResult", "__version__", "relative_humidity"]
+__all__ = [
+    "AirPropertiesResult",
+    "AirStabilityResult",
+    "ArithmeticFault",
+    "RelativeHumidityResult",
+    "TemperatureHumidityResult",
+    "WindchillResult",
+    "__version__",
+    "air_properties",
+    "air_stability",
+    "relative_humidity",
+    "temperature_humidity",
+    "windchill",
+]
+
+# The first readings of each calculator's example, by input name.
+_EXAMPLES = {
+    "air_properties": dict(
+        elevation_ft=1000,
+        outdoor_temperature_f=70,
+        indoor_temperature_f=68,
+        wind_speed_mph=10,
+        station_pressure_in=29.92,
+        relative_humidity=50,
+    ),
+    "air_stability": dict(
+        elevation_ft=1000,
+        surface_temperature_f=70,
+        surface_dew_point_f=55,
+        temperature_850_c=12,
+        dew_point_850_c=8,
+        temperature_700_c=2,
+        dew_point_700_c=-5,
+        temperature_500_c=-15,
+        sea_level_pressure_mb=1013.2,
+    ),
+    "relative_humidity": dict(temperature_f=68, dew_point_f=50),
+    "windchill": dict(temperature_f=20, wind_speed_mph=15),
+    "temperature_humidity": dict(temperature_f=85, relative_humidity=60),
+}
+
+
+def _docstring(calculator):
+    lines = [f"{calculator.title}: {calculator.summary}", ""]
+    lines.append(
+        f"The function of tarnwick's {calculator.command} ({calculator.alias}) command."
+    )
+    lines += ["", "Readings (one form of each):"]
+    for i in calculator.inputs:
+        keywords = ", ".join(f"{i.name}_{suffix}" for suffix, _ in i.units)
+        units = ", ".join(name for _, name in i.units)
+        more = f"; {i.range}" if i.range else ""
+        lines.append(f"    {keywords}   in {units}{more}")
+        if i.needs_unit:
+            lines.append(f"    {i.name}   texts with their unit: {i.example}")
+        else:
+            lines.append(f"    {i.name}   numbers in percent, or texts: {i.example}")
+    group = [i.name for i in calculator.inputs if i.alternative]
+    if group:
+        lines.append(f"    Exactly one of {' and '.join(group)} in each row.")
+    lines += [
+        "",
+        "Each value may be a number, a text with its unit, None or NaN (missing),",
+        "a sequence, a numpy array or a pandas Series; values broadcast together",
+        "as numpy broadcasts them. A number becomes the reading that is the",
+        "nearest 32-bit float to it (for a short decimal, the same as typing it).",
+        "",
+        "Results:",
+    ]
+    lines += [f"    {name}" for name in calculator.results]
+    lines += [
+        "    status   '' where the row has results; otherwise why not, in the",
+        "             batch filter's words (\"missing: temperature\")",
+        "With reference=True, today's references follow the results:",
+    ]
+    lines += [f"    {name}" for name in calculator.references]
+    lines += [
+        "",
+        'digits: "report" (the default) gives each result as the float64 nearest',
+        '    the decimal the report prints (51.9 for "51.90"); "stored" gives the',
+        "    stored 32-bit value, as float32.",
+        'errors: "status" (the default) gives a row that cannot be calculated NaN',
+        '    results and says why in its status; "raise" raises at the first such',
+        "    row instead: ArithmeticFault for a fault, ValueError otherwise.",
+        "threads: how many threads share the rows (the calculation runs without",
+        "    the GIL); 0 is every processor this process may run on.",
+        "",
+        "A scalar call gives a small result with a field for each result and the",
+        "status; arrays give a dict of numpy arrays of their broadcast shape;",
+        "Series give a DataFrame with their index.",
+        "",
+        "Example:",
+    ]
+    example = _EXAMPLES[calculator.name]
+    call = ", ".join(f"{k}={v!r}" for k, v in example.items())
+    result = _calculate.calculate(calculator.name, example, "report", "status", 1)
+    shown = ", ".join(f"{name}={getattr(result, name)!r}" for name in calculator.results[:3])
+    lines.append(f"    >>> tarnwick.{calculator.name}({call})")
+    more = ", ..." if len(calculator.results) > 3 else ""
+    lines.append(f"    {type(result).__name__}({shown}{more}, status='')")
+    return "\n".join(lines)
+
+
+def _function(name):
+    calculator = _calculate.CALCULATORS[name]
+
+    def function(*, digits="report", errors="status", threads=1, reference=False, **readings):
+        return _calculate.calculate(name, readings, digits, errors, threads, reference)
+
+    function.__name__ = function.__qualname__ = name
+    function.__module__ = __name__
+    function.__doc__ = _docstring(calculator)
+    return function
+
+
+air_properties = _function("air_properties")
+air_stability = _function("air_stability")
+relative_humidity = _function("relative_humidity")
+windchill = _function("windchill")
+temperature_humidity = _function("temperature_humidity")
 
 # The result of a call with scalars, one field for each result and the status.
+AirPropertiesResult = _calculate.CALCULATORS["air_properties"].result_type
+AirStabilityResult = _calculate.CALCULATORS["air_stability"].result_type
 RelativeHumidityResult = _calculate.CALCULATORS["relative_humidity"].result_type
+WindchillResult = _calculate.CALCULATORS["windchill"].result_type
+TemperatureHumidityResult = _calculate.CALCULATORS["temperature_humidity"].result_type
 
+from ._batch import batch  # noqa: E402
 
-def relative_humidity(*, digits="report", errors="status", threads=1, **readings):
-    """The relative humidity of air at a temperature with a dew point, both
-    mixing ratios taken at 1013.25 mb, as tarnwick's Relative Humidity
-    calculator reports it.
-
-    Readings (one form of each):
-        temperature_f, temperature_c   the air temperature, in F or in C
-        dew_point_f, dew_point_c       its dew point, in F or in C
-        temperature, dew_point         texts with their unit: "68F", "20 C"
-
-    Each value may be a number, a text with its unit, None or NaN (missing),
-    a sequence, a numpy array or a pandas Series; values broadcast together
-    as numpy broadcasts them. A number becomes the reading that is the
-    nearest 32-bit float to it (for a short decimal, the same as typing it).
-
-    Results:
-        relative_humidity_pct   the relative humidity, percent
-        status                  '' where the row has results; otherwise why
-                                not: "missing: dew_point", "out of range:
-                                temperature: 1e+39", "Overflow in
-                                saturation vapour pressure"
-
-    digits: "report" (the default) gives each result as the float64 nearest
-        the decimal the report prints (51.9 for "51.90"); "stored" gives the
-        stored 32-bit value, as float32.
-    errors: "status" (the default) gives a row that cannot be calculated NaN
-        results and says why in its status; "raise" raises at the first such
-        row instead: ArithmeticFault for a fault, ValueError otherwise.
-    threads: how many threads share the rows (the calculation runs without
-        the GIL); 0 is every processor this process may run on.
-
-    A scalar call gives a small result with a field for each result and the
-    status; arrays give a dict of numpy arrays of their broadcast shape;
-    Series give a DataFrame with their index.
-
-    >>> tarnwick.relative_humidity(temperature_f=68, dew_point_f=50)
-    RelativeHumidityResult(relative_humidity_pct=51.9, status='')
-    >>> tarnwick.relative_humidity(temperature="20C", dew_point=["10C", "50F", None])
-    {'relative_humidity_pct': array([51.9, 51.9,  nan]), 'status': array(['', '', 'missing: dew_point'], dtype=object)}
-    """
-    return _calculate.calculate("relative_humidity", readings, digits, errors, threads)
+__all__.append("batch")

@@ -24,10 +24,16 @@ class _Input:
         self.index = index
         self.name = description["name"]
         self.units = description["units"]  # [(keyword suffix, name in a text), ...]
+        self.example = description["example"]
+        self.needs_unit = description["needs_unit"]
+        self.alternative = description["alternative"]
+        self.range = description["range"]
 
     def forms(self):
         keywords = " or ".join(f"{self.name}_{suffix}" for suffix, _ in self.units)
-        example = "'68" + self.units[0][1] + "'"
+        if not self.needs_unit:
+            return f"{self.name} or {keywords} with numbers in percent, or texts such as '60%'"
+        example = "'" + self.example.split(" or ")[0] + "'"
         return f"{keywords} with numbers, or {self.name} with texts such as {example}"
 
 
@@ -35,7 +41,12 @@ class _Calculator:
     def __init__(self, description):
         self.name = description["name"]
         self.inputs = [_Input(k, d) for k, d in enumerate(description["inputs"])]
+        self.command = description["command"]
+        self.alias = description["alias"]
+        self.title = description["title"]
+        self.summary = description["summary"]
         self.results = list(description["results"])
+        self.references = list(description["references"])
         type_name = "".join(part.title() for part in self.name.split("_")) + "Result"
         self.result_type = collections.namedtuple(
             type_name, self.results + ["status"], module="tarnwick"
@@ -43,6 +54,19 @@ class _Calculator:
         self.result_type.__doc__ = (
             f"The results of one {self.name}() row: "
             + ", ".join(self.results)
+            + ", and its status ('' when it has results)."
+        )
+
+        self.reference_type = collections.namedtuple(
+            type_name.replace("Result", "ReferenceResult"),
+            self.results + self.references + ["status"],
+            module="tarnwick",
+        )
+        self.reference_type.__doc__ = (
+            f"The results of one {self.name}(reference=True) row: "
+            + ", ".join(self.results)
+            + ", today's references "
+            + ", ".join(self.references)
             + ", and its status ('' when it has results)."
         )
 
@@ -57,7 +81,7 @@ def _keyword_reading(calculator, keyword):
     """The input a keyword gives and its unit (from 1; 0 for none)."""
     for i in calculator.inputs:
         if keyword == i.name:
-            return i, 0
+            return i, 0 if i.needs_unit else 1
     for i in calculator.inputs:
         for u, (suffix, _) in enumerate(i.units):
             if keyword == f"{i.name}_{suffix}":
@@ -184,9 +208,14 @@ def _readings(calculator, given):
             )
         found[i.index] = (keyword, unit, value)
     for i in calculator.inputs:
-        if i.index not in found:
+        if i.index not in found and not i.alternative:
             raise TypeError(f"{calculator.name}() needs {i.name}: give {i.forms()}")
-    return [found[i.index] for i in calculator.inputs]
+    group = [i for i in calculator.inputs if i.alternative]
+    if group and not any(i.index in found for i in group):
+        names = " or ".join(i.name for i in group)
+        forms = "; ".join(i.forms() for i in group)
+        raise TypeError(f"{calculator.name}() needs {names}: give {forms}")
+    return [found.get(i.index) for i in calculator.inputs]
 
 
 def _shared_index(calculator, columns, shape):
@@ -211,7 +240,7 @@ def _shared_index(calculator, columns, shape):
     return index
 
 
-def calculate(name, given, digits, errors, threads):
+def calculate(name, given, digits, errors, threads, reference=False):
     calculator = CALCULATORS[name]
     if digits not in ("report", "stored"):
         raise ValueError(f"{name}(): digits is 'report' or 'stored', not {digits!r}")
@@ -223,10 +252,15 @@ def calculate(name, given, digits, errors, threads):
     if threads < 0:
         raise ValueError(f"{name}(): threads is 0 (every processor) or more, not {threads}")
 
-    readings = _readings(calculator, given)
+    if not isinstance(reference, (bool, np.bool_)):
+        raise TypeError(f"{name}(): reference is True or False, not {reference!r}")
+
+    readings = given if isinstance(given, list) else _readings(calculator, given)
     columns = []
-    for i, (keyword, unit, value) in zip(calculator.inputs, readings):
-        columns.append((keyword, _column(calculator, keyword, i, unit, value)))
+    for i, reading in zip(calculator.inputs, readings):
+        if reading is not None:
+            keyword, unit, value = reading
+            columns.append((keyword, _column(calculator, keyword, i, unit, value)))
     try:
         shape = np.broadcast_shapes(*(c[0].shape for _, c in columns))
     except ValueError:
@@ -242,22 +276,29 @@ def calculate(name, given, digits, errors, threads):
         return None if array is None else np.broadcast_to(array, shape).reshape(-1)
 
     core_columns = []
-    for (_, unit, _), (_, (values, codes, objects, _)) in zip(readings, columns):
-        core_columns.append((flat(values), unit, flat(codes), flat(objects)))
+    given_columns = iter(columns)
+    for reading in readings:
+        if reading is None:  # an alternative not given
+            core_columns.append((None, 0, None, None))
+            continue
+        _, (values, codes, objects, _) = next(given_columns)
+        core_columns.append((flat(values), reading[1], flat(codes), flat(objects)))
     results, status, first, is_fault = _core.calculate(
-        name, core_columns, rows, digits == "stored", threads
+        name, core_columns, rows, digits == "stored", threads, bool(reference)
     )
+    names = calculator.results + (calculator.references if reference else [])
     if errors == "raise" and first >= 0:
         raise (ArithmeticFault if is_fault else ValueError)(status[first])
 
     if index is not None:
         pd = _pandas()
-        frame = {n: r for n, r in zip(calculator.results, results)}
+        frame = {n: r for n, r in zip(names, results)}
         frame["status"] = status
         return pd.DataFrame(frame, index=index)
     if shape == ():
-        values = [r[0] if digits == "stored" else float(r[0]) for r in results]
-        return calculator.result_type(*values, status[0])
-    out = {n: r.reshape(shape) for n, r in zip(calculator.results, results)}
+        values = [r[0] if r.dtype == np.float32 else float(r[0]) for r in results]
+        result_type = calculator.reference_type if reference else calculator.result_type
+        return result_type(*values, status[0])
+    out = {n: r.reshape(shape) for n, r in zip(names, results)}
     out["status"] = status.reshape(shape)
     return out

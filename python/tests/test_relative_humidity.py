@@ -128,14 +128,14 @@ def test_pandas_missing_markers():
 def test_problems_worded_as_the_batch_filter_words_them():
     out = rh(
         temperature_c=[-273.15, -300, 20, 20, 20, 20, 20],
-        dew_point=["0C", "0C", "abc", "1e39 C", "50K", "10", 1e39],
+        dew_point=["0C", "0C", "abc", "1e39 C", "50R", "10", 1e39],
     )
     assert list(out["status"]) == [
         "Division by zero in saturation vapour pressure",
         "Overflow in saturation vapour pressure",
         "not a number: dew_point: 'abc'",
         "out of range: dew_point: '1e39 C'",
-        "unknown unit: dew_point: '50K'",
+        "unknown unit: dew_point: '50R'",
         "no unit: dew_point: '10'",
         "out of range: dew_point: 1e+39",  # as the batch filter finds it before the unit
     ]
@@ -206,7 +206,7 @@ def test_threads_give_the_same_results():
     [
         (dict(temp_f=68, dew_point_f=50), TypeError, "unexpected keyword argument 'temp_f'.*temperature_f"),
         (dict(temperature_f=68, temperature_c=20, dew_point_f=50), TypeError, "temperature is given twice"),
-        (dict(temperature_k=290, dew_point_f=50), TypeError, "'k' in temperature_k is no unit.*temperature_f"),
+        (dict(temperature_r=290, dew_point_f=50), TypeError, "'r' in temperature_r is no unit.*temperature_f"),
         (dict(temperature_f=68), TypeError, "needs dew_point: give dew_point_f or dew_point_c"),
         (dict(temperature=68, dew_point_f=50), ValueError, "temperature has numbers without a unit.*temperature_f"),
         (dict(temperature_f=[True, False], dew_point_f=50), TypeError, "bool is no reading"),

@@ -31,11 +31,17 @@ long double metres(ElevationReading reading) {
   return reading.scale == ElevationScale::FEET ? v * METRES_PER_FOOT_EXACT : v;
 }
 
-// A value where the formula has one: an infinity or a NaN is none.
+// A value a reference can have: finite, and far within any quantity's
+// range. The bound rather than isfinite alone, because where extended
+// precision is emulated in double (valgrind) an infinity can come back as
+// the largest finite long double.
+bool has_value(long double v) { return std::fabs(v) < 1e300L; }
+
 ReferenceValue finite(long double v) {
-  if (!std::isfinite(v)) return std::nullopt;
+  if (!has_value(v)) return std::nullopt;
   return v;
 }
+
 ReferenceValue finite(const std::optional<long double>& v) { return v ? finite(*v) : std::nullopt; }
 
 void check_room(std::span<const ReferenceColumn> columns, std::span<ReferenceValue> values) {
@@ -112,7 +118,7 @@ void fill_air_stability_references(const AirStabilityInputs& in, std::span<Refer
 }
 
 std::string reference_text(const ReferenceValue& value) {
-  if (!value || !std::isfinite(*value)) return {};
+  if (!value || !has_value(*value)) return {};
   // Hundredths, half away from zero. Scaled in long double: the reference
   // itself is good to far fewer digits than the scaling keeps.
   const long double hundredths = std::round(std::fabs(*value) * 100);

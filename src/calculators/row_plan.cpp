@@ -449,12 +449,13 @@ bool RowReader::unread_cell(std::size_t k, std::string_view text, Reading& readi
 
 bool RowReader::alternatives_given(int alternatives, RowProblem& problem) const {
   if (!plan_.alternatives || alternatives == 1) return true;
-  problem = {-1, 0,
-             (alternatives == 0 ? "neither of " : "both of ") +
-                 alternative_names(calculator_, " and ") +
-                 (alternatives == 0 ? " given" : " filled: give one"),
-             ProblemKind::ALTERNATIVES};
+  problem = {-1, 0, alternatives_problem(calculator_, alternatives), ProblemKind::ALTERNATIVES};
   return false;
+}
+
+std::string alternatives_problem(const CalculatorSpec& calculator, int given) {
+  return (given == 0 ? "neither of " : "both of ") + alternative_names(calculator, " and ") +
+         (given == 0 ? " given" : " filled: give one");
 }
 
 RowProblem RowReader::rejected(int input, std::string_view text) const {

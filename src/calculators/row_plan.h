@@ -102,6 +102,10 @@ inline constexpr std::size_t PROBLEM_KINDS = 9;
 // "missing", "not a number", ..., "unclosed quote".
 std::string_view problem_kind_name(ProblemKind kind);
 
+// A row's status when it gives `given` of the calculator's alternatives
+// other than one: "neither of relative_humidity and wet_bulb given".
+std::string alternatives_problem(const CalculatorSpec& calculator, int given);
+
 // What is wrong with a row. `input` is the input whose column is at fault,
 // or -1 for the row as a whole.
 struct RowProblem {

@@ -222,163 +222,176 @@ bool CsvReader::read_more() {
   return true;
 }
 
+namespace {
+
+// The line ends within a quoted value, for the line numbers: LF, CR LF and
+// a CR alone (one last in the data only at its end, `limit`).
+std::uint64_t count_line_ends(const char* from, const char* to, const char* limit) {
+  std::uint64_t n = 0;
+  for (const char* q = static_cast<const char*>(std::memchr(from, '\r', to - from)); q != nullptr;
+       q = static_cast<const char*>(std::memchr(q + 1, '\r', to - q - 1))) {
+    n += q + 1 == limit || q[1] != '\n';
+  }
+  return n + static_cast<std::uint64_t>(std::count(from, to, '\n'));
+}
+
+}  // namespace
+
+inline CsvReader::Parse CsvReader::need_more(const Scan& s, const char* resume_at) {
+  scan_ = s.at(resume_at);
+  state_ = s.state;
+  field_begin_ = s.field_begin;
+  return Parse::NEED_MORE;
+}
+
+// An unquoted field runs to the next delimiter or line end.
+inline CsvReader::Parse CsvReader::read_unquoted(Scan& s, Field& f) {
+  if (s.line_end < s.p) s.line_end = find_line_end(s.p);
+  const char* stop = static_cast<const char*>(std::memchr(s.p, delimiter_, s.line_end - s.p));
+  if (stop == nullptr) stop = s.line_end;
+  if (stop == s.limit && !s.at_end) return need_more(s, stop);
+  f = {static_cast<std::uint32_t>(s.at(stop)), static_cast<std::uint32_t>(s.field_begin),
+       static_cast<std::uint32_t>(s.at(stop)), false};
+  return Parse::DONE;
+}
+
+// The value is a view of the bytes between the quotes until a doubled quote
+// or text after the closing quote makes it a copy.
+inline void CsvReader::copy_to(const Scan& s, const char* to, bool keep) {
+  if (!keep) return;
+  if (!copying_) {
+    copying_ = true;
+    copy_begin_ = static_cast<std::uint32_t>(unquoted_.size());
+    copy_from_ = s.field_begin + 1;
+  }
+  unquoted_.append(s.start + copy_from_, to);
+  copy_from_ = s.at(to);
+}
+
+// Up to the closing quote, or to the end of the input where there is none.
+CsvReader::Parse CsvReader::read_to_closing_quote(Scan& s, bool keep) {
+  while (s.state == State::QUOTED) {
+    const char* const quote = static_cast<const char*>(std::memchr(s.p, '"', s.limit - s.p));
+    const char* counted_to = quote != nullptr ? quote : s.limit;
+    // A CR last in the data may be the first half of a CR LF: it is
+    // counted once what follows it is in.
+    if (quote == nullptr && !s.at_end && counted_to > s.p && counted_to[-1] == '\r') --counted_to;
+    newlines_ += count_line_ends(s.p, counted_to, s.limit);
+    if (quote == nullptr) {
+      if (!s.at_end) return need_more(s, counted_to);
+      unclosed_quote_ = true;
+      s.p = s.limit;
+      return Parse::DONE;
+    }
+    if (quote + 1 == s.limit && !s.at_end) return need_more(s, quote);
+    if (quote + 1 < s.limit && quote[1] == '"') {
+      copy_to(s, quote + 1, keep);  // one quote for the two
+      copy_from_ = s.at(quote + 2);
+      s.p = quote + 2;
+      continue;
+    }
+    close_ = s.at(quote);
+    s.p = quote + 1;
+    s.state = State::AFTER_QUOTE;
+  }
+  return Parse::DONE;
+}
+
+CsvReader::Parse CsvReader::read_quoted(Scan& s, bool keep, Field& f) {
+  if (read_to_closing_quote(s, keep) == Parse::NEED_MORE) return Parse::NEED_MORE;
+  const auto value_end = [&] { return static_cast<std::uint32_t>(unquoted_.size()); };
+  if (unclosed_quote_) {
+    // Open to the end of the input: the value runs to it.
+    const auto end = static_cast<std::uint32_t>(s.at(s.limit));
+    if (copying_) copy_to(s, s.limit, keep);
+    f = copying_ ? Field{end, copy_begin_, value_end(), true}
+                 : Field{end, static_cast<std::uint32_t>(s.field_begin + 1), end, false};
+    return Parse::DONE;
+  }
+  // Anything between the closing quote and the delimiter belongs to the
+  // value, as lenient readers take it.
+  const char* stop = s.p;
+  while (stop < s.limit && *stop != delimiter_ && *stop != '\n' && *stop != '\r') ++stop;
+  if (stop == s.limit && !s.at_end) return need_more(s, stop);
+  const char* const after_quote = s.start + close_ + 1;
+  if (copying_ || stop > after_quote) {
+    copy_to(s, s.start + close_, keep);
+    copy_from_ = close_ + 1;
+    copy_to(s, stop, keep);
+  }
+  const auto end = static_cast<std::uint32_t>(s.at(stop));
+  f = copying_ ? Field{end, copy_begin_, value_end(), true}
+               : Field{end, static_cast<std::uint32_t>(s.field_begin + 1),
+                       static_cast<std::uint32_t>(close_), false};
+  return Parse::DONE;
+}
+
+// s.p is at the line end (LF, CR LF or a CR alone) or at the end of the
+// data; a CR last in the data waits for what follows it.
+CsvReader::Parse CsvReader::end_record(Scan& s) {
+  std::size_t line_end_bytes = 0;
+  if (s.p < s.limit) {
+    line_end_bytes = 1;
+    if (*s.p == '\r') {
+      if (s.p + 1 == s.limit && !s.at_end) return need_more(s, s.p);
+      if (s.p + 1 < s.limit && s.p[1] == '\n') line_end_bytes = 2;
+    }
+  }
+  record_ = s.start;
+  first_ = false;
+  in_record_ = false;
+  line_ += newlines_;
+  if (line_end_bytes > 0) {
+    s.p += line_end_bytes;
+    ++line_;
+  }
+  const std::size_t used = s.at(s.p);
+  consumed_ += used;
+  begin_ += used;
+  return Parse::DONE;
+}
+
 // Reads on in the record that starts at begin_, from where the last call
 // left it. With `at_end`, the end of the data ends it; otherwise a record
 // that runs to the end of the data needs more, and the reading stops where
 // more is needed.
 CsvReader::Parse CsvReader::parse_record(bool at_end) {
   const char* const start = buffer_.get() + begin_;
-  const char* const limit = buffer_.get() + end_;
-  const char delimiter = delimiter_;
-  const char* p = start + scan_;
   // Kept in members only where the reading stops for more.
-  State state = state_;
-  std::size_t field_begin = field_begin_;
-  const auto at = [start](const char* q) { return static_cast<std::size_t>(q - start); };
-  const auto need_more = [&](const char* resume_at) {
-    scan_ = at(resume_at);
-    state_ = state;
-    field_begin_ = field_begin;
-    return Parse::NEED_MORE;
-  };
-  // The line ends within a quoted value, for the line numbers: LF, CR LF
-  // and a CR alone (one last in the data only at its end).
-  const auto count_line_ends = [limit](const char* from, const char* to) {
-    std::uint64_t n = 0;
-    for (const char* q = static_cast<const char*>(std::memchr(from, '\r', to - from)); q != nullptr;
-         q = static_cast<const char*>(std::memchr(q + 1, '\r', to - q - 1))) {
-      n += q + 1 == limit || q[1] != '\n';
-    }
-    return n + static_cast<std::uint64_t>(std::count(from, to, '\n'));
-  };
+  Scan s{start, buffer_.get() + end_, start + scan_, nullptr, state_, field_begin_, at_end};
   // Each pass reads one field and what ends it; unquoted fields end at the
   // next line end at the latest.
-  const char* line_end = state == State::LINE_END ? limit : find_line_end(p);
-  while (state != State::LINE_END) {
-    if (state == State::FIELD_START) {
-      if (p == limit && !at_end) return need_more(p);
-      field_begin = at(p);
-      if (p < limit && *p == '"') {
-        state = State::QUOTED;
+  s.line_end = s.state == State::LINE_END ? s.limit : find_line_end(s.p);
+  while (s.state != State::LINE_END) {
+    if (s.state == State::FIELD_START) {
+      if (s.p == s.limit && !at_end) return need_more(s, s.p);
+      s.field_begin = s.at(s.p);
+      if (s.p < s.limit && *s.p == '"') {
+        s.state = State::QUOTED;
         copying_ = false;
-        ++p;
+        ++s.p;
       } else {
-        state = State::UNQUOTED;
+        s.state = State::UNQUOTED;
       }
     }
     // Past MAX_FIELDS a field is read but not kept.
     const bool keep = field_count_ < MAX_FIELDS;
-    const char* stop;  // the delimiter or line end after the field, or the end of the data
     Field f;
-    if (state == State::UNQUOTED) {
-      if (line_end < p) line_end = find_line_end(p);
-      stop = static_cast<const char*>(std::memchr(p, delimiter, line_end - p));
-      if (stop == nullptr) stop = line_end;
-      if (stop == limit && !at_end) return need_more(stop);
-      f = {static_cast<std::uint32_t>(at(stop)), static_cast<std::uint32_t>(field_begin),
-           static_cast<std::uint32_t>(at(stop)), false};
-    } else {
-      // The value is a view of the bytes between the quotes until a doubled
-      // quote or text after the closing quote makes it a copy.
-      const auto copy_to = [&](const char* to) {
-        if (!keep) return;
-        if (!copying_) {
-          copying_ = true;
-          copy_begin_ = static_cast<std::uint32_t>(unquoted_.size());
-          copy_from_ = field_begin + 1;
-        }
-        unquoted_.append(start + copy_from_, to);
-        copy_from_ = at(to);
-      };
-      while (state == State::QUOTED) {
-        const char* const quote = static_cast<const char*>(std::memchr(p, '"', limit - p));
-        const char* counted_to = quote != nullptr ? quote : limit;
-        // A CR last in the data may be the first half of a CR LF: it is
-        // counted once what follows it is in.
-        if (quote == nullptr && !at_end && counted_to > p && counted_to[-1] == '\r') --counted_to;
-        newlines_ += count_line_ends(p, counted_to);
-        if (quote == nullptr) {
-          if (!at_end) return need_more(counted_to);
-          unclosed_quote_ = true;
-          p = limit;
-          break;
-        }
-        if (quote + 1 == limit && !at_end) return need_more(quote);
-        if (quote + 1 < limit && quote[1] == '"') {
-          copy_to(quote + 1);  // one quote for the two
-          copy_from_ = at(quote + 2);
-          p = quote + 2;
-          continue;
-        }
-        close_ = at(quote);
-        p = quote + 1;
-        state = State::AFTER_QUOTE;
-      }
-      if (unclosed_quote_) {
-        // Open to the end of the input: the value runs to it.
-        stop = limit;
-        if (copying_) copy_to(limit);
-        if (copying_) {
-          f = {static_cast<std::uint32_t>(at(limit)), copy_begin_,
-               static_cast<std::uint32_t>(unquoted_.size()), true};
-        } else {
-          f = {static_cast<std::uint32_t>(at(limit)), static_cast<std::uint32_t>(field_begin + 1),
-               static_cast<std::uint32_t>(at(limit)), false};
-        }
-      } else {
-        // Anything between the closing quote and the delimiter belongs to
-        // the value, as lenient readers take it.
-        stop = p;
-        while (stop < limit && *stop != delimiter && *stop != '\n' && *stop != '\r') ++stop;
-        if (stop == limit && !at_end) return need_more(stop);
-        const char* const after_quote = start + close_ + 1;
-        if (copying_ || stop > after_quote) {
-          copy_to(start + close_);
-          copy_from_ = close_ + 1;
-          copy_to(stop);
-        }
-        if (copying_) {
-          f = {static_cast<std::uint32_t>(at(stop)), copy_begin_,
-               static_cast<std::uint32_t>(unquoted_.size()), true};
-        } else {
-          f = {static_cast<std::uint32_t>(at(stop)), static_cast<std::uint32_t>(field_begin + 1),
-               static_cast<std::uint32_t>(close_), false};
-        }
-      }
-    }
+    const Parse read = s.state == State::UNQUOTED ? read_unquoted(s, f) : read_quoted(s, keep, f);
+    if (read == Parse::NEED_MORE) return read;
     record_length_ = f.raw_end;
     if (keep) fields_.push_back(f);
     ++field_count_;
-    p = stop;
-    if (p < limit && *p == delimiter) {
-      ++p;
-      state = State::FIELD_START;
+    // The delimiter or line end after the field, or the end of the data.
+    s.p = start + f.raw_end;
+    if (s.p < s.limit && *s.p == delimiter_) {
+      ++s.p;
+      s.state = State::FIELD_START;
       continue;
     }
-    state = State::LINE_END;
+    s.state = State::LINE_END;
   }
-  // p is at the line end (LF, CR LF or a CR alone) or at the end of the
-  // data; a CR last in the data waits for what follows it.
-  std::size_t line_end_bytes = 0;
-  if (p < limit) {
-    line_end_bytes = 1;
-    if (*p == '\r') {
-      if (p + 1 == limit && !at_end) return need_more(p);
-      if (p + 1 < limit && p[1] == '\n') line_end_bytes = 2;
-    }
-  }
-  record_ = start;
-  first_ = false;
-  in_record_ = false;
-  line_ += newlines_;
-  if (line_end_bytes > 0) {
-    p += line_end_bytes;
-    ++line_;
-  }
-  const std::size_t used = at(p);
-  consumed_ += used;
-  begin_ += used;
-  return Parse::DONE;
+  return end_record(s);
 }
 
 }  // namespace tarnwick

@@ -124,8 +124,27 @@ class CsvReader {
   enum class Parse { DONE, NEED_MORE };
   enum class Fill { READ, END, ERROR, IDLE };
 
+  // Where parse_record stands in the buffered data of the record.
+  struct Scan {
+    const char* start;     // the record's first byte
+    const char* limit;     // the end of the data
+    const char* p;         // the next byte to read
+    const char* line_end;  // the next line end found, or the end of the data
+    State state;
+    std::size_t field_begin;  // the field being read: its first byte, from start
+    bool at_end;              // the end of the data ends the record
+    std::size_t at(const char* q) const { return static_cast<std::size_t>(q - start); }
+  };
+
   void start_record();
   Parse parse_record(bool at_end);
+  Parse read_unquoted(Scan& s, Field& f);
+  Parse read_quoted(Scan& s, bool keep, Field& f);
+  Parse read_to_closing_quote(Scan& s, bool keep);
+  void copy_to(const Scan& s, const char* to, bool keep);
+  Parse end_record(Scan& s);
+  // Keeps where the reading stands, to go on from `resume_at` with more data.
+  Parse need_more(const Scan& s, const char* resume_at);
   Fill fill();
   bool read_more();
   Result stopped_reading();

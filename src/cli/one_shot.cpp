@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,11 +41,11 @@ void write_references(Output& out, const CalculatorSpec& calculator, const Outco
   }
 }
 
-}  // namespace
-
-int run_one_shot(const CommandLine& line, Calculation& calculation, int output_fd, int error_fd) {
+// The readings from their texts; on a text that cannot be read, empty and
+// the usage message said.
+std::optional<std::vector<Reading>> read_readings(const CommandLine& line,
+                                                  const std::string& prefix, int error_fd) {
   const CalculatorSpec& calculator = *line.command;
-  const std::string prefix = "tarnwick " + std::string(calculator.name) + ": ";
   std::vector<Reading> readings(calculator.inputs.size());
   for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
     if (!line.values[k]) continue;  // an alternative not given
@@ -53,13 +54,96 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
     const std::string problem = value_problem(input, *line.values[k], readings[k]);
     if (!problem.empty()) {
       tell(error_fd, prefix + problem + "\n");
-      return EXIT_USAGE;
+      return std::nullopt;
     }
   }
+  return readings;
+}
+
+// The inputs as given, then the results, a header line and one row.
+void write_csv(Output& out, const CommandLine& line, const ResultRow& row, const Outcome& outcome,
+               bool results, const std::string& status) {
+  const CalculatorSpec& calculator = *line.command;
+  for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
+    if (k != 0) out.put(',');
+    out.write(column_name(calculator.inputs[k]));
+  }
+  row.write_csv_header(out);
+  out.put('\n');
+  for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
+    if (k != 0) out.put(',');
+    write_csv_cell(out, line.values[k] ? *line.values[k] : std::string(), ',');
+  }
+  row.write_csv(out, outcome, results, status);
+  out.put('\n');
+}
+
+// One object: the command, the inputs given, the results and the status.
+// The supersaturation flag stands beside the results, not among them.
+void write_json(Output& out, const CommandLine& line, const std::vector<ResultColumn>& columns,
+                const Outcome& outcome, bool results, const std::string& status) {
+  const CalculatorSpec& calculator = *line.command;
+  std::vector<ResultColumn> report_columns;
+  for (const ResultColumn& column : columns) {
+    if (column.result != SUPERSATURATED_RESULT) report_columns.push_back(column);
+  }
+  const ResultRow report_row(calculator, report_columns, "status", ',');
+  out.write("{\"command\":");
+  write_json_string(out, calculator.name);
+  out.write(",\"inputs\":{");
+  bool first = true;
+  for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
+    if (!line.values[k]) continue;
+    if (!first) out.put(',');
+    first = false;
+    write_json_string(out, column_name(calculator.inputs[k]));
+    out.put(':');
+    write_json_string(out, *line.values[k]);
+  }
+  out.write("},\"results\":{");
+  first = true;
+  report_row.write_json_results(out, outcome, results, first);
+  out.put('}');
+  if (calculator.supersaturated_column) {
+    out.write(",\"supersaturated\":");
+    out.write(!results ? "null" : outcome.supersaturated ? "true" : "false");
+  }
+  report_row.write_json_status(out, outcome, results, status, first);
+  out.write("}\n");
+}
+
+// The outcome in the format asked for.
+void write_outcome(Output& out, const CommandLine& line, const Outcome& outcome) {
+  const CalculatorSpec& calculator = *line.command;
+  const bool results = outcome.has_results();
+  const std::string status = outcome.faulted() ? outcome.fault.text() : std::string();
+  const std::vector<ResultColumn> columns =
+      choose_results(calculator, {}, command_line_forms(), line.reference).columns;
+  switch (line.format) {
+    case Format::TEXT:
+      write_report(out, outcome.report);
+      if (line.reference) write_references(out, calculator, outcome);
+      break;
+    case Format::CSV:
+      write_csv(out, line, ResultRow(calculator, columns, "status", ','), outcome, results, status);
+      break;
+    case Format::JSON:
+      write_json(out, line, columns, outcome, results, status);
+      break;
+  }
+}
+
+}  // namespace
+
+int run_one_shot(const CommandLine& line, Calculation& calculation, int output_fd, int error_fd) {
+  const CalculatorSpec& calculator = *line.command;
+  const std::string prefix = "tarnwick " + std::string(calculator.name) + ": ";
+  const std::optional<std::vector<Reading>> readings = read_readings(line, prefix, error_fd);
+  if (!readings) return EXIT_USAGE;
   Outcome outcome;
   outcome.keep_report = line.format == Format::TEXT;
   outcome.want_references = line.reference;
-  calculation.calculate(readings, outcome);
+  calculation.calculate(*readings, outcome);
   if (outcome.rejected >= 0) {
     const InputSpec& input = calculator.inputs[static_cast<std::size_t>(outcome.rejected)];
     tell(error_fd, prefix + option_name(input) + " '" +
@@ -70,65 +154,9 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
   }
 
   Output out(output_fd);
-  const bool results = outcome.has_results();
-  const std::string status = outcome.faulted() ? outcome.fault.text() : std::string();
-  const std::vector<ResultColumn> columns =
-      choose_results(calculator, {}, command_line_forms(), line.reference).columns;
-  const ResultRow row(calculator, columns, "status", ',');
-  // The JSON object keeps the supersaturation flag beside its results.
-  std::vector<ResultColumn> report_columns;
-  for (const ResultColumn& column : columns) {
-    if (column.result != SUPERSATURATED_RESULT) report_columns.push_back(column);
-  }
-  const ResultRow report_row(calculator, report_columns, "status", ',');
-  switch (line.format) {
-    case Format::TEXT:
-      write_report(out, outcome.report);
-      if (line.reference) write_references(out, calculator, outcome);
-      break;
-    case Format::CSV: {
-      for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
-        if (k != 0) out.put(',');
-        out.write(column_name(calculator.inputs[k]));
-      }
-      row.write_csv_header(out);
-      out.put('\n');
-      for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
-        if (k != 0) out.put(',');
-        write_csv_cell(out, line.values[k] ? *line.values[k] : std::string(), ',');
-      }
-      row.write_csv(out, outcome, results, status);
-      out.put('\n');
-      break;
-    }
-    case Format::JSON: {
-      out.write("{\"command\":");
-      write_json_string(out, calculator.name);
-      out.write(",\"inputs\":{");
-      bool first = true;
-      for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
-        if (!line.values[k]) continue;
-        if (!first) out.put(',');
-        first = false;
-        write_json_string(out, column_name(calculator.inputs[k]));
-        out.put(':');
-        write_json_string(out, *line.values[k]);
-      }
-      out.write("},\"results\":{");
-      first = true;
-      report_row.write_json_results(out, outcome, results, first);
-      out.put('}');
-      if (calculator.supersaturated_column) {
-        out.write(",\"supersaturated\":");
-        out.write(!results ? "null" : outcome.supersaturated ? "true" : "false");
-      }
-      report_row.write_json_status(out, outcome, results, status, first);
-      out.write("}\n");
-      break;
-    }
-  }
+  write_outcome(out, line, outcome);
   const bool written = out.flush();
-  if (outcome.faulted()) tell(error_fd, "tarnwick: " + status + "\n");
+  if (outcome.faulted()) tell(error_fd, "tarnwick: " + outcome.fault.text() + "\n");
   if (!written) {
     tell(error_fd, prefix + "cannot write the output: " + std::strerror(out.error()) + "\n");
     return EXIT_OUTPUT_FAILED;

@@ -7,16 +7,6 @@ bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-std::string valid_options(const CalculatorSpec& command) {
-  std::string list;
-  for (const InputSpec& input : command.inputs) list += option_name(input) + ", ";
-  list +=
-      "--format, --batch, --delimiter (-d), --tab (-t), --map, --units, --na-values, "
-      "--no-default-na, --results, --reference, --status-column, --summary, --no-header, "
-      "--columns, --no-header-out, --header-only, --row-errors-ok, --jobs (-j), --quiet, --help";
-  return list;
-}
-
 std::string input_names(const CalculatorSpec& command) {
   std::string list;
   for (const InputSpec& input : command.inputs) {
@@ -43,6 +33,158 @@ std::vector<std::string_view> split(std::string_view list, char separator) {
   }
 }
 
+// What the words of a command line give, before they are read into a
+// CommandLine.
+struct Given {
+  bool help = false;
+  bool batch = false;
+  bool reference = false;
+  bool no_header = false;
+  bool no_header_out = false;
+  bool row_errors_ok = false;
+  bool quiet = false;
+  bool no_default_na = false;
+  bool header_only = false;
+  std::optional<std::string> format;
+  std::optional<std::string> delimiter;
+  std::optional<std::string> units;
+  std::optional<std::string> map;
+  std::optional<std::string> na_values;
+  std::optional<std::string> results;
+  std::optional<std::string> status_column;
+  std::optional<std::string> summary;
+  std::optional<std::string> columns;
+  std::optional<std::string> jobs;
+  std::optional<std::string> file;
+  std::array<std::optional<std::string>, MAX_INPUTS> values;  // the readings' options
+};
+
+std::optional<Format> format_named(std::string_view name) {
+  if (name == "text") return Format::TEXT;
+  if (name == "csv") return Format::CSV;
+  if (name == "json") return Format::JSON;
+  return std::nullopt;
+}
+
+std::string check_format(const std::string& text) {
+  if (format_named(text)) return "";
+  return "--format '" + text + "': the formats are text, csv and json";
+}
+
+std::string check_delimiter(const std::string& text) {
+  if (text.size() == 1 && text[0] != '"' && text[0] != '\n' && text[0] != '\r') return "";
+  return "the delimiter is one character other than a quote or a line end, as in -d ';'";
+}
+
+// --jobs: a count of threads, or 0 for one on each CPU.
+std::optional<std::size_t> jobs_named(std::string_view text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  std::size_t jobs = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    jobs = jobs * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (jobs > MAX_JOBS) return std::nullopt;
+  return jobs;
+}
+
+std::string check_jobs(const std::string& text) {
+  if (jobs_named(text)) return "";
+  return "--jobs '" + text + "': the threads to calculate with, from 1 to " +
+         std::to_string(MAX_JOBS) + ", or 0 for one on each CPU, as in --jobs 4";
+}
+
+enum class Takes {
+  FLAG,       // nothing, and once: "--quiet=1" is refused
+  VALUE,      // the next word, or what follows '='; once
+  IMPLIED,    // the value that the option stands for (--tab is -d '\t'); '=' is ignored
+  ANY_TIMES,  // a flag that may come again, '=' ignored (--help)
+};
+
+// BATCH options given without --batch are refused.
+enum class Faces { BOTH, BATCH };
+
+struct OptionRow {
+  std::string_view name;
+  std::string_view short_name;  // empty for none
+  bool short_listed;            // named beside the long form in the list of options
+  Takes takes;
+  Faces faces;
+  bool Given::*flag;                         // FLAG and ANY_TIMES
+  std::optional<std::string> Given::*value;  // VALUE and IMPLIED
+  // Where the value is checked as it is read, so that a bad one stops the
+  // reading there: empty when it is sound, else the message.
+  std::string (*check)(const std::string&) = nullptr;
+  std::string_view implied = {};
+  std::string_view twice = {};  // what "given twice" names when options share a value
+  // Among the batch options given without --batch, the one reported first
+  // has the lowest rank.
+  int report_rank = 0;
+};
+
+using G = Given;
+
+// In the order the list of options names them.
+constexpr std::array OPTIONS{
+    OptionRow{"--format", "", false, Takes::VALUE, Faces::BOTH, nullptr, &G::format, check_format},
+    OptionRow{"--batch", "", false, Takes::FLAG, Faces::BOTH, &G::batch, nullptr},
+    OptionRow{"--delimiter", "-d", true, Takes::VALUE, Faces::BATCH, nullptr, &G::delimiter,
+              check_delimiter, "", "the delimiter", 1},
+    OptionRow{"--tab", "-t", true, Takes::IMPLIED, Faces::BATCH, nullptr, &G::delimiter,
+              check_delimiter, "\t", "the delimiter", 1},
+    OptionRow{"--map", "", false, Takes::VALUE, Faces::BATCH, nullptr, &G::map, nullptr, "", "", 8},
+    OptionRow{"--units", "", false, Takes::VALUE, Faces::BATCH, nullptr, &G::units, nullptr, "", "",
+              2},
+    OptionRow{"--na-values", "", false, Takes::VALUE, Faces::BATCH, nullptr, &G::na_values, nullptr,
+              "", "", 9},
+    OptionRow{"--no-default-na", "", false, Takes::FLAG, Faces::BATCH, &G::no_default_na, nullptr,
+              nullptr, "", "", 10},
+    OptionRow{"--results", "", false, Takes::VALUE, Faces::BATCH, nullptr, &G::results, nullptr, "",
+              "", 11},
+    OptionRow{"--reference", "", false, Takes::FLAG, Faces::BOTH, &G::reference, nullptr},
+    OptionRow{"--status-column", "", false, Takes::VALUE, Faces::BATCH, nullptr, &G::status_column,
+              nullptr, "", "", 12},
+    OptionRow{"--summary", "", false, Takes::VALUE, Faces::BATCH, nullptr, &G::summary, nullptr, "",
+              "", 13},
+    OptionRow{"--no-header", "", false, Takes::FLAG, Faces::BATCH, &G::no_header, nullptr, nullptr,
+              "", "", 4},
+    OptionRow{"--columns", "", false, Takes::VALUE, Faces::BATCH, nullptr, &G::columns, nullptr, "",
+              "", 3},
+    OptionRow{"--no-header-out", "", false, Takes::FLAG, Faces::BATCH, &G::no_header_out, nullptr,
+              nullptr, "", "", 5},
+    OptionRow{"--header-only", "", false, Takes::FLAG, Faces::BATCH, &G::header_only, nullptr,
+              nullptr, "", "", 14},
+    OptionRow{"--row-errors-ok", "", false, Takes::FLAG, Faces::BATCH, &G::row_errors_ok, nullptr,
+              nullptr, "", "", 6},
+    OptionRow{"--jobs", "-j", true, Takes::VALUE, Faces::BATCH, nullptr, &G::jobs, check_jobs, "",
+              "", 15},
+    OptionRow{"--quiet", "-q", false, Takes::FLAG, Faces::BATCH, &G::quiet, nullptr, nullptr, "",
+              "", 7},
+    OptionRow{"--help", "-h", false, Takes::ANY_TIMES, Faces::BOTH, &G::help, nullptr},
+};
+
+std::size_t index_of(const OptionRow& row) {
+  return static_cast<std::size_t>(&row - OPTIONS.data());
+}
+
+// A table option as the command line spelled it.
+struct Spelling {
+  const OptionRow* row = nullptr;
+  bool short_form = false;
+};
+
+// A listed short form is named as given; another only by its long form.
+std::string_view spelled(const Spelling& spelling) {
+  const OptionRow& row = *spelling.row;
+  return spelling.short_form && row.short_listed ? row.short_name : row.name;
+}
+
+// A word that starts with '-', its name apart from any "=VALUE".
+struct Word {
+  std::string_view name;
+  std::optional<std::string_view> inline_value;
+};
+
 class Parser {
  public:
   Parser(std::span<const std::string_view> args, ParsedCommandLine& out) : args_(args), out_(out) {}
@@ -51,10 +193,11 @@ class Parser {
     CommandLine& line = out_.line;
     std::size_t i = 0;
     if (i < args_.size() && args_[i] == "--help") {
-      line.help = true;
+      given_.help = true;
       ++i;
     }
     if (i == args_.size() || !(line.command = find_calculator(args_[i]))) {
+      line.help = given_.help;
       std::string names;
       for (const CalculatorSpec& calculator : all_calculators()) {
         names += (names.empty() ? "" : ", ") + std::string(calculator.name) + " (" +
@@ -63,226 +206,212 @@ class Parser {
       fail("unknown command; the commands are " + names);
       return;
     }
-    ++i;
     prefix_ = "tarnwick " + std::string(line.command->name) + ": ";
-    bool format_given = false;
+    read_words(i + 1);
+    take_given();
+    if (!error_free() || line.help) return;
+
+    if (given_.file && !line.batch) {
+      return fail("'" + *given_.file + "' is not an option; a FILE goes after --batch");
+    }
+    if (line.batch) return read_batch_options();
+    if (const Spelling* stray = first_batch_option()) {
+      return fail(std::string(spelled(*stray)) + " is a batch option: add --batch");
+    }
+    check_one_shot_inputs();
+  }
+
+ private:
+  // Each word after the command: an option (from the table, or a reading's),
+  // its value, or the FILE.
+  void read_words(std::size_t i) {
     bool options_ended = false;
-    std::optional<std::string> file;
-    std::optional<std::string> units;
-    std::optional<std::string> columns;
-    std::optional<std::string> map;
-    std::optional<std::string> na_values;
-    std::optional<std::string> results;
-    std::optional<std::string> status_column;
-    std::optional<std::string> summary;
-    bool no_default_na = false;
-    // The batch options that take one value each, given once.
-    const auto list_option = [&](std::string_view option)
-        -> std::optional<std::pair<std::string_view, std::optional<std::string>*>> {
-      for (const auto& [known, target] :
-           {std::pair{"--map", &map}, std::pair{"--na-values", &na_values},
-            std::pair{"--results", &results}, std::pair{"--status-column", &status_column},
-            std::pair{"--summary", &summary}}) {
-        if (option == known) return std::pair{std::string_view(known), target};
-      }
-      return std::nullopt;
-    };
     for (; i < args_.size() && error_free(); ++i) {
       const std::string_view arg = args_[i];
       if (options_ended || arg == "-" || !starts_with(arg, "-")) {
-        if (file) return fail("more than one FILE: '" + *file + "' and '" + std::string(arg) + "'");
-        file = std::string(arg);
+        if (given_.file) {
+          return fail("more than one FILE: '" + *given_.file + "' and '" + std::string(arg) + "'");
+        }
+        given_.file = std::string(arg);
         continue;
       }
       if (arg == "--") {
         options_ended = true;
         continue;
       }
-      std::string_view name = arg;
-      std::optional<std::string_view> inline_value;
+      Word word{arg, std::nullopt};
       if (starts_with(arg, "--")) {
         const std::size_t equals = arg.find('=');
         if (equals != std::string_view::npos) {
-          name = arg.substr(0, equals);
-          inline_value = arg.substr(equals + 1);
+          word.name = arg.substr(0, equals);
+          word.inline_value = arg.substr(equals + 1);
         }
       }
-      const auto value = [&]() -> std::optional<std::string> {
-        if (inline_value) return std::string(*inline_value);
-        if (i + 1 < args_.size()) return std::string(args_[++i]);
-        fail(std::string(name) + " needs a value");
-        return std::nullopt;
-      };
-      const auto flag = [&](bool& target) {
-        if (inline_value) return fail(std::string(name) + " takes no value");
-        if (target) return fail(std::string(name) + " given twice");
-        target = true;
-      };
-      if (name == "--help" || name == "-h") {
-        line.help = true;
-      } else if (name == "--format") {
-        const auto text = value();
-        if (!text) return;
-        if (format_given) return fail("--format given twice");
-        format_given = true;
-        if (*text == "text") {
-          line.format = Format::TEXT;
-        } else if (*text == "csv") {
-          line.format = Format::CSV;
-        } else if (*text == "json") {
-          line.format = Format::JSON;
-        } else {
-          return fail("--format '" + *text + "': the formats are text, csv and json");
-        }
-      } else if (name == "--batch") {
-        flag(line.batch);
-      } else if (name == "--delimiter" || name == "-d" ||
-                 (starts_with(name, "-d") && name.size() == 3)) {
-        std::optional<std::string> text;
-        if (name.size() == 3 && name[1] == 'd') {
-          text = std::string(name.substr(2));
-        } else {
-          text = value();
-        }
-        if (!text) return;
-        if (delimiter_given_) return fail("the delimiter given twice");
-        delimiter_given_ = true;
-        delimiter_option_ = std::string(name.substr(0, 2) == "--" ? name : "-d");
-        if (text->size() != 1 || (*text)[0] == '"' || (*text)[0] == '\n' || (*text)[0] == '\r') {
-          return fail(
-              "the delimiter is one character other than a quote or a line end, as in -d ';'");
-        }
-        line.delimiter = (*text)[0];
-      } else if (name == "--tab" || name == "-t") {
-        if (delimiter_given_) return fail("the delimiter given twice");
-        delimiter_given_ = true;
-        delimiter_option_ = std::string(name);
-        line.delimiter = '\t';
-      } else if (name == "--units") {
-        if (units) return fail("--units given twice");
-        units = value();
-        if (!units) return;
-      } else if (const auto list = list_option(name)) {
-        if (*list->second) return fail(std::string(list->first) + " given twice");
-        *list->second = value();
-        if (!*list->second) return;
-      } else if (name == "--no-default-na") {
-        flag(no_default_na);
-      } else if (name == "--columns") {
-        if (columns) return fail("--columns given twice");
-        columns = value();
-        if (!columns) return;
-      } else if (name == "--no-header") {
-        bool given = !line.header;
-        flag(given);
-        line.header = false;
-      } else if (name == "--no-header-out") {
-        bool given = !line.header_out;
-        flag(given);
-        line.header_out = false;
-      } else if (name == "--row-errors-ok") {
-        flag(line.row_errors_ok);
-      } else if (name == "--reference") {
-        flag(line.reference);
-      } else if (name == "--quiet" || name == "-q") {
-        flag(line.quiet);
-      } else if (name == "--header-only") {
-        flag(line.header_only);
-      } else if (name == "--jobs" || name == "-j") {
-        if (jobs_given_) return fail(std::string(name) + " given twice");
-        jobs_given_ = true;
-        const auto text = value();
-        if (!text) return;
-        if (!read_jobs(*text)) {
-          return fail(std::string(name) + " '" + *text + "': the threads to calculate with, " +
-                      "from 1 to " + std::to_string(MAX_JOBS) +
-                      ", or 0 for one on each CPU, as in --jobs 4");
-        }
-      } else if (const InputSpec* input = option_input(name)) {
-        const std::size_t index = static_cast<std::size_t>(input - line.command->inputs.data());
-        if (line.values[index]) return fail(option_name(*input) + " given twice");
-        auto text = value();
-        if (!text) return;
-        line.values[index] = std::move(*text);
+      if (const auto found = find_option(word)) {
+        take_option(*found, word, i);
+      } else if (const InputSpec* input = option_input(word.name)) {
+        const CommandLine& line = out_.line;
+        std::optional<std::string>& target =
+            given_.values[static_cast<std::size_t>(input - line.command->inputs.data())];
+        if (target) return fail(option_name(*input) + " given twice");
+        target = value(word, i);
       } else {
-        return fail("unknown option '" + std::string(name) + "'; the options are " +
-                    valid_options(*line.command));
+        return fail("unknown option '" + std::string(word.name) + "'; the options are " +
+                    valid_options());
       }
     }
-    if (!error_free() || line.help) return;
+  }
 
-    if (file && !line.batch) {
-      return fail("'" + *file + "' is not an option; a FILE goes after --batch");
+  // The row for a word, and how it was spelled; a short form with a value
+  // also takes it as the one character after it ("-d;").
+  std::optional<Spelling> find_option(Word& word) const {
+    for (const OptionRow& row : OPTIONS) {
+      if (word.name == row.name) return Spelling{&row, false};
+      if (row.short_name.empty()) continue;
+      if (word.name == row.short_name) return Spelling{&row, true};
+      if (row.takes == Takes::VALUE && word.name.size() == row.short_name.size() + 1 &&
+          starts_with(word.name, row.short_name)) {
+        word.inline_value = word.name.substr(row.short_name.size());
+        word.name = row.short_name;
+        return Spelling{&row, true};
+      }
     }
-    if (line.batch) {
-      if (file) line.file = *file;
-      if (!format_given) line.format = Format::CSV;
-      if (line.format == Format::TEXT) return fail("--batch writes csv or json, not text");
-      if (line.header_only && line.format == Format::JSON) {
-        return fail("--header-only writes a CSV header; JSON Lines have none");
-      }
-      if (line.header_only && !line.header_out) {
-        return fail("--header-only writes the header that --no-header-out leaves out: give one");
-      }
-      read_constants();
-      if (units) read_units(*units);
-      if (map) read_map(*map);
-      if (na_values) read_na_values(*na_values);
-      line.default_na = !no_default_na;
-      if (results) read_results(*results);
-      if (status_column) {
-        if (status_column->empty()) {
-          return fail("--status-column needs a name, as in --status-column " +
-                      std::string(line.command->alias) + "_status");
-        }
-        line.status_column = *status_column;
-      }
-      if (summary) {
-        if (summary->empty()) return fail("--summary needs a FILE, as in --summary run.json");
-        line.summary = *summary;
-      }
-      if (!error_free()) return;
-      if (columns) {
-        if (line.header)
-          return fail("--columns names the columns of input without a header: add --no-header");
-        for (const std::string_view column : split(*columns, ',')) {
-          if (column.empty()) return fail("--columns has an empty name");
-          line.columns.emplace_back(column);
-        }
-      } else if (!line.header) {
-        return fail("--no-header needs --columns, as in --columns " + input_names(*line.command));
-      }
+    return std::nullopt;
+  }
+
+  void take_option(const Spelling& spelling, const Word& word, std::size_t& i) {
+    const OptionRow& row = *spelling.row;
+    const std::string name(word.name);
+    if (row.takes == Takes::ANY_TIMES) {
+      given_.*row.flag = true;
       return;
     }
-    for (const auto& [given, option] :
-         {std::pair{delimiter_given_, delimiter_option_.c_str()},
-          std::pair{units.has_value(), "--units"}, std::pair{columns.has_value(), "--columns"},
-          std::pair{!line.header, "--no-header"}, std::pair{!line.header_out, "--no-header-out"},
-          std::pair{line.row_errors_ok, "--row-errors-ok"}, std::pair{line.quiet, "--quiet"},
-          std::pair{map.has_value(), "--map"}, std::pair{na_values.has_value(), "--na-values"},
-          std::pair{no_default_na, "--no-default-na"}, std::pair{results.has_value(), "--results"},
-          std::pair{status_column.has_value(), "--status-column"},
-          std::pair{summary.has_value(), "--summary"}, std::pair{jobs_given_, "--jobs"},
-          std::pair{line.header_only, "--header-only"}}) {
-      if (given) return fail(std::string(option) + " is a batch option: add --batch");
+    if (row.takes == Takes::FLAG) {
+      if (word.inline_value) return fail(name + " takes no value");
+      if (given_.*row.flag) return fail(name + " given twice");
+      given_.*row.flag = true;
+      spelled_[index_of(row)] = spelling;
+      return;
     }
-    check_one_shot_inputs();
+    std::optional<std::string>& target = given_.*row.value;
+    const std::string twice =
+        std::string(row.twice.empty() ? row.name : row.twice) + " given twice";
+    // A value checked where it stands is read before it is found given twice.
+    std::optional<std::string> text;
+    if (row.check == nullptr) {
+      if (target) return fail(twice);
+    } else if (row.takes == Takes::IMPLIED) {
+      text = std::string(row.implied);
+    } else if (!(text = value(word, i))) {
+      return;
+    }
+    if (row.check != nullptr) {
+      if (target) return fail(twice);
+      target = std::move(text);
+      spelled_[index_of(row)] = spelling;
+      const std::string problem = row.check(*target);
+      if (!problem.empty()) fail(problem);
+      return;
+    }
+    target = value(word, i);
+    spelled_[index_of(row)] = spelling;
   }
 
- private:
+  // The word's value: after its '=', or the next word.
+  std::optional<std::string> value(const Word& word, std::size_t& i) {
+    if (word.inline_value) return std::string(*word.inline_value);
+    if (i + 1 < args_.size()) return std::string(args_[++i]);
+    fail(std::string(word.name) + " needs a value");
+    return std::nullopt;
+  }
+
+  // What every face takes as given.
+  void take_given() {
+    CommandLine& line = out_.line;
+    line.help = given_.help;
+    line.batch = given_.batch;
+    line.reference = given_.reference;
+    line.row_errors_ok = given_.row_errors_ok;
+    line.quiet = given_.quiet;
+    line.header = !given_.no_header;
+    line.header_out = !given_.no_header_out;
+    line.header_only = given_.header_only;
+    if (given_.jobs) {
+      if (const std::optional<std::size_t> jobs = jobs_named(*given_.jobs)) line.jobs = *jobs;
+    }
+    if (given_.format) {
+      if (const std::optional<Format> format = format_named(*given_.format)) line.format = *format;
+    }
+    if (given_.delimiter && given_.delimiter->size() == 1) line.delimiter = (*given_.delimiter)[0];
+    line.values = given_.values;
+  }
+
+  // The batch options given without --batch: the first in the order they
+  // are reported.
+  const Spelling* first_batch_option() const {
+    const Spelling* first = nullptr;
+    for (const Spelling& spelling : spelled_) {
+      if (spelling.row == nullptr || spelling.row->faces != Faces::BATCH) continue;
+      if (first == nullptr || spelling.row->report_rank < first->row->report_rank) {
+        first = &spelling;
+      }
+    }
+    return first;
+  }
+
+  void read_batch_options() {
+    CommandLine& line = out_.line;
+    if (given_.file) line.file = *given_.file;
+    if (!given_.format) line.format = Format::CSV;
+    if (line.format == Format::TEXT) return fail("--batch writes csv or json, not text");
+    if (line.header_only && line.format == Format::JSON) {
+      return fail("--header-only writes a CSV header; JSON Lines have none");
+    }
+    if (line.header_only && !line.header_out) {
+      return fail("--header-only writes the header that --no-header-out leaves out: give one");
+    }
+    read_constants();
+    if (given_.units) read_units(*given_.units);
+    if (given_.map) read_map(*given_.map);
+    if (given_.na_values) read_na_values(*given_.na_values);
+    line.default_na = !given_.no_default_na;
+    if (given_.results) read_results(*given_.results);
+    if (given_.status_column) {
+      if (given_.status_column->empty()) {
+        return fail("--status-column needs a name, as in --status-column " +
+                    std::string(line.command->alias) + "_status");
+      }
+      line.status_column = *given_.status_column;
+    }
+    if (given_.summary) {
+      if (given_.summary->empty()) return fail("--summary needs a FILE, as in --summary run.json");
+      line.summary = *given_.summary;
+    }
+    if (!error_free()) return;
+    if (given_.columns) {
+      if (line.header)
+        return fail("--columns names the columns of input without a header: add --no-header");
+      for (const std::string_view column : split(*given_.columns, ',')) {
+        if (column.empty()) return fail("--columns has an empty name");
+        line.columns.emplace_back(column);
+      }
+    } else if (!line.header) {
+      return fail("--no-header needs --columns, as in --columns " + input_names(*line.command));
+    }
+  }
+
+  std::string valid_options() const {
+    std::string list;
+    for (const InputSpec& input : out_.line.command->inputs) list += option_name(input) + ", ";
+    for (const OptionRow& row : OPTIONS) {
+      if (&row != OPTIONS.data()) list += ", ";
+      list += row.name;
+      if (row.short_listed) list += " (" + std::string(row.short_name) + ")";
+    }
+    return list;
+  }
+
   bool error_free() const { return out_.error.empty(); }
-
-  bool read_jobs(std::string_view text) {
-    if (text.empty() || text.size() > 4) return false;
-    std::size_t jobs = 0;
-    for (const char c : text) {
-      if (c < '0' || c > '9') return false;
-      jobs = jobs * 10 + static_cast<std::size_t>(c - '0');
-    }
-    if (jobs > MAX_JOBS) return false;
-    out_.line.jobs = jobs;
-    return true;
-  }
   void fail(const std::string& message) {
     if (error_free()) out_.error = prefix_ + message;
   }
@@ -418,9 +547,8 @@ class Parser {
   std::span<const std::string_view> args_;
   ParsedCommandLine& out_;
   std::string prefix_ = "tarnwick: ";
-  bool delimiter_given_ = false;
-  bool jobs_given_ = false;
-  std::string delimiter_option_;
+  Given given_;
+  std::array<Spelling, OPTIONS.size()> spelled_{};  // the table options given
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 // arrays of the values, broadcasts them and shapes the results.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -16,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include "calculators/missing_values.h"
+#include "calculators/reading.h"
+#include "calculators/result_columns.h"
+#include "calculators/row_plan.h"
 #include "python/calculator.h"
 #include "python/readings.h"
 #include "python/run.h"
@@ -31,38 +36,59 @@ const Calculator& calculator_named(const std::string& name) {
   return *calculator;
 }
 
-// [{"name": ..., "inputs": [{"name": ..., "units": [(suffix, name), ...]}],
-//   "results": [name, ...]}, ...]
+// [{"name": ..., "command": ..., "alias": ..., "title": ..., "summary": ...,
+//   "inputs": [{"name": ..., "units": [(suffix, name), ...], "example": ...,
+//   "needs_unit": ..., "alternative": ..., "range": ...}],
+//   "results": [name, ...], "references": [name, ...]}, ...]
 py::list describe_calculators() {
   py::list all;
   for (const Calculator* calculator : calculators()) {
+    const CalculatorSpec& spec = calculator->spec();
     py::list inputs;
-    for (const InputSpec& input : calculator->inputs()) {
+    for (std::size_t k = 0; k < calculator->inputs().size(); ++k) {
+      const InputSpec& input = calculator->inputs()[k];
       py::list units;
       for (const UnitName& unit : input.units) {
         units.append(
             py::make_tuple(py::str(std::string(unit.suffix)), py::str(std::string(unit.name))));
       }
       py::dict entry;
-      entry["name"] = std::string(input.name);
+      entry["name"] = input.name;
       entry["units"] = units;
+      entry["example"] = std::string(value_example(input.quantity));
+      entry["needs_unit"] = input.needs_unit;
+      entry["alternative"] = input.alternative;
+      entry["range"] = std::string(spec.inputs[k].range());
       inputs.append(entry);
     }
     py::list results;
-    for (const ResultSpec& result : calculator->results()) results.append(std::string(result.name));
+    for (const ResultSpec& result : calculator->results()) results.append(result.name);
+    py::list references;
+    for (const std::string& name : calculator->references()) references.append(name);
     py::dict entry;
     entry["name"] = std::string(calculator->name());
+    entry["command"] = std::string(spec.name);
+    entry["alias"] = std::string(spec.alias);
+    entry["title"] = std::string(spec.title);
+    entry["summary"] = std::string(spec.summary);
     entry["inputs"] = inputs;
     entry["results"] = results;
+    entry["references"] = references;
     all.append(entry);
   }
   return all;
 }
 
+// A text as a reading of input `input`: (value, code), the code as
+// InputColumn's. Blanks and pandas' missing-value tokens are missing.
 py::tuple read_text_of(const std::string& name, std::size_t input, const std::string& text) {
   const Calculator& calculator = calculator_named(name);
   if (input >= calculator.inputs().size()) throw py::index_error("no such input");
-  const TextReading reading = read_text(text, calculator.inputs()[input].units);
+  const TextReading reading =
+      is_missing(text)
+          ? TextReading{Real{}, static_cast<std::uint8_t>(PROBLEM_CODES +
+                                                          static_cast<int>(Problem::MISSING))}
+          : read_text(text, calculator.inputs()[input].units);
   const double value = reading.code >= PROBLEM_CODES ? std::numeric_limits<double>::quiet_NaN()
                                                      : static_cast<double>(reading.value.value());
   return py::make_tuple(value, static_cast<int>(reading.code));
@@ -102,8 +128,7 @@ Number number_at(const std::byte* at) {
   return n;
 }
 
-// A value of a numeric column as Python quotes it: only a floating-point
-// one can be out of range (every integer has a nearest Real).
+// A value of a numeric column as Python quotes it.
 std::string quoted_number(const InputColumn& column, std::size_t row) {
   const std::byte* at = column.numbers + static_cast<std::ptrdiff_t>(row) * column.stride;
   switch (column.type) {
@@ -113,18 +138,35 @@ std::string quoted_number(const InputColumn& column, std::size_t row) {
       return py::repr(py::float_(number_at<double>(at)));
     case NumberType::LONG_DOUBLE:
       return py::repr(py::float_(static_cast<double>(number_at<long double>(at))));
-    default:
-      return "";
+    case NumberType::INT8:
+      return py::repr(py::int_(number_at<std::int8_t>(at)));
+    case NumberType::INT16:
+      return py::repr(py::int_(number_at<std::int16_t>(at)));
+    case NumberType::INT32:
+      return py::repr(py::int_(number_at<std::int32_t>(at)));
+    case NumberType::INT64:
+      return py::repr(py::int_(number_at<std::int64_t>(at)));
+    case NumberType::UINT8:
+      return py::repr(py::int_(number_at<std::uint8_t>(at)));
+    case NumberType::UINT16:
+      return py::repr(py::int_(number_at<std::uint16_t>(at)));
+    case NumberType::UINT32:
+      return py::repr(py::int_(number_at<std::uint32_t>(at)));
+    case NumberType::UINT64:
+      return py::repr(py::int_(number_at<std::uint64_t>(at)));
   }
+  return "";
 }
 
 // calculate(name, columns, rows, stored, threads): `columns` holds for each
 // input (values, unit, codes, originals): a one-dimensional numeric array of
 // `rows` values, the keyword's unit (from 1, or 0), and for values that
 // came as objects their codes (uint8) and the objects (to quote), or None.
+// A column of None values is an alternative not given. With `references`,
+// the results are followed by today's references.
 // Returns (results, status, first problem row or -1, whether it is a fault).
 py::tuple calculate(const std::string& name, const py::list& columns, std::size_t rows, bool stored,
-                    unsigned threads) {
+                    unsigned threads, bool references) {
   const Calculator& calculator = calculator_named(name);
   const std::size_t inputs = calculator.inputs().size();
   if (columns.size() != inputs) throw py::value_error("one column for each input");
@@ -133,6 +175,7 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
   std::vector<py::object> originals(inputs);
   for (std::size_t k = 0; k < inputs; ++k) {
     const py::tuple column = columns[k].cast<py::tuple>();
+    if (column[0].is_none()) continue;
     const py::array values = column[0].cast<py::array>();
     if (values.ndim() != 1 || static_cast<std::size_t>(values.shape(0)) != rows) {
       throw py::value_error("each column one-dimensional, of the rows' length");
@@ -164,13 +207,19 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
     result_data.push_back(result.mutable_data());
     results.append(result);
   }
+  for (std::size_t c = 0; references && c < calculator.references().size(); ++c) {
+    py::array result = py::array_t<double>(static_cast<py::ssize_t>(rows));
+    result_data.push_back(result.mutable_data());
+    results.append(result);
+  }
   // Written for every row by the calculation.
   const auto problem = std::make_unique_for_overwrite<std::uint8_t[]>(rows);
   const auto which = std::make_unique_for_overwrite<std::uint16_t[]>(rows);
   RowProblems problems{problem.get(), which.get(), {}};
   {
     py::gil_scoped_release unlocked;
-    calculate_rows(calculator, input_columns, rows, digits, result_data, problems, threads);
+    calculate_rows(calculator, input_columns, rows, digits, result_data, problems, threads,
+                   references);
   }
 
   // The status of each row: "" for one with results, else its problem.
@@ -198,12 +247,14 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
     }
     py::str text;
     const std::pair<int, int> key{problem[row], which[row]};
-    if (kind == Problem::FAULT || kind == Problem::MISSING) {
+    if (kind == Problem::FAULT || kind == Problem::MISSING || kind == Problem::ALTERNATIVES) {
       auto found = said.find(key);
       if (found == said.end()) {
         const std::string words =
             kind == Problem::FAULT ? problems.faults[which[row]].text()
-                                   : problem_text(kind, calculator.inputs()[which[row]].name, "");
+            : kind == Problem::ALTERNATIVES
+                ? alternatives_problem(calculator.spec(), which[row])
+                : problem_text(kind, calculator.inputs()[which[row]].name, "");
         found = said.emplace(key, py::str(words)).first;
       }
       text = found->second;
@@ -229,6 +280,102 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
   return py::make_tuple(results, status, first, first_is_fault);
 }
 
+// How messages about a frame's columns spell tarnwick.batch's keywords.
+const OptionForms PYTHON_FORMS{
+    [](std::string_view input, std::string_view column) {
+      return "map={'" + std::string(input) + "': '" + std::string(column) + "'}";
+    },
+    [](std::string_view input, std::string_view unit) {
+      return "units={'" + std::string(input) + "': '" + std::string(unit) + "'}";
+    },
+    [](std::string_view result, std::string_view name) {
+      return name.empty() ? "results=['" + std::string(result) + "']"
+                          : "results={'" + std::string(result) + "': '" + std::string(name) + "'}";
+    },
+    [](std::string_view name) { return "status_column='" + std::string(name) + "'"; },
+    [](const tarnwick::InputSpec& input, std::string_view value) {
+      return "map={'" + column_name(input) + "': '" + std::string(value) + "'}";
+    },
+};
+
+MissingValues missing_values(const std::vector<std::string>& codes, bool default_tokens) {
+  MissingValues missing;
+  if (!default_tokens) missing.drop_default_tokens();
+  for (const std::string& code : codes) missing.add_code(code);
+  return missing;
+}
+
+// plan(name, names, columns, units, na_values, keep_default_na, results,
+// references, status_column): the batch face's plan of a frame's columns.
+// `columns` and `units` by input name; `results` [(result, new name)].
+// Returns a usage message, or (for each input (its column or -1, its unit
+// code from 1 or 0), the result columns [(name, kind, index)] with kind 0
+// for a result (index into results()), 1 for a reference, the status
+// column's name).
+py::object plan(const std::string& name, const std::vector<std::string>& names,
+                const std::map<std::string, std::string>& columns,
+                const std::map<std::string, std::string>& units,
+                const std::vector<std::string>& na_values, bool keep_default_na,
+                const std::vector<std::pair<std::string, std::string>>& results, bool references,
+                const std::string& status_column) {
+  const Calculator& calculator = calculator_named(name);
+  const CalculatorSpec& spec = calculator.spec();
+  ColumnOptions options;
+  options.forms = &PYTHON_FORMS;
+  for (const auto& [input, column] : columns) {
+    const auto k = input_index(spec, input);
+    if (!k) return py::str("map: '" + input + "' names no reading of " + name);
+    options.columns[*k] = column;
+  }
+  for (const auto& [input, unit] : units) {
+    const auto k = input_index(spec, input);
+    if (!k) return py::str("units: '" + input + "' names no reading of " + name);
+    const auto found = unit_named(unit, spec.inputs[*k].quantity);
+    if (!found) {
+      return py::str("units: '" + unit + "' is no unit of " + input +
+                     " (its units: " + unit_list(spec.inputs[*k].quantity) + ")");
+    }
+    options.units[*k] = *found;
+  }
+  options.missing = missing_values(na_values, keep_default_na);
+  for (const auto& [result, rename] : results) options.results.push_back({result, rename});
+  options.references = references;
+  options.status_column = status_column;
+  const PlannedColumns planned = plan_columns(spec, names, options);
+  if (!planned.error.empty()) return py::str(planned.error);
+  py::list inputs;
+  for (std::size_t k = 0; k < spec.inputs.size(); ++k) {
+    int code = 0;
+    const std::vector<Unit>& ids = calculator.inputs()[k].unit_ids;
+    for (std::size_t u = 0; u < ids.size(); ++u) {
+      if (ids[u] == planned.plan.unit[k]) code = static_cast<int>(u + 1);
+    }
+    if (code == 0 && !calculator.inputs()[k].needs_unit) code = 1;
+    inputs.append(py::make_tuple(planned.plan.column[k], code));
+  }
+  py::list written;
+  for (const ResultColumn& column : planned.plan.result_columns) {
+    if (column.result == REFERENCE_RESULT) {
+      written.append(py::make_tuple(column.name, 1, column.reference));
+    } else if (column.result == SUPERSATURATED_RESULT) {
+      written.append(py::make_tuple(column.name, 0, spec.results.size()));
+    } else {
+      written.append(py::make_tuple(column.name, 0, column.result));
+    }
+  }
+  return py::make_tuple(inputs, written, planned.plan.status_column);
+}
+
+// Whether each text is a missing value by `na_values` and pandas' tokens.
+py::array_t<bool> missing_texts(const std::vector<std::string>& texts,
+                                const std::vector<std::string>& na_values, bool keep_default_na) {
+  const MissingValues missing = missing_values(na_values, keep_default_na);
+  py::array_t<bool> out(static_cast<py::ssize_t>(texts.size()));
+  bool* at = out.mutable_data();
+  for (std::size_t i = 0; i < texts.size(); ++i) at[i] = missing.matches(texts[i]);
+  return out;
+}
+
 }  // namespace
 }  // namespace tarnwick::python
 
@@ -239,6 +386,8 @@ PYBIND11_MODULE(_core, module) {
   module.def("calculators", &describe_calculators);
   module.def("read_text", &read_text_of, py::arg("name"), py::arg("input"), py::arg("text"));
   module.def("calculate", &calculate, py::arg("name"), py::arg("columns"), py::arg("rows"),
-             py::arg("stored"), py::arg("threads"));
+             py::arg("stored"), py::arg("threads"), py::arg("references") = false);
   module.def("usable_processors", &usable_processors);
+  module.def("plan", &plan);
+  module.def("missing_texts", &missing_texts);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "calculators/row_plan.h"
 #include "python/text.h"
 
 namespace tarnwick::python {
@@ -82,32 +83,40 @@ TextReading problem(Problem p) {
 }  // namespace
 
 std::string problem_text(Problem problem, std::string_view input, std::string_view quoted) {
-  // The batch face's words for each kind of problem.
-  const char* word = "";
+  // The batch face's words for each kind of problem, from the row plan.
+  ProblemKind kind = ProblemKind::MISSING;
   switch (problem) {
     case Problem::NONE:
     case Problem::FAULT:
+    case Problem::ALTERNATIVES:
       return "";
     case Problem::MISSING:
-      return "missing: " + std::string(input);
+      return std::string(problem_kind_name(kind)) + ": " + std::string(input);
     case Problem::NOT_A_NUMBER:
-      word = "not a number";
+      kind = ProblemKind::NOT_A_NUMBER;
       break;
     case Problem::OUT_OF_RANGE:
-      word = "out of range";
+      kind = ProblemKind::OUT_OF_RANGE;
       break;
     case Problem::UNKNOWN_UNIT:
-      word = "unknown unit";
+      kind = ProblemKind::UNKNOWN_UNIT;
       break;
     case Problem::NO_UNIT:
-      word = "no unit";
+      kind = ProblemKind::NO_UNIT;
       break;
   }
-  return std::string(word) + ": " + std::string(input) + ": " + std::string(quoted);
+  return std::string(problem_kind_name(kind)) + ": " + std::string(input) + ": " +
+         std::string(quoted);
 }
 
 void read_rows(const InputColumn& column, std::size_t first, std::span<Real> values,
                std::span<std::uint8_t> units, std::span<Problem> problems) {
+  if (column.numbers == nullptr) {
+    std::fill(values.begin(), values.end(), Real{});
+    std::fill(units.begin(), units.end(), std::uint8_t{0});
+    std::fill(problems.begin(), problems.end(), Problem::MISSING);
+    return;
+  }
   switch (column.type) {
     case NumberType::FLOAT32:
       read_numbers<float>(column, first, values, problems);

@@ -30,6 +30,7 @@ enum class Problem : std::uint8_t {
   UNKNOWN_UNIT,
   NO_UNIT,
   FAULT,
+  ALTERNATIVES,  // both or neither of a group of alternatives
 };
 
 // A row's status for a problem with one of its readings: "missing:
@@ -59,7 +60,8 @@ inline constexpr std::uint8_t PROBLEM_CODES = 0x80;
 // One reading's values, row by row: numbers of one type at a fixed stride
 // in bytes (0 for a single value given to every row), the unit the keyword
 // names (from 1, or 0 for none), and, where they came as texts or objects,
-// each value's code at its own stride.
+// each value's code at its own stride. Without numbers, every row's value
+// is missing (an alternative not given).
 struct InputColumn {
   const std::byte* numbers = nullptr;
   std::ptrdiff_t stride = 0;

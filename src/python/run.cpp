@@ -36,7 +36,7 @@ std::uint16_t fault_index(std::vector<Fault>& faults, const Fault& fault) {
 class Share {
  public:
   Share(const Calculator& calculator, std::span<const InputColumn> columns, Digits digits,
-        std::span<void* const> results, RowProblems& problems)
+        std::span<void* const> results, RowProblems& problems, bool references)
       : calculator_(calculator),
         columns_(columns),
         digits_(digits),
@@ -44,10 +44,13 @@ class Share {
         problems_(problems),
         inputs_(calculator.inputs().size()),
         outputs_(calculator.results().size()),
+        references_(references ? calculator.references().size() : 0),
         values_in_(BLOCK * inputs_),
         units_(BLOCK * inputs_),
         reading_problems_(BLOCK * inputs_),
         values_(BLOCK * outputs_),
+        shapes_(calculator.row_shapes() ? BLOCK * outputs_ : 0),
+        reference_values_(BLOCK * references_),
         faults_in_(BLOCK),
         rejected_(BLOCK),
         rows_(BLOCK) {}
@@ -71,10 +74,13 @@ class Share {
   RowProblems& problems_;
   std::size_t inputs_;
   std::size_t outputs_;
+  std::size_t references_;                 // those written after the results
   std::vector<Real> values_in_;            // input by input
   std::vector<std::uint8_t> units_;        // the same
   std::vector<Problem> reading_problems_;  // the same
   std::vector<Real> values_;               // result by result
+  std::vector<FieldShape> shapes_;         // the same, where each row has its own
+  std::vector<double> reference_values_;   // reference by reference
   std::vector<Fault> faults_in_;           // each calculated row's
   std::vector<std::int8_t> rejected_;
   std::vector<std::size_t> rows_;  // the block's rows that are calculated
@@ -86,6 +92,19 @@ void Share::block(std::size_t start, std::size_t count) {
     read_rows(columns_[k], start, std::span(values_in_).subspan(k * count, count),
               std::span(units_).subspan(k * count, count),
               std::span(reading_problems_).subspan(k * count, count));
+  }
+  // An alternative's missing value is one not given; a row gives exactly
+  // one of its alternatives.
+  const std::span<const InputSpec> specs = calculator_.inputs();
+  bool alternatives = false;
+  for (std::size_t k = 0; k < inputs_; ++k) {
+    if (!specs[k].alternative) continue;
+    alternatives = true;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (reading_problems_[k * count + i] != Problem::MISSING) continue;
+      reading_problems_[k * count + i] = Problem::NONE;
+      units_[k * count + i] = 0;
+    }
   }
   // Each row's first problem in the order of the inputs (the last input's
   // is written first, so that an earlier one's replaces it).
@@ -102,6 +121,17 @@ void Share::block(std::size_t start, std::size_t count) {
       which[i] = static_cast<std::uint16_t>(k);
       any_problem = true;
     }
+  }
+  for (std::size_t i = 0; alternatives && i < count; ++i) {
+    if (problem[i] != 0) continue;
+    int given = 0;
+    for (std::size_t k = 0; k < inputs_; ++k) {
+      if (specs[k].alternative && units_[k * count + i] != 0) ++given;
+    }
+    if (given == 1) continue;
+    problem[i] = static_cast<std::uint8_t>(Problem::ALTERNATIVES);
+    which[i] = static_cast<std::uint16_t>(given);
+    any_problem = true;
   }
   // The rows without a problem are calculated, moved together where some
   // have one.
@@ -122,7 +152,9 @@ void Share::block(std::size_t start, std::size_t count) {
       std::span(values_in_).first(calculated * inputs_),
       std::span(units_).first(calculated * inputs_),
       std::span(values_).first(calculated * outputs_),
-      {std::span(faults_in_).first(calculated), std::span(rejected_).first(calculated)});
+      {std::span(faults_in_).first(calculated), std::span(rejected_).first(calculated),
+       std::span(shapes_).first(shapes_.empty() ? 0 : calculated * outputs_),
+       std::span(reference_values_).first(calculated * references_)});
   bool any_end = false;
   for (std::size_t j = 0; j < calculated; ++j) {
     if (!faults_in_[j] && rejected_[j] < 0) continue;
@@ -146,7 +178,16 @@ void Share::write_results(std::size_t start, std::size_t count, std::size_t calc
   const std::span<const ResultSpec> specs = calculator_.results();
   for (std::size_t r = 0; r < outputs_; ++r) {
     const Real* values = &values_[r * calculated];
-    if (digits_ == Digits::REPORT) {
+    if (digits_ == Digits::REPORT && !shapes_.empty()) {
+      double* out = static_cast<double*>(results_[r]) + start;
+      const FieldShape* shapes = &shapes_[r * calculated];
+      for (std::size_t j = 0; j < calculated; ++j) {
+        out[moved ? rows_[j] : j] =
+            shapes[j].decimals == NO_DIGITS
+                ? std::numeric_limits<double>::quiet_NaN()
+                : report_digits(values[j], shapes[j].integers, shapes[j].decimals);
+      }
+    } else if (digits_ == Digits::REPORT) {
       double* out = static_cast<double*>(results_[r]) + start;
       const int positions = specs[r].integer_positions;
       const int decimals = specs[r].decimals;
@@ -161,7 +202,18 @@ void Share::write_results(std::size_t start, std::size_t count, std::size_t calc
       }
     } else {
       float* out = static_cast<float*>(results_[r]) + start;
-      for (std::size_t j = 0; j < calculated; ++j) out[moved ? rows_[j] : j] = values[j].value();
+      for (std::size_t j = 0; j < calculated; ++j) {
+        const bool none = !shapes_.empty() && shapes_[r * calculated + j].decimals == NO_DIGITS;
+        out[moved ? rows_[j] : j] =
+            none ? std::numeric_limits<float>::quiet_NaN() : values[j].value();
+      }
+    }
+  }
+  // Today's references, the same whatever the digits.
+  for (std::size_t c = 0; c < references_; ++c) {
+    double* out = static_cast<double*>(results_[outputs_ + c]) + start;
+    for (std::size_t j = 0; j < calculated; ++j) {
+      out[moved ? rows_[j] : j] = reference_values_[c * calculated + j];
     }
   }
 }
@@ -170,6 +222,10 @@ void Share::write_results(std::size_t start, std::size_t count, std::size_t calc
 void Share::write_no_results(std::size_t start, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     if (problems_.problem[start + i] == 0) continue;
+    for (std::size_t c = 0; c < references_; ++c) {
+      static_cast<double*>(results_[outputs_ + c])[start + i] =
+          std::numeric_limits<double>::quiet_NaN();
+    }
     for (std::size_t r = 0; r < outputs_; ++r) {
       if (digits_ == Digits::REPORT) {
         static_cast<double*>(results_[r])[start + i] = std::numeric_limits<double>::quiet_NaN();
@@ -184,11 +240,11 @@ void Share::write_no_results(std::size_t start, std::size_t count) {
 
 void calculate_rows(const Calculator& calculator, std::span<const InputColumn> columns,
                     std::size_t rows, Digits digits, std::span<void* const> results,
-                    RowProblems& problems, unsigned threads) {
+                    RowProblems& problems, unsigned threads, bool references) {
   std::vector<Share> shares;
   const std::size_t count = share_count(rows, threads, ROWS_PER_THREAD);
   for (std::size_t t = 0; t < count; ++t) {
-    shares.emplace_back(calculator, columns, digits, results, problems);
+    shares.emplace_back(calculator, columns, digits, results, problems, references);
   }
   std::vector<std::pair<std::size_t, std::size_t>> bounds(count);
   share_rows(rows, threads, ROWS_PER_THREAD,

@@ -21,8 +21,9 @@ enum class Digits : std::uint8_t {
 };
 
 // Where each row's outcome goes: one entry a row in each array. `problem`
-// is the row's Problem; `which` the input it is about, or for a FAULT the
-// index of its fault in `faults`, each fault there once.
+// is the row's Problem; `which` the input it is about, for a FAULT the
+// index of its fault in `faults`, each fault there once, and for
+// ALTERNATIVES the number of alternatives the row gave.
 struct RowProblems {
   std::uint8_t* problem;
   std::uint16_t* which;
@@ -31,12 +32,13 @@ struct RowProblems {
 
 // Calculates `rows` rows with one column for each of the calculator's
 // inputs; `results` has one array of `rows` values for each of its results
-// (double or float, by `digits`), NaN where a row has a problem. `threads`:
+// (double or float, by `digits`), NaN where a row has a problem, then where
+// `references`, one array of doubles for each of its references. `threads`:
 // at most that many (0: every processor this process may run on); the
 // results are the same whatever the number.
 void calculate_rows(const Calculator& calculator, std::span<const InputColumn> columns,
                     std::size_t rows, Digits digits, std::span<void* const> results,
-                    RowProblems& problems, unsigned threads);
+                    RowProblems& problems, unsigned threads, bool references = false);
 
 // The processors this process may run on.
 unsigned usable_processors();

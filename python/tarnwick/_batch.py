@@ -1,0 +1,127 @@
+"""tarnwick.batch: the batch filter on a pandas DataFrame, its columns
+planned as the batch filter plans a CSV header."""
+
+import numpy as np
+
+from . import _calculate, _core
+
+
+def _command(command):
+    for calculator in _calculate.CALCULATORS.values():
+        if command in (calculator.name, calculator.command, calculator.alias):
+            return calculator
+    names = ", ".join(f"{c.command} ({c.alias})" for c in _calculate.CALCULATORS.values())
+    raise ValueError(f"batch(): no calculator named {command!r}; the calculators: {names}")
+
+
+def _texts(na_values):
+    if na_values is None:
+        return []
+    if isinstance(na_values, str):
+        return [na_values]
+    return [str(v) for v in na_values]
+
+
+def _results(results):
+    if results is None:
+        return []
+    if isinstance(results, str):
+        results = [results]
+    if isinstance(results, dict):
+        return [(str(k), "" if v is None else str(v)) for k, v in results.items()]
+    return [(str(r), "") for r in results]
+
+
+def _column_values(frame, column, na_values, keep_default_na):
+    """A column's values, those that stand for a missing value made None."""
+    values = frame.iloc[:, column]
+    if values.dtype.kind in "fiu" and not na_values:
+        return values.to_numpy()
+    cells = values.to_numpy(dtype=object)
+    texts = [c if isinstance(c, str) else repr(c) for c in cells]
+    missing = _core.missing_texts(texts, na_values, keep_default_na)
+    if values.dtype.kind in "fiu":
+        out = values.to_numpy(dtype=np.float64, copy=True)
+        out[missing] = np.nan
+        return out
+    cells = cells.copy()
+    for n in np.flatnonzero(missing):
+        cells[n] = None
+    return cells
+
+
+def batch(
+    frame,
+    command,
+    *,
+    map=None,
+    units=None,
+    na_values=None,
+    keep_default_na=True,
+    results=None,
+    reference=False,
+    status_column="status",
+    errors="status",
+    threads=1,
+):
+    """The batch filter on a DataFrame: a new frame of its columns, then the
+    result columns the batch filter writes (named "..._report" where an input
+    column has the same name) and the status column ('' where the row has
+    results). Its columns are planned as the batch filter plans a header.
+
+    command: a calculator's command or alias ("rh", "windchill").
+    map: {reading: column} where a column is not named after its reading.
+    units: {reading: unit} where neither a column's name nor its cells say it.
+    na_values: codes of missing values beside pandas' tokens ("-9999", "M");
+        keep_default_na=False drops pandas' tokens.
+    results: the results to write, in order, a list, or {result: new name}.
+    reference: today's references after the results.
+
+    With Dask, ddf.map_partitions(tarnwick.batch, "rh") calculates each
+    partition as it comes.
+
+    >>> tarnwick.batch(pandas.DataFrame({"tmpf": [68], "dwpf": [50]}), "rh",
+    ...                map={"temperature": "tmpf", "dew_point": "dwpf"}, units={"temperature": "F", "dew_point": "F"})
+       tmpf  dwpf  relative_humidity_pct status
+    0    68    50                   51.9
+    """
+    import pandas as pd
+
+    if not isinstance(frame, pd.DataFrame):
+        raise TypeError(f"batch(): frame is a pandas DataFrame, not {type(frame).__name__}")
+    calculator = _command(command)
+    na = _texts(na_values)
+    names = [str(c) for c in frame.columns]
+    planned = _core.plan(
+        calculator.name,
+        names,
+        {str(k): str(v) for k, v in (map or {}).items()},
+        {str(k): str(v) for k, v in (units or {}).items()},
+        na,
+        bool(keep_default_na),
+        _results(results),
+        bool(reference),
+        str(status_column),
+    )
+    if isinstance(planned, str):
+        raise ValueError(f"batch(): {planned}")
+    inputs, written, status_name = planned
+    readings = []
+    for i, (column, unit) in zip(calculator.inputs, inputs):
+        if column < 0:
+            readings.append(None)
+            continue
+        values = _column_values(frame, column, na, bool(keep_default_na))
+        readings.append((names[column], unit, values))
+    if all(r is None for r in readings):
+        readings = [(i.name, 1, np.full(len(frame), np.nan)) for i in calculator.inputs]
+    wants_references = any(kind == 1 for _, kind, _ in written)
+    out = _calculate.calculate(
+        calculator.name, readings, "report", errors, threads, wants_references
+    )
+    result = frame.copy()
+    for name, kind, index in written:
+        key = calculator.references[index] if kind == 1 else calculator.results[index]
+        result[name] = out[key] if len(frame) else np.empty(0)
+    result[status_name] = out["status"] if len(frame) else np.empty(0, dtype=object)
+    return result

@@ -1,0 +1,51 @@
+"""The calculators beyond Relative Humidity: threads, errors="raise",
+today's references and a wrong call, each against the face's own rules."""
+
+import numpy as np
+import pytest
+
+import tarnwick
+
+AIR = dict(elevation_m=0, outdoor_temperature_f=68, indoor_temperature_f=70, wind_speed_mph=10,
+           station_pressure_in=29.92)
+
+
+def test_threads_give_the_same_results_for_every_calculator():
+    random = np.random.default_rng(5)
+    n = 20_000
+    t = random.uniform(-40, 120, n).round(1)
+    wind = random.uniform(-5, 60, n).round(1)  # some below 0: out of range
+    humidity = random.uniform(-5, 105, n).round(1)
+    calls = [
+        (tarnwick.windchill, dict(temperature_f=t, wind_speed_mph=wind)),
+        (tarnwick.temperature_humidity, dict(temperature_f=t, relative_humidity=humidity)),
+        (tarnwick.air_properties, dict(AIR, outdoor_temperature_f=t, relative_humidity=humidity)),
+    ]
+    for function, readings in calls:
+        one = function(**readings, reference=True)
+        for threads in (0, 3):
+            many = function(**readings, reference=True, threads=threads)
+            assert many.keys() == one.keys()
+            for key in one:
+                np.testing.assert_array_equal(many[key], one[key], err_msg=key)
+        assert any(one["status"] != "")  # the rows out of range are in both
+
+
+def test_errors_raise_names_the_first_problem():
+    with pytest.raises(ValueError, match="^out of range: wind_speed: -1$"):
+        tarnwick.windchill(temperature_f=[20, 20], wind_speed_mph=[15, -1], errors="raise")
+    with pytest.raises(ValueError, match="^both of relative_humidity and wet_bulb filled: give one$"):
+        tarnwick.air_properties(**AIR, relative_humidity=50, wet_bulb_c=10, errors="raise")
+    assert tarnwick.windchill(temperature_f=20, wind_speed_mph=15, errors="raise").windchill_f == -4.44
+
+
+def test_references_beside_the_old_digits():
+    result = tarnwick.temperature_humidity(temperature_f=90, relative_humidity=60, reference=True)
+    assert (result.thi, result.heat_index_nws_f, result.status) == (82.96, 99.68, "")
+    chill = tarnwick.windchill(temperature_f=[20, 60], wind_speed_mph=15, reference=True)
+    np.testing.assert_array_equal(chill["windchill_nws2001_f"], [6.22, np.nan])  # undefined above 50 F
+
+
+def test_a_wrong_keyword_lists_the_readings():
+    with pytest.raises(TypeError, match="unexpected keyword argument 'surface_temp_f'.*surface_temperature_f"):
+        tarnwick.air_stability(elevation_m=0, surface_temp_f=1)

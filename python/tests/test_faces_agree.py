@@ -1,0 +1,149 @@
+"""Every calculator through its Python function, tarnwick.batch, the batch
+filter and the one-shot command line: the same digits and problem kinds."""
+
+import csv
+import io
+import math
+import os
+import subprocess
+
+import numpy as np
+import pytest
+
+import tarnwick
+from tarnwick import _calculate
+
+try:
+    import pandas as pd
+except ImportError:
+    pd = None
+
+needs_binary = pytest.mark.skipif(
+    "TARNWICK_BINARY" not in os.environ, reason="the program's path is not given"
+)
+needs_pandas = pytest.mark.skipif(pd is None, reason="pandas is not installed (python3-pandas)")
+
+# Plausible readings by unit suffix, with a few beyond every range.
+SPANS = {"f": (-40, 120), "c": (-40, 50), "k": (233, 323), "mph": (-5, 60), "kmh": (0, 90),
+         "kt": (0, 50), "mb": (900, 1050), "in": (27, 31), "m": (0, 3000), "ft": (0, 9000),
+         "pct": (-5, 105)}
+
+
+def random_frame(calculator, rows, seed):
+    random = np.random.default_rng(seed)
+    columns = {}
+    for i in calculator.inputs:
+        if i.alternative and i.name != calculator.inputs[-2].name:
+            continue  # one of Air Properties' humidity readings
+        suffix = i.units[random.integers(len(i.units))][0]
+        low, high = SPANS[suffix]
+        values = np.round(random.uniform(low, high, rows), 1)
+        values[random.random(rows) < 0.05] = np.nan
+        values[random.random(rows) < 0.02] = 1e39
+        columns[f"{i.name}_{suffix}"] = values
+    return columns
+
+
+def cell(value):
+    return "" if isinstance(value, float) and math.isnan(value) else repr(value)
+
+
+def kind(status):
+    return status.split(":")[0] if status else ""
+
+
+def batch_filter(command, columns, rows):
+    text = io.StringIO()
+    writer = csv.writer(text, lineterminator="\n")
+    writer.writerow(columns)
+    for n in range(rows):
+        writer.writerow(["" if math.isnan(v[n]) else f"{v[n]:.1f}" if abs(v[n]) < 1e30 else "1e39"
+                         for v in columns.values()])
+    done = subprocess.run([os.environ["TARNWICK_BINARY"], command, "--batch", "--row-errors-ok",
+                           "--reference"],
+                          input=text.getvalue(), capture_output=True, text=True, check=True)
+    return list(csv.DictReader(io.StringIO(done.stdout)))
+
+
+@needs_binary
+@pytest.mark.parametrize("name", list(_calculate.CALCULATORS))
+def test_the_function_and_the_batch_filter_agree(name):
+    calculator = _calculate.CALCULATORS[name]
+    rows = 300
+    columns = random_frame(calculator, rows, seed=len(name))
+    got = getattr(tarnwick, name)(**columns, reference=True)
+    written = batch_filter(calculator.command, columns, rows)
+    assert len(written) == rows
+    for n, row in enumerate(written):
+        assert kind(got["status"][n]) == kind(row["status"]), (n, row)
+        if row["status"]:
+            continue
+        for result in calculator.results + calculator.references:
+            if result == "supersaturated":
+                assert bool(got[result][n]) == (row[result] == "yes")
+            elif row[result] == "":
+                assert math.isnan(got[result][n]), (result, n)
+            else:
+                assert got[result][n] == float(row[result]), (result, n, row[result])
+    if pd is not None:
+        frame = pd.DataFrame(columns)
+        framed = tarnwick.batch(frame, calculator.alias, reference=True)
+        for result in calculator.results + calculator.references:
+            column = result + "_report" if result in frame.columns else result
+            np.testing.assert_array_equal(framed[column].to_numpy(), got[result])
+        assert list(framed["status"]) == list(got["status"])
+
+
+@needs_binary
+@pytest.mark.parametrize("name", list(_calculate.CALCULATORS))
+def test_the_function_and_the_one_shot_command_line_agree(name):
+    calculator = _calculate.CALCULATORS[name]
+    columns = random_frame(calculator, 4, seed=7)
+    for n in range(4):
+        readings = {k: v[n] for k, v in columns.items()}
+        got = getattr(tarnwick, name)(**readings)
+        options = []
+        for keyword, value in readings.items():
+            if math.isnan(value):
+                break
+            i, unit = _calculate._keyword_reading(calculator, keyword)
+            options += [f"--{i.name.replace('_', '-')}",
+                        f"{value:.1f}{i.units[unit - 1][1]}" if value < 1e30 else "1e39"]
+        else:
+            done = subprocess.run([os.environ["TARNWICK_BINARY"], calculator.command, *options,
+                                   "--format", "csv"], capture_output=True, text=True)
+            if got.status:
+                assert done.returncode != 0, got.status
+                continue
+            row = next(csv.DictReader(io.StringIO(done.stdout)))
+            for result in calculator.results:
+                if result != "supersaturated" and row[result]:
+                    assert getattr(got, result) == float(row[result]), (result, readings)
+
+
+@needs_pandas
+def test_batch_on_dask_partitions_equals_the_whole_frame():
+    distributed = pytest.importorskip("distributed", reason="python3-distributed is not installed")
+    dd = pytest.importorskip("dask.dataframe")
+    calculator = _calculate.CALCULATORS["relative_humidity"]
+    frame = pd.DataFrame(random_frame(calculator, 2000, seed=3))
+    whole = tarnwick.batch(frame, "rh")
+    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=False,
+                                  dashboard_address=None) as cluster, \
+            distributed.Client(cluster):
+        parts = dd.from_pandas(frame, npartitions=4)
+        got = parts.map_partitions(tarnwick.batch, "rh", meta=whole.iloc[:0]).compute()
+    pd.testing.assert_frame_equal(got, whole)
+
+
+def test_the_readmes_python_examples_give_what_they_show():
+    import doctest
+    from pathlib import Path
+
+    readme = (Path(__file__).parents[2] / "README.md").read_text()
+    start = readme.index("## The Python module")
+    text = readme[start:readme.index("## ", start + 3)]
+    test = doctest.DocTestParser().get_doctest(text, {}, "README", "README.md", 0)
+    runner = doctest.DocTestRunner()
+    runner.run(test)
+    assert runner.failures == 0 and runner.tries > 0
