@@ -4,6 +4,7 @@
 #include <malloc.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@
 namespace tarnwick {
 namespace {
 
+// The pipe the input comes down, made this large.
+constexpr int PIPE_BYTES = 1 << 20;
 // Buffers from this size up are mapped on their own.
 constexpr std::size_t MAPPED_BYTES = std::size_t{1} << 20;
 // The pieces of rows that a block behind the one being written may hold
@@ -233,6 +236,12 @@ void BlockSink::hand_over(Output& out) {
 }
 
 void Pipeline::read() {
+  // A pipe of a megabyte lets its writer run ahead while the workers are
+  // busy, and each read take more (the system may refuse: then as it is).
+  struct stat input_info {};
+  if (::fstat(input_.fd, &input_info) == 0 && S_ISFIFO(input_info.st_mode)) {
+    (void)::fcntl(input_.fd, F_SETPIPE_SZ, PIPE_BYTES);
+  }
   RecordCutter cutter(input_.delimiter);
   if (input_.input_start) cutter.at_input_start();
   bool input_start = input_.input_start;
