@@ -1,6 +1,7 @@
 // --jobs through the built program: any number of threads gives the bytes,
 // the messages and the status of one, from a file and from standard input;
 // the guard against a run in which no row fits --columns; --header-only.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -290,6 +291,8 @@ TEST_F(JobsProgram, EachRowIsOutOnceItIsIn) {
   if (pid == 0) {
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (quiet >= 0) dup2(quiet, STDERR_FILENO);
     for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
     execl(TARNWICK_BINARY, TARNWICK_BINARY, "rh", "--batch", "--jobs", "4", "-",
           static_cast<char*>(nullptr));
