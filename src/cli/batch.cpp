@@ -342,7 +342,6 @@ int Batch::filter_rows_in_parallel(std::size_t jobs, Progress& progress) {
   input.ended = reader_.input_ended();
   input.input_start = reader_.at_input_start();
   input.line = reader_.next_line();
-  input.consumed = reader_.bytes_read();
   ParallelRun run;
   run.jobs = jobs;
   if (files_.block_bytes != 0) run.block_bytes = files_.block_bytes;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -72,7 +73,6 @@ struct Slot {
   bool done = false;
   RowCounts counts;
   std::uint64_t lines = 0;
-  std::uint64_t bytes = 0;
   std::vector<std::pair<std::uint64_t, std::string>> told;
 };
 
@@ -86,7 +86,8 @@ class Pipeline {
         out_(out),
         block_bytes_(std::max<std::size_t>(run.block_bytes, 16)),
         max_queued_(run.jobs),
-        max_slots_(2 * run.jobs) {}
+        max_slots_(2 * run.jobs),
+        bytes_in_(input.source->bytes_in()) {}
 
   ParallelEnd run() {
     // Buffers of a record longer than a block are mapped and unmapped, so
@@ -208,6 +209,9 @@ class Pipeline {
   const std::size_t max_queued_;
   const std::size_t max_slots_;
   int wake_[2] = {-1, -1};
+  // The bytes taken from the file so far (compressed ones for gzip), for
+  // the progress line.
+  std::atomic<std::uint64_t> bytes_in_;
 
   std::mutex mutex_;
   std::condition_variable reader_wait_;  // room in the queue, or for a record longer than a block
@@ -295,6 +299,7 @@ void Pipeline::read() {
     }
     const std::size_t before = size;
     const std::ptrdiff_t n = input_.source->read(buffer.get() + size, buffer.capacity - size);
+    bytes_in_.store(input_.source->bytes_in(), std::memory_order_relaxed);
     if (n > 0) {
       size += static_cast<std::size_t>(n);
       if (skip_line_feed) {
@@ -354,7 +359,6 @@ void Pipeline::work() {
       queue_.pop_front();
       slots_.emplace_back();
       slot = &slots_.back();
-      slot->bytes = block.size;
       reader_wait_.notify_one();
     }
     BlockSink sink(*this, slot, block_bytes_);
@@ -386,7 +390,6 @@ void Pipeline::work() {
 
 void Pipeline::write() {
   std::uint64_t line = input_.line;
-  std::uint64_t bytes = input_.consumed;
   std::uint64_t told = 0;
   RowCounts counts;
   std::deque<Piece> pieces;
@@ -455,8 +458,7 @@ void Pipeline::write() {
     }
     counts.add(done.counts, line);
     line += done.lines;
-    bytes += done.bytes;
-    if (run_.progress) run_.progress(counts.rows, bytes);
+    if (run_.progress) run_.progress(counts.rows, bytes_in_.load(std::memory_order_relaxed));
   }
   const std::lock_guard lock(mutex_);
   end_.line = line;

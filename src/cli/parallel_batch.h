@@ -103,11 +103,10 @@ struct ParallelInput {
   int stop_fd = -1;
   bool line_feed_pending = false;  // the record before ended at a CR that ended the data
   char delimiter = ',';
-  std::string_view unread;     // read already and not yet taken as records
-  bool ended = false;          // read to its end already
-  bool input_start = false;    // nothing taken yet: a byte-order mark may come
-  std::uint64_t line = 1;      // where the next record starts
-  std::uint64_t consumed = 0;  // the bytes taken before, for progress
+  std::string_view unread;   // read already and not yet taken as records
+  bool ended = false;        // read to its end already
+  bool input_start = false;  // nothing taken yet: a byte-order mark may come
+  std::uint64_t line = 1;    // where the next record starts
 };
 
 struct ParallelRun {
@@ -119,7 +118,8 @@ struct ParallelRun {
   // The writer tells the first `problems_told` row problems of the input.
   std::uint64_t problems_told = 20;
   std::function<void(std::uint64_t line, std::string_view text)> tell_problem;
-  // Now and then: the rows written so far and the input bytes they took.
+  // Now and then: the rows written so far, and the bytes taken from the
+  // file (compressed ones for gzip).
   std::function<void(std::uint64_t rows, std::uint64_t bytes)> progress;
 };
 
