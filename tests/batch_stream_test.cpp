@@ -138,12 +138,29 @@ int shell(const std::string& script) {
 }
 
 const std::string HEADER = "temperature_f,dew_point_f\n";
+
+// Each test runs the filter on one thread and on several (--jobs), which
+// must behave alike.
+class BatchStream : public ::testing::TestWithParam<std::vector<std::string>> {
+ protected:
+  Spawn how() const {
+    Spawn spawned;
+    spawned.args = GetParam();
+    return spawned;
+  }
+  // The filter's arguments after the FILE, for a shell line.
+  std::string jobs() const {
+    std::string words;
+    for (std::size_t i = 2; i < GetParam().size(); ++i) words += " " + GetParam()[i];
+    return words;
+  }
+};
 const std::string OUT_HEADER = "temperature_f,dew_point_f,relative_humidity_pct,status\n";
 
 // A row at a time, as a sensor gives them: each result comes out before the
 // next row is there.
-TEST(BatchStream, EachRowsResultIsOutWhenItsRowIsIn) {
-  Child child = spawn({});
+TEST_P(BatchStream, EachRowsResultIsOutWhenItsRowIsIn) {
+  Child child = spawn(how());
   send(child, HEADER + "68,50\n");
   EXPECT_EQ(read_until(child, "51.90,\n"), OUT_HEADER + "68,50,51.90,\n");
   send(child, "32,");
@@ -159,11 +176,11 @@ TEST(BatchStream, EachRowsResultIsOutWhenItsRowIsIn) {
 // The reader goes away while the filter waits for input: it ends at once,
 // by SIGPIPE as a write would end it, or with status 4 where SIGPIPE is
 // ignored.
-TEST(BatchStream, AnOutputGoneWhileTheInputIsIdleEndsTheFilter) {
+TEST_P(BatchStream, AnOutputGoneWhileTheInputIsIdleEndsTheFilter) {
   for (const bool ignore_pipe : {false, true}) {
-    Spawn how;
-    how.ignore_pipe = ignore_pipe;
-    Child child = spawn(how);
+    Spawn spawned = how();
+    spawned.ignore_pipe = ignore_pipe;
+    Child child = spawn(spawned);
     send(child, HEADER + "68,50\n");
     EXPECT_EQ(read_until(child, "51.90,\n"), OUT_HEADER + "68,50,51.90,\n");
     close(child.output);
@@ -179,21 +196,22 @@ TEST(BatchStream, AnOutputGoneWhileTheInputIsIdleEndsTheFilter) {
 
 // An endless input and an output that fails: the filter stops at the first
 // failed write.
-TEST(BatchStream, AFailedWriteEndsTheFilterWhateverTheInput) {
+TEST_P(BatchStream, AFailedWriteEndsTheFilterWhateverTheInput) {
   const std::string rows = "(echo temperature_f,dew_point_f; yes 68,50) | ";
   const std::string binary = TARNWICK_BINARY;
-  EXPECT_EQ(shell(rows + binary + " rh --batch - >/dev/full"), 4);
-  EXPECT_EQ(shell("trap \"\" PIPE; " + rows + binary +
-                  " rh --batch - 2>&1 >/dev/full | grep -q \"cannot write the output: No space\""),
+  const std::string filter = binary + " rh --batch -" + jobs();
+  EXPECT_EQ(shell(rows + filter + " >/dev/full"), 4);
+  EXPECT_EQ(shell("trap \"\" PIPE; " + rows + filter +
+                  " 2>&1 >/dev/full | grep -q \"cannot write the output: No space\""),
             0);
-  EXPECT_EQ(shell("trap \"\" PIPE; " + rows + binary +
-                  " rh --batch - | head -1 >/dev/null; exit ${PIPESTATUS[1]}"),
-            4);
+  EXPECT_EQ(
+      shell("trap \"\" PIPE; " + rows + filter + " | head -1 >/dev/null; exit ${PIPESTATUS[1]}"),
+      4);
 }
 
 // Stopped while its output is stalled (a reader that reads nothing), the
 // filter ends by the signal at once; what it wrote is whole rows.
-TEST(BatchStream, ATerminationSignalEndsWithWholeRows) {
+TEST_P(BatchStream, ATerminationSignalEndsWithWholeRows) {
   std::string input = HEADER;
   for (int i = 0; i < 40000; ++i)
     input += std::to_string(i % 90) + ".5," + std::to_string(i % 40) + "\n";
@@ -201,9 +219,9 @@ TEST(BatchStream, ATerminationSignalEndsWithWholeRows) {
   ASSERT_EQ(write(file, input.data(), input.size()), static_cast<ssize_t>(input.size()));
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1}) {
     lseek(file, 0, SEEK_SET);
-    Spawn how;
-    how.input = file;
-    Child child = spawn(how);
+    Spawn spawned = how();
+    spawned.input = file;
+    Child child = spawn(spawned);
     // Until the output pipe is full and the filter waits to write.
     const auto deadline = Clock::now() + PATIENCE;
     for (int waiting = 0; waiting < 60000 && Clock::now() < deadline;) {
@@ -230,17 +248,17 @@ TEST(BatchStream, ATerminationSignalEndsWithWholeRows) {
 
 // While it waits for input, too; the rows before the signal are all out. A
 // signal ignored by whoever started the filter stays ignored.
-TEST(BatchStream, ASignalWhileWaitingForInput) {
-  Child child = spawn({});
+TEST_P(BatchStream, ASignalWhileWaitingForInput) {
+  Child child = spawn(how());
   send(child, HEADER + "68,50\n32,14\n");
   EXPECT_EQ(read_until(child, "47.35,\n"), OUT_HEADER + "68,50,51.90,\n32,14,47.35,\n");
   kill(child.pid, SIGTERM);
   EXPECT_EQ(wait_for(child), 128 + SIGTERM);
   close_all(child);
 
-  Spawn how;
-  how.ignore = SIGHUP;
-  Child nohup = spawn(how);
+  Spawn ignoring = how();
+  ignoring.ignore = SIGHUP;
+  Child nohup = spawn(ignoring);
   send(nohup, HEADER + "68,50\n");
   EXPECT_EQ(read_until(nohup, "51.90,\n"), OUT_HEADER + "68,50,51.90,\n");
   kill(nohup.pid, SIGHUP);
@@ -251,5 +269,13 @@ TEST(BatchStream, ASignalWhileWaitingForInput) {
   EXPECT_EQ(wait_for(nohup), 0);
   close_all(nohup);
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, BatchStream,
+                         ::testing::Values(std::vector<std::string>{"rh", "--batch"},
+                                           std::vector<std::string>{"rh", "--batch", "--jobs",
+                                                                    "4"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& param) {
+                           return param.param.size() == 2 ? "OneThread" : "FourThreads";
+                         });
 
 }  // namespace

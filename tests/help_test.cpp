@@ -115,6 +115,9 @@ std::map<std::string, std::vector<std::string>> runs_of_each_option() {
   runs["--status-column"] = {"rh", "--batch", "--status-column", "rh_status"};
   runs["--summary"] = {"rh", "--batch", "--summary", "/dev/null"};
   runs["-q"] = {"rh", "--batch", "-q"};
+  runs["--jobs"] = {"rh", "--batch", "--jobs", "3"};
+  runs["-j"] = {"rh", "--batch", "-j", "0"};
+  runs["--header-only"] = {"rh", "--batch", "--header-only"};
   return runs;
 }
 
@@ -150,7 +153,9 @@ TEST(Help, EveryOptionNamedInTheHelpAndTheManualRuns) {
     named.merge(options_named(tarnwick({command, "--help"}).output));
   // "--" alone ends the options; the regular expression leaves it out. The
   // manual quotes GNU parallel's own options in its example.
-  for (const char* other : {"--pipepart", "-a", "--header", "-k", "--sshlogin"}) named.erase(other);
+  for (const char* other : {"--pipepart", "-a", "--header", "-k", "--sshlogin", "--block"}) {
+    named.erase(other);
+  }
   const auto runs = runs_of_each_option();
   for (const std::string& option : named) {
     const auto run = runs.find(option);

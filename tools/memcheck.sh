@@ -11,7 +11,7 @@ memcheck=(valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds
 for tests in unit program terminal; do
   "${memcheck[@]}" "$build/tarnwick_${tests}_tests" --gtest_brief=1
 done
-for target in answer report_line screen_image dialogue command_line csv_row; do
+for target in answer report_line screen_image dialogue command_line csv_row record_cutter; do
   "${memcheck[@]}" "$build/fuzz/${target}_replay" "fuzz/corpus/$target"
 done
 echo "memcheck: no errors"

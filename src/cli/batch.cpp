@@ -15,6 +15,7 @@
 #include "cli/csv_writer.h"
 #include "cli/input_wait.h"
 #include "cli/output.h"
+#include "cli/parallel_batch.h"
 #include "cli/progress.h"
 #include "cli/result_row.h"
 #include "cli/summary.h"
@@ -28,20 +29,29 @@ static_assert(CsvReader::MAX_FIELDS == 65536);
 
 class Batch {
  public:
-  Batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files)
+  Batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files, Output& out)
       : line_(line),
         calculator_(*line.command),
         calculation_(calculation),
         files_(files),
         reader_(files.input, line.delimiter, std::size_t{256} << 10, files.compression),
-        out_(files.output),
+        out_(out),
         prefix_("tarnwick " + std::string(calculator_.name) + ": ") {
     readings_.resize(calculator_.inputs.size());
     reader_.report_idle(true);
-    out_.stop_when(files.stop_requested, files.stop_fd);
+  }
+  // A worker of a run on several threads: the rows of the blocks it is
+  // given, by `batch`'s plan, with a calculation of its own.
+  Batch(const Batch& batch, Calculation& calculation, Output& out)
+      : Batch(batch.line_, calculation, batch.files_, out) {
+    plan_ = batch.plan_;
+    results_.emplace(calculator_, plan_.result_columns, plan_.status_column, line_.delimiter);
+    outcome_.want_references = batch.outcome_.want_references;
   }
 
   int run();
+  void filter_block(CsvReader::Buffer& bytes, std::size_t& capacity, std::size_t size,
+                    bool input_start, BlockSink& sink);
   // Writes the run's summary, where one is asked for; returns the status.
   int summarize(int status);
 
@@ -57,6 +67,11 @@ class Batch {
   bool plan(std::vector<std::string> names);
   bool start_output(std::string_view raw_header);
   void write_header(std::string_view raw_header);
+  // The rows after the first on `jobs` threads; returns the status.
+  int filter_rows_in_parallel(std::size_t jobs, Progress& progress);
+  void tell_problem(std::uint64_t line, std::string_view text) const {
+    tell(files_.errors, line_.file + ":" + std::to_string(line) + ": " + std::string(text));
+  }
   void process_row();
   void row_problem(const RowProblem& problem);
   void write_csv_row();
@@ -73,10 +88,11 @@ class Batch {
     usage(std::string("cannot write the output: ") + std::strerror(out_.error()));
     return EXIT_OUTPUT_FAILED;
   }
-  std::string too_long() const {
-    return line_.file + ":" + std::to_string(reader_.line()) +
+  std::string too_long(std::uint64_t line) const {
+    return line_.file + ":" + std::to_string(line) +
            ": a record longer than 64 MiB (a quote not closed?); stopped there";
   }
+  std::string too_long() const { return too_long(reader_.line()); }
   void usage(const std::string& message) {
     stopped_ = message;
     tell(files_.errors, prefix_ + message + "\n");
@@ -90,7 +106,7 @@ class Batch {
   Calculation& calculation_;
   const BatchFiles& files_;
   CsvReader reader_;
-  Output out_;
+  Output& out_;
   std::string prefix_;
   ColumnPlan plan_;
   std::vector<Reading> readings_;
@@ -105,9 +121,11 @@ class Batch {
   std::array<std::string_view, 4> status_pieces_;
   std::uint64_t rows_ = 0;
   std::uint64_t problems_ = 0;
+  std::uint64_t fitting_ = 0;  // rows with the field count of the columns
   std::string problem_text_;
   RunCounts counts_;
-  std::string stopped_;  // what ended the run early
+  std::string stopped_;        // what ended the run early
+  BlockSink* sink_ = nullptr;  // a worker's, for the block being filtered
 };
 
 // Plans the header's columns; a mistake is a usage error, before any output.
@@ -157,13 +175,17 @@ void Batch::row_problem(const RowProblem& problem) {
   ++problems_;
   counts_.problem(problem.kind, reader_.line());
   if (problems_ > ROW_PROBLEMS_SHOWN) return;
-  problem_text_ = line_.file + ":" + std::to_string(reader_.line()) + ": ";
+  problem_text_.clear();
   if (problem.input >= 0) problem_text_ += plan_.names[problem.column] + ": ";
   problem_text_ += problem.message;
   // The status holds the extra fields whole; the message only their start.
   if (long_row_) problem_text_ += quoted_for_message(extra_fields_);
   problem_text_ += "\n";
-  tell(files_.errors, problem_text_);
+  if (sink_ != nullptr) {
+    sink_->problem(reader_.line(), std::move(problem_text_));
+  } else {
+    tell_problem(reader_.line(), problem_text_);
+  }
 }
 
 void Batch::process_row() {
@@ -175,6 +197,7 @@ void Batch::process_row() {
   outcome_.references_taken = false;
   long_row_ = false;
   const std::size_t fields = reader_.field_count();
+  if (fields == plan_.expected_fields) ++fitting_;
   const auto field_count = [&] {
     return "fields: " + std::to_string(fields) + ", expected " +
            std::to_string(plan_.expected_fields);
@@ -264,6 +287,91 @@ CsvReader::Result Batch::wait_for_record() {
   }
 }
 
+void Batch::filter_block(CsvReader::Buffer& bytes, std::size_t& capacity, std::size_t size,
+                         bool input_start, BlockSink& sink) {
+  reader_.read_block(bytes, capacity, size, input_start);
+  sink_ = &sink;
+  rows_ = problems_ = fitting_ = 0;
+  counts_ = RunCounts{};
+  while (reader_.next() == CsvReader::Result::RECORD) {
+    // A line with nothing on it is no row, as for pandas.
+    if (reader_.raw().empty() && reader_.field_count() == 1) continue;
+    ++rows_;
+    process_row();
+    if (line_.format == Format::JSON) {
+      write_json_row();
+    } else {
+      write_csv_row();
+    }
+    sink.row_written(out_);
+  }
+  sink.finish({rows_, problems_, fitting_, counts_}, reader_.next_line() - 1);
+  // The block's buffer goes back with it, so that one longer than most is
+  // let go at once.
+  reader_.read_block(bytes, capacity, 0, false);
+}
+
+class BatchWorker : public BlockFilter {
+ public:
+  BatchWorker(const Batch& batch, const CalculatorSpec& calculator)
+      : calculation_(calculator.make_calculation()),
+        out_(Output::MEMORY, BlockSink::OUTPUT_BYTES),
+        batch_(batch, *calculation_, out_) {}
+  void filter(CsvReader::Buffer& bytes, std::size_t& capacity, std::size_t size, bool input_start,
+              BlockSink& sink) override {
+    batch_.filter_block(bytes, capacity, size, input_start, sink);
+  }
+  Output& output() override { return out_; }
+
+ private:
+  std::unique_ptr<Calculation> calculation_;
+  Output out_;
+  Batch batch_;
+};
+
+int Batch::filter_rows_in_parallel(std::size_t jobs, Progress& progress) {
+  ParallelInput input;
+  input.fd = files_.input;
+  input.source = &reader_.source();
+  input.output = files_.output;
+  input.stop_requested = files_.stop_requested;
+  input.stop_fd = files_.stop_fd;
+  input.line_feed_pending = reader_.line_feed_pending();
+  input.delimiter = line_.delimiter;
+  input.unread = reader_.unread();
+  input.ended = reader_.input_ended();
+  input.input_start = reader_.at_input_start();
+  input.line = reader_.next_line();
+  ParallelRun run;
+  run.jobs = jobs;
+  if (files_.block_bytes != 0) run.block_bytes = files_.block_bytes;
+  run.make_filter = [this] { return std::make_unique<BatchWorker>(*this, calculator_); };
+  run.problems_told = problems_ < ROW_PROBLEMS_SHOWN ? ROW_PROBLEMS_SHOWN - problems_ : 0;
+  run.tell_problem = [this](std::uint64_t line, std::string_view text) {
+    tell_problem(line, text);
+  };
+  run.progress = [this, &progress](std::uint64_t rows, std::uint64_t bytes) {
+    progress.at(rows_ + rows, bytes);
+  };
+  const ParallelEnd end = run_parallel(input, run, out_);
+  rows_ += end.counts.rows;
+  problems_ += end.counts.problems;
+  fitting_ += end.counts.fitting;
+  counts_.add(end.counts.kinds, 1);
+  if (end.result == CsvReader::Result::READ_ERROR) {
+    progress.finish();
+    usage("cannot read '" + line_.file +
+          "': " + CsvReader::error_text(end.error, end.problem, end.line));
+    return EXIT_USAGE;
+  }
+  if (end.result == CsvReader::Result::TOO_LONG) {
+    progress.finish();
+    usage(too_long(end.line));
+    return EXIT_USAGE;
+  }
+  return EXIT_OK;
+}
+
 int Batch::run() {
   std::string raw_header;
   if (line_.header) {
@@ -300,7 +408,13 @@ int Batch::run() {
   }
   results_.emplace(calculator_, plan_.result_columns, plan_.status_column, line_.delimiter);
   outcome_.want_references = wants_references(plan_.result_columns);
+  if (line_.header_only) {
+    write_header(raw_header);
+    out_.end_row();
+    return out_.flush() ? EXIT_OK : write_failed();
+  }
 
+  const std::size_t jobs = line_.jobs == 0 ? available_cpus() : line_.jobs;
   Progress progress(files_.errors, files_.progress, files_.input_bytes);
   int status = EXIT_OK;
   for (;;) {
@@ -334,6 +448,11 @@ int Batch::run() {
     progress.row(rows_, reader_.input_bytes());
     // Between rows: the first failed write, or a stop, ends the run.
     if (out_.error() != 0 || stop_requested()) break;
+    // The first row has started the output; the rest go to the threads.
+    if (jobs > 1) {
+      status = filter_rows_in_parallel(jobs, progress);
+      break;
+    }
   }
   progress.finish();
   // A run without rows still has its header.
@@ -351,6 +470,14 @@ int Batch::run() {
   }
   if (!out_.flush()) return write_failed();
   if (status != EXIT_OK) return status;
+  // A wrong --columns, such as a mapper line written for another file, is
+  // told rather than passed off as a run of bad rows.
+  if (!line_.header && rows_ > 0 && fitting_ == 0) {
+    usage("not one of the " + std::to_string(rows_) + " rows has the " +
+          std::to_string(plan_.expected_fields) + " fields that --columns names; " +
+          "name every column of the input, in order");
+    return EXIT_USAGE;
+  }
   return problems_ > 0 && !line_.row_errors_ok ? EXIT_NO_RESULT : EXIT_OK;
 }
 
@@ -373,7 +500,9 @@ int Batch::summarize(int status) {
 }
 
 int run_batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files) {
-  Batch batch(line, calculation, files);
+  Output out(files.output);
+  out.stop_when(files.stop_requested, files.stop_fd);
+  Batch batch(line, calculation, files, out);
   return batch.summarize(batch.run());
 }
 

@@ -28,6 +28,9 @@ struct BatchFiles {
   // GZIP for a FILE named .gz; otherwise gzip data is known by its first bytes.
   InputSource::Compression compression = InputSource::Compression::DETECT;
   int summary = -1;  // where the run's summary goes, or -1
+  // With --jobs: the blocks the input is cut into, 0 for the usual size
+  // (tests cut small blocks, to cut at many places).
+  std::size_t block_bytes = 0;
 };
 
 // Runs the filter; returns the exit status, or STATUS_STOPPED when it

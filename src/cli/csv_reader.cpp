@@ -23,10 +23,54 @@ CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes,
   fields_.reserve(64);
 }
 
-std::string CsvReader::error_text() const {
-  if (source_.problem().empty()) return std::strerror(error_);
-  if (line_ == 1) return source_.problem();
-  return source_.problem() + "; stopped at line " + std::to_string(line_);
+void CsvReader::read_block(Buffer& bytes, std::size_t& capacity, std::size_t size,
+                           bool input_start) {
+  buffer_.swap(bytes);
+  std::swap(capacity_, capacity);
+  start_block(size, input_start);
+}
+
+void CsvReader::read_block(std::string_view bytes, bool input_start) {
+  const std::size_t wanted = std::max(bytes.size(), std::size_t{16});
+  if (capacity_ < wanted) {
+    char* const grown = static_cast<char*>(std::realloc(buffer_.get(), wanted));
+    if (grown == nullptr) throw std::bad_alloc();
+    (void)buffer_.release();
+    buffer_.reset(grown);
+    capacity_ = wanted;
+  }
+  std::memcpy(buffer_.get(), bytes.data(), bytes.size());
+  start_block(bytes.size(), input_start);
+}
+
+void CsvReader::start_block(std::size_t size, bool input_start) {
+  begin_ = 0;
+  end_ = size;
+  eof_ = true;
+  error_ = 0;
+  fill_result_ = Result::END;
+  first_ = input_start;
+  line_ = 1;
+  record_line_ = 1;
+  consumed_ = 0;
+  in_record_ = false;
+  lf_pending_ = false;
+  state_ = State::FIELD_START;
+  scan_ = 0;
+  newlines_ = 0;
+  unclosed_quote_ = false;
+  field_count_ = 0;
+  record_ = nullptr;
+  record_length_ = 0;
+  forget_carriage_returns();
+  // What a long quoted field left behind goes back to the system.
+  if (unquoted_.capacity() > (std::size_t{1} << 20)) std::string().swap(unquoted_);
+}
+
+std::string CsvReader::error_text(int error, const std::string& problem, std::uint64_t line) {
+  if (problem.empty()) return std::strerror(error);
+  if (line == 1) return problem;
+  return problem + "; stopped at line " + std::to_string(line);
 }
 
 std::string_view CsvReader::field(std::size_t i) const {

@@ -50,6 +50,35 @@ class CsvReader {
 
   Result next();
 
+  // A buffer of bytes as the reader keeps them: allocated, not zeroed.
+  struct Free {
+    void operator()(char* p) const { std::free(p); }
+  };
+  using Buffer = std::unique_ptr<char, Free>;
+
+  // Reads the records of bytes[0, size) as if they were all the input, with
+  // lines counted from 1: a block of whole records cut from a larger input.
+  // Their buffer, of `capacity` bytes, is swapped for the reader's own,
+  // which comes back in its place. With `input_start`, the block begins the
+  // input and may start with a byte-order mark.
+  void read_block(Buffer& bytes, std::size_t& capacity, std::size_t size, bool input_start);
+  // The same for bytes copied in.
+  void read_block(std::string_view bytes, bool input_start);
+  // What has been read from the input and not yet taken as records.
+  std::string_view unread() const { return {buffer_.get() + begin_, end_ - begin_}; }
+  // The last record ended at a CR that ended the data: a line feed next is
+  // the rest of its line end.
+  bool line_feed_pending() const { return lf_pending_; }
+  // The input has been read to its end.
+  bool input_ended() const { return eof_; }
+  // What the records are read from, for a reader of the input that goes on
+  // from here.
+  InputSource& source() { return source_; }
+  // The line on which the next record starts.
+  std::uint64_t next_line() const { return line_; }
+  // No record has been taken from the input yet.
+  bool at_input_start() const { return first_; }
+
   // The record as read, without its line end; a byte-order mark before the
   // first record is part of it.
   std::string_view raw() const { return {record_, record_length_}; }
@@ -76,7 +105,9 @@ class CsvReader {
   int error() const { return error_; }
   // Why the input cannot be read on: the system's reason, or what is wrong
   // with its gzip data and the line at which reading stopped.
-  std::string error_text() const;
+  std::string error_text() const { return error_text(error_, source_.problem(), line_); }
+  // The same for a reader that stopped at `line` with `error` and `problem`.
+  static std::string error_text(int error, const std::string& problem, std::uint64_t line);
 
  private:
   struct Field {
@@ -124,16 +155,14 @@ class CsvReader {
     cr_next_ = 0;
   }
 
-  struct Free {
-    void operator()(char* p) const { std::free(p); }
-  };
+  void start_block(std::size_t size, bool input_start);
 
   InputSource source_;
   char delimiter_;
   std::size_t max_record_bytes_;
   // Allocated, not zeroed, and grown in place: memory is taken only as the
   // input fills it.
-  std::unique_ptr<char, Free> buffer_;
+  Buffer buffer_;
   std::size_t capacity_;
   std::size_t begin_ = 0;  // first unread byte: the start of the record being read
   std::size_t end_ = 0;    // one past the last byte read

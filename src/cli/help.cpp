@@ -145,8 +145,12 @@ std::string command_help(const CalculatorSpec& command) {
       {"--no-header", "the input has no header line; name its columns with --columns"},
       {"--columns NAME,...", "the columns of input without a header: --columns " + columns_example},
       {"--no-header-out", "write no header line"},
+      {"--header-only", "write only the header line that the run would write, and stop"},
       {"--format csv|json", "CSV (the default) or JSON Lines"},
       {"--row-errors-ok", "exit 0 even when rows had problems"},
+      {"--jobs N, -j N",
+       "calculate on N threads (0: one for each CPU), with the output and messages of one: "
+       "--jobs 4"},
       {"--quiet, -q", "no progress line on a terminal"},
       {"--", "ends the options"},
   };

@@ -44,6 +44,7 @@ struct Given {
   bool row_errors_ok = false;
   bool quiet = false;
   bool no_default_na = false;
+  bool header_only = false;
   std::optional<std::string> format;
   std::optional<std::string> delimiter;
   std::optional<std::string> units;
@@ -53,6 +54,7 @@ struct Given {
   std::optional<std::string> status_column;
   std::optional<std::string> summary;
   std::optional<std::string> columns;
+  std::optional<std::string> jobs;
   std::optional<std::string> file;
   std::array<std::optional<std::string>, MAX_INPUTS> values;  // the readings' options
 };
@@ -72,6 +74,24 @@ std::string check_format(const std::string& text) {
 std::string check_delimiter(const std::string& text) {
   if (text.size() == 1 && text[0] != '"' && text[0] != '\n' && text[0] != '\r') return "";
   return "the delimiter is one character other than a quote or a line end, as in -d ';'";
+}
+
+// --jobs: a count of threads, or 0 for one on each CPU.
+std::optional<std::size_t> jobs_named(std::string_view text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  std::size_t jobs = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    jobs = jobs * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (jobs > MAX_JOBS) return std::nullopt;
+  return jobs;
+}
+
+std::string check_jobs(const std::string& text) {
+  if (jobs_named(text)) return "";
+  return "--jobs '" + text + "': the threads to calculate with, from 1 to " +
+         std::to_string(MAX_JOBS) + ", or 0 for one on each CPU, as in --jobs 4";
 }
 
 enum class Takes {
@@ -132,8 +152,12 @@ constexpr std::array OPTIONS{
               "", 3},
     OptionRow{"--no-header-out", "", false, Takes::FLAG, Faces::BATCH, &G::no_header_out, nullptr,
               nullptr, "", "", 5},
+    OptionRow{"--header-only", "", false, Takes::FLAG, Faces::BATCH, &G::header_only, nullptr,
+              nullptr, "", "", 14},
     OptionRow{"--row-errors-ok", "", false, Takes::FLAG, Faces::BATCH, &G::row_errors_ok, nullptr,
               nullptr, "", "", 6},
+    OptionRow{"--jobs", "-j", true, Takes::VALUE, Faces::BATCH, nullptr, &G::jobs, check_jobs, "",
+              "", 15},
     OptionRow{"--quiet", "-q", false, Takes::FLAG, Faces::BATCH, &G::quiet, nullptr, nullptr, "",
               "", 7},
     OptionRow{"--help", "-h", false, Takes::ANY_TIMES, Faces::BOTH, &G::help, nullptr},
@@ -311,6 +335,10 @@ class Parser {
     line.quiet = given_.quiet;
     line.header = !given_.no_header;
     line.header_out = !given_.no_header_out;
+    line.header_only = given_.header_only;
+    if (given_.jobs) {
+      if (const std::optional<std::size_t> jobs = jobs_named(*given_.jobs)) line.jobs = *jobs;
+    }
     if (given_.format) {
       if (const std::optional<Format> format = format_named(*given_.format)) line.format = *format;
     }
@@ -336,6 +364,12 @@ class Parser {
     if (given_.file) line.file = *given_.file;
     if (!given_.format) line.format = Format::CSV;
     if (line.format == Format::TEXT) return fail("--batch writes csv or json, not text");
+    if (line.header_only && line.format == Format::JSON) {
+      return fail("--header-only writes a CSV header; JSON Lines have none");
+    }
+    if (line.header_only && !line.header_out) {
+      return fail("--header-only writes the header that --no-header-out leaves out: give one");
+    }
     read_constants();
     if (given_.units) read_units(*given_.units);
     if (given_.map) read_map(*given_.map);

@@ -19,6 +19,9 @@ namespace tarnwick {
 
 enum class Format { TEXT, CSV, JSON };
 
+// The most threads --jobs takes.
+inline constexpr std::size_t MAX_JOBS = 256;
+
 struct CommandLine {
   const CalculatorSpec* command = nullptr;
   bool help = false;
@@ -47,6 +50,10 @@ struct CommandLine {
   std::vector<ResultChoice> results;                         // --results
   std::string status_column = "status";                      // --status-column
   std::string summary;                                       // --summary FILE; empty for none
+  // --jobs: the threads that calculate; 0 for one on each CPU the process
+  // may run on.
+  std::size_t jobs = 1;
+  bool header_only = false;  // write the output header and stop
 };
 
 // What the batch options say about the columns, for planning them.

@@ -124,6 +124,15 @@ void Output::drop() {
 }
 
 void Output::make_room(std::size_t n) {
+  if (fd_ == MEMORY) {
+    if (full_ != nullptr && used_ > 0) {
+      full_(full_context_, *this);
+      if (n <= buffer_.size() - used_) return;
+    }
+    // By a quarter at a time: a long row grows it once, not to twice its size.
+    buffer_.resize(used_ + n + std::max(SMALL_WRITE * 256, buffer_.size() / 4));
+    return;
+  }
   // After a failure or a stop the buffer only takes what is then dropped.
   if (error_ == 0 && !stopped_ && row_end_ > 0) write_buffer(row_end_);
   // A row that fills the buffer alone goes out as far as it is.
@@ -132,6 +141,7 @@ void Output::make_room(std::size_t n) {
 }
 
 bool Output::flush() {
+  if (fd_ == MEMORY) return true;
   if (error_ == 0 && !stopped_) {
     write_buffer(used_);
   } else {
@@ -141,6 +151,21 @@ bool Output::flush() {
 }
 
 void Output::write_long(std::string_view bytes) {
+  if (fd_ == MEMORY) {
+    // Taken a bufferful at a time where the holder asked, so that a long
+    // row is never held whole.
+    while (full_ != nullptr && bytes.size() > buffer_.size() - used_) {
+      const std::size_t room = buffer_.size() - used_;
+      std::memcpy(buffer_.data() + used_, bytes.data(), room);
+      used_ += room;
+      bytes.remove_prefix(room);
+      full_(full_context_, *this);
+    }
+    if (bytes.size() > buffer_.size() - used_) make_room(bytes.size());
+    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    return;
+  }
   make_room(bytes.size());
   if (bytes.size() > buffer_.size() - used_) {
     // Longer than the buffer: written from where it lies, after what is buffered.
@@ -150,6 +175,26 @@ void Output::write_long(std::string_view bytes) {
   }
   std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
+}
+
+void Output::write_rows(std::string_view rows, std::span<const std::uint32_t> ends) {
+  std::size_t begin = 0;
+  if (!whole_writes_) {
+    if (!ends.empty()) {
+      begin = ends.back();
+      write(rows.substr(0, begin));
+      end_row();
+    }
+  } else {
+    // A pipe takes its writes whole: each row is marked, as when written
+    // one by one.
+    for (const std::uint32_t end : ends) {
+      write(rows.substr(begin, end - begin));
+      end_row();
+      begin = end;
+    }
+  }
+  write(rows.substr(begin));
 }
 
 void Output::flush_without_waiting() {

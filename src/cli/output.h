@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,17 @@ namespace tarnwick {
 class Output {
  public:
   explicit Output(int fd, std::size_t buffer_bytes = std::size_t{64} << 10);
+  // Output kept in memory: its holder takes what it holds (buffered() and
+  // clear(), or swap_buffer()), when it is full if it asked to be told
+  // (when_full()); otherwise the buffer grows.
+  static constexpr int MEMORY = -1;
+  // For Output::MEMORY: `full(context, *this)` is called when the buffer is
+  // full, before a row is finished too, to take what it holds; null for
+  // none.
+  void when_full(void (*full)(void* context, Output& out), void* context) {
+    full_ = full;
+    full_context_ = context;
+  }
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
 
@@ -50,6 +63,11 @@ class Output {
     row_end_ = used_;
   }
 
+  // Rows at once: `rows` holds them one after another, each finished one
+  // ending at its offset in `ends`; bytes after the last are the start of a
+  // row not yet finished.
+  void write_rows(std::string_view rows, std::span<const std::uint32_t> ends);
+
   // Writes what is buffered; false once anything has failed.
   bool flush();
   // The errno of the first failure, or 0.
@@ -72,6 +90,18 @@ class Output {
   // nor blocked, else failing with EPIPE.
   void gone();
 
+  // What is buffered and not yet written, and forgetting it.
+  std::string_view buffered() const { return {buffer_.data(), used_}; }
+  void clear() { drop(); }
+  // Hands what is buffered over in `other`, whose buffer (of at least
+  // SMALL_WRITE bytes) goes on; returns how many bytes are in use.
+  std::size_t swap_buffer(std::vector<char>& other) {
+    buffer_.swap(other);
+    const std::size_t used = used_;
+    drop();
+    return used;
+  }
+
  private:
   void write_long(std::string_view bytes);
   void make_room(std::size_t n);
@@ -86,6 +116,8 @@ class Output {
 
   int fd_;
   std::vector<char> buffer_;
+  void (*full_)(void*, Output&) = nullptr;
+  void* full_context_ = nullptr;
   std::size_t used_ = 0;
   std::size_t row_end_ = 0;     // the end of the last finished row in the buffer
   bool whole_writes_;           // the output is a pipe

@@ -20,6 +20,10 @@ class Progress {
   void row(std::uint64_t rows, std::uint64_t bytes) {
     if (enabled_ && (rows & 4095) == 0) update(rows, bytes);
   }
+  // Called now and then, with the rows so far.
+  void at(std::uint64_t rows, std::uint64_t bytes) {
+    if (enabled_) update(rows, bytes);
+  }
   void finish();
 
  private:

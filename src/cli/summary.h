@@ -26,6 +26,16 @@ struct RunCounts {
     ++rows_with_problems;
     if (rows_by_kind[k]++ == 0) first_line[k] = line;
   }
+  // Adds the problems of a part of the input whose lines were counted from
+  // 1 on its line `from_line`.
+  void add(const RunCounts& part, std::uint64_t from_line) {
+    rows_with_problems += part.rows_with_problems;
+    for (std::size_t k = 0; k < PROBLEM_KINDS; ++k) {
+      if (part.rows_by_kind[k] == 0) continue;
+      if (rows_by_kind[k] == 0) first_line[k] = part.first_line[k] + from_line - 1;
+      rows_by_kind[k] += part.rows_by_kind[k];
+    }
+  }
 };
 
 // The object, with every kind of problem the filter has, each with its
