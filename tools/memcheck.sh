@@ -8,9 +8,25 @@ cd "$(dirname "$0")/.."
 build=${1:-build/default}
 memcheck=(valgrind --error-exitcode=99 --leak-check=full --errors-for-leak-kinds=definite,indirect
           --quiet --trace-children=yes "--trace-children-skip=/usr/*,/bin/*,*/sh,*tmux*")
+# The three test programs at once: valgrind runs each on one core, and the
+# terminal tests mostly wait for the terminal.
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+pids=()
 for tests in unit program terminal; do
-  "${memcheck[@]}" "$build/tarnwick_${tests}_tests" --gtest_brief=1
+  "${memcheck[@]}" "$build/tarnwick_${tests}_tests" --gtest_brief=1 >"$logs/$tests" 2>&1 &
+  pids+=($!)
 done
+failed=0
+for i in 0 1 2; do
+  tests=$(echo unit program terminal | cut -d' ' -f$((i + 1)))
+  if ! wait "${pids[$i]}"; then
+    cat "$logs/$tests"
+    echo "memcheck: $tests tests failed"
+    failed=1
+  fi
+done
+[ $failed -eq 0 ] || exit 1
 for target in answer report_line screen_image dialogue command_line csv_row record_cutter; do
   "${memcheck[@]}" "$build/fuzz/${target}_replay" "fuzz/corpus/$target"
 done
