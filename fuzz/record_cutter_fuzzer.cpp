@@ -30,9 +30,13 @@ std::vector<std::string> records(const std::string& text, char delimiter, bool i
   return read;
 }
 
+// The line ends of `text` as the reader counts them: LF, CR LF as one, and a
+// CR alone.
 std::uint64_t lines_in(const std::string& text) {
   std::uint64_t lines = 0;
-  for (const char c : text) lines += c == '\n';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    lines += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+  }
   return lines;
 }
 
