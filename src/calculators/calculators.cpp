@@ -282,8 +282,8 @@ const CalculatorSpec& calculator(CalculatorId id) {
 }
 
 const CalculatorSpec* find_calculator(std::string_view name) {
-  for (const CalculatorSpec& spec : CALCULATORS) {
-    if (name == spec.name || name == spec.alias) return &spec;
+  for (const CalculatorSpec& entry : CALCULATORS) {
+    if (name == entry.name || name == entry.alias) return &entry;
   }
   return nullptr;
 }
@@ -297,15 +297,15 @@ std::optional<std::size_t> input_index(const CalculatorSpec& calculator, std::st
 }
 
 bool reading_in_range(const CalculatorSpec& calculator, std::size_t input, const Reading& reading) {
-  const InputSpec& spec = calculator.inputs[input];
-  if (spec.rejection == Rejection::NONE) return true;
+  const InputSpec& entry = calculator.inputs[input];
+  if (entry.rejection == Rejection::NONE) return true;
   // Air at 20 C, calm, at sea level, half saturated: a row that every
   // calculation takes, so that only `reading` can be refused.
   std::array<Reading, MAX_INPUTS> row{};
   bool alternative_given = false;
   for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
     const InputSpec& other = calculator.inputs[k];
-    if (other.alternative && (spec.alternative || alternative_given)) continue;
+    if (other.alternative && (entry.alternative || alternative_given)) continue;
     alternative_given = alternative_given || other.alternative;
     switch (other.quantity) {
       case Quantity::TEMPERATURE:

@@ -94,13 +94,13 @@ TEST(CalculatorTable, RejectionsNameTheirInputs) {
        "0 mb or more"},
   };
   for (const Case& c : cases) {
-    const CalculatorSpec& spec = calculator(c.calculator);
+    const CalculatorSpec& entry = calculator(c.calculator);
     Outcome outcome;
-    spec.make_calculation()->calculate(c.readings, outcome);
-    ASSERT_GE(outcome.rejected, 0) << spec.name;
-    const InputSpec& input = spec.inputs[static_cast<std::size_t>(outcome.rejected)];
-    EXPECT_EQ(input.option, c.input) << spec.name;
-    EXPECT_EQ(input.range(), c.range) << spec.name;
+    entry.make_calculation()->calculate(c.readings, outcome);
+    ASSERT_GE(outcome.rejected, 0) << entry.name;
+    const InputSpec& input = entry.inputs[static_cast<std::size_t>(outcome.rejected)];
+    EXPECT_EQ(input.option, c.input) << entry.name;
+    EXPECT_EQ(input.range(), c.range) << entry.name;
     EXPECT_EQ(outcome.count, 0U);
   }
 }
@@ -108,10 +108,10 @@ TEST(CalculatorTable, RejectionsNameTheirInputs) {
 // The table is found by name and alias, and each calculator's results are
 // its report's fields, with their shapes.
 TEST(CalculatorTable, ResultsAreTheReportFields) {
-  for (const CalculatorSpec& spec : all_calculators()) {
-    EXPECT_EQ(find_calculator(spec.name), &spec);
-    EXPECT_EQ(find_calculator(spec.alias), &spec);
-    EXPECT_EQ(&calculator(spec.id), &spec);
+  for (const CalculatorSpec& entry : all_calculators()) {
+    EXPECT_EQ(find_calculator(entry.name), &entry);
+    EXPECT_EQ(find_calculator(entry.alias), &entry);
+    EXPECT_EQ(&calculator(entry.id), &entry);
   }
   EXPECT_EQ(find_calculator("rhh"), nullptr);
   Outcome outcome;
@@ -125,9 +125,9 @@ TEST(CalculatorTable, ResultsAreTheReportFields) {
 // References come with the outcome where a face asks for them, one for each
 // reference column, and a calculation that faults keeps them.
 TEST(CalculatorTable, ReferencesBesideTheResults) {
-  for (const CalculatorSpec& spec : all_calculators()) {
-    EXPECT_FALSE(spec.references.empty()) << spec.name;
-    EXPECT_LE(spec.references.size(), MAX_REFERENCES);
+  for (const CalculatorSpec& entry : all_calculators()) {
+    EXPECT_FALSE(entry.references.empty()) << entry.name;
+    EXPECT_LE(entry.references.size(), MAX_REFERENCES);
   }
   Outcome outcome;
   outcome.want_references = true;

@@ -356,8 +356,8 @@ class Planner {
   }
 
   static std::string unit_name(Unit unit, Quantity quantity) {
-    for (const UnitSpec& spec : quantity_spec(quantity).units) {
-      if (spec.unit == unit) return std::string(spec.names.front());
+    for (const UnitSpec& entry : quantity_spec(quantity).units) {
+      if (entry.unit == unit) return std::string(entry.names.front());
     }
     return "?";
   }

@@ -91,9 +91,9 @@ std::string command_help(const CalculatorSpec& command) {
 
   // The batch options, each with an example in this command's own names.
   const InputSpec* temperature = &command.inputs.front();
-  for (const InputSpec& spec : command.inputs) {
-    if (spec.quantity == Quantity::TEMPERATURE) {
-      temperature = &spec;
+  for (const InputSpec& input : command.inputs) {
+    if (input.quantity == Quantity::TEMPERATURE) {
+      temperature = &input;
       break;
     }
   }

@@ -59,7 +59,7 @@ class Calculator {
  public:
   virtual ~Calculator() = default;
   virtual std::string_view name() const = 0;  // the function's: "relative_humidity"
-  virtual const CalculatorSpec& spec() const = 0;
+  virtual const CalculatorSpec& table_entry() const = 0;
   virtual std::span<const InputSpec> inputs() const = 0;
   virtual std::span<const ResultSpec> results() const = 0;
   // The columns of today's references, named as the batch face names them.

@@ -26,16 +26,16 @@ std::string function_name(std::string_view command) {
 }
 
 InputSpec input_of(const tarnwick::InputSpec& input) {
-  InputSpec spec;
-  spec.name = column_name(input);
-  spec.quantity = input.quantity;
-  spec.alternative = input.alternative;
-  spec.needs_unit = needs_unit(input.quantity);
+  InputSpec described;
+  described.name = column_name(input);
+  described.quantity = input.quantity;
+  described.alternative = input.alternative;
+  described.needs_unit = needs_unit(input.quantity);
   for (const UnitSpec& unit : quantity_spec(input.quantity).units) {
-    spec.units.push_back({unit.suffixes.front(), unit.names.front()});
-    spec.unit_ids.push_back(unit.unit);
+    described.units.push_back({unit.suffixes.front(), unit.names.front()});
+    described.unit_ids.push_back(unit.unit);
   }
-  return spec;
+  return described;
 }
 
 // The double nearest the decimal that a reference's text gives; NaN where
@@ -48,18 +48,20 @@ double reference_digits(const ReferenceValue& value) {
 
 class TableCalculator : public Calculator {
  public:
-  explicit TableCalculator(const CalculatorSpec& spec)
-      : spec_(spec), name_(function_name(spec.name)) {
-    for (const tarnwick::InputSpec& input : spec.inputs) inputs_.push_back(input_of(input));
-    for (const std::string_view result : spec.results) results_.push_back({std::string(result)});
-    if (spec.supersaturated_column) {
-      results_.push_back({own_name(spec, {SUPERSATURATED_RESULT, {}}), 1, 0});
+  explicit TableCalculator(const CalculatorSpec& table_entry)
+      : table_entry_(table_entry), name_(function_name(table_entry.name)) {
+    for (const tarnwick::InputSpec& input : table_entry.inputs) inputs_.push_back(input_of(input));
+    for (const std::string_view result : table_entry.results)
+      results_.push_back({std::string(result)});
+    if (table_entry.supersaturated_column) {
+      results_.push_back({own_name(table_entry, {SUPERSATURATED_RESULT, {}}), 1, 0});
     }
-    for (const ReferenceColumn& column : spec.references) references_.emplace_back(column.name);
+    for (const ReferenceColumn& column : table_entry.references)
+      references_.emplace_back(column.name);
   }
 
   std::string_view name() const override { return name_; }
-  const CalculatorSpec& spec() const override { return spec_; }
+  const CalculatorSpec& table_entry() const override { return table_entry_; }
   std::span<const InputSpec> inputs() const override { return inputs_; }
   std::span<const ResultSpec> results() const override { return results_; }
   std::span<const std::string> references() const override { return references_; }
@@ -69,11 +71,12 @@ class TableCalculator : public Calculator {
                  std::span<Real> results, const RowEnds& ends) const override {
     // Each thread its own calculation of each calculator, with its cache.
     thread_local std::array<std::unique_ptr<Calculation>, CALCULATOR_COUNT> calculations;
-    std::unique_ptr<Calculation>& calculation = calculations[static_cast<std::size_t>(spec_.id)];
-    if (!calculation) calculation = spec_.make_calculation();
+    std::unique_ptr<Calculation>& calculation =
+        calculations[static_cast<std::size_t>(table_entry_.id)];
+    if (!calculation) calculation = table_entry_.make_calculation();
     const std::size_t rows = ends.size();
     const std::size_t inputs = inputs_.size();
-    const std::size_t fields = spec_.results.size();
+    const std::size_t fields = table_entry_.results.size();
     const std::size_t references = references_.size();
     std::array<Reading, MAX_INPUTS> readings{};
     Outcome outcome;
@@ -103,7 +106,7 @@ class TableCalculator : public Calculator {
         results[r * rows + i] = given ? outcome.values[r] : Real{};
         ends.shapes[r * rows + i] = given ? outcome.shapes[r] : FieldShape{0, NO_DIGITS};
       }
-      if (spec_.supersaturated_column) {
+      if (table_entry_.supersaturated_column) {
         results[fields * rows + i] = Real{outcome.supersaturated ? 1.0F : 0.0F};
         ends.shapes[fields * rows + i] = FieldShape{1, 0};
       }
@@ -116,7 +119,7 @@ class TableCalculator : public Calculator {
   }
 
  protected:
-  const CalculatorSpec& spec_;
+  const CalculatorSpec& table_entry_;
   std::string name_;
   std::vector<InputSpec> inputs_;
   std::vector<ResultSpec> results_;

@@ -43,7 +43,7 @@ const Calculator& calculator_named(const std::string& name) {
 py::list describe_calculators() {
   py::list all;
   for (const Calculator* calculator : calculators()) {
-    const CalculatorSpec& spec = calculator->spec();
+    const CalculatorSpec& table_entry = calculator->table_entry();
     py::list inputs;
     for (std::size_t k = 0; k < calculator->inputs().size(); ++k) {
       const InputSpec& input = calculator->inputs()[k];
@@ -58,7 +58,7 @@ py::list describe_calculators() {
       entry["example"] = std::string(value_example(input.quantity));
       entry["needs_unit"] = input.needs_unit;
       entry["alternative"] = input.alternative;
-      entry["range"] = std::string(spec.inputs[k].range());
+      entry["range"] = std::string(table_entry.inputs[k].range());
       inputs.append(entry);
     }
     py::list results;
@@ -67,10 +67,10 @@ py::list describe_calculators() {
     for (const std::string& name : calculator->references()) references.append(name);
     py::dict entry;
     entry["name"] = std::string(calculator->name());
-    entry["command"] = std::string(spec.name);
-    entry["alias"] = std::string(spec.alias);
-    entry["title"] = std::string(spec.title);
-    entry["summary"] = std::string(spec.summary);
+    entry["command"] = std::string(table_entry.name);
+    entry["alias"] = std::string(table_entry.alias);
+    entry["title"] = std::string(table_entry.title);
+    entry["summary"] = std::string(table_entry.summary);
     entry["inputs"] = inputs;
     entry["results"] = results;
     entry["references"] = references;
@@ -253,7 +253,7 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
         const std::string words =
             kind == Problem::FAULT ? problems.faults[which[row]].text()
             : kind == Problem::ALTERNATIVES
-                ? alternatives_problem(calculator.spec(), which[row])
+                ? alternatives_problem(calculator.table_entry(), which[row])
                 : problem_text(kind, calculator.inputs()[which[row]].name, "");
         found = said.emplace(key, py::str(words)).first;
       }
@@ -319,21 +319,21 @@ py::object plan(const std::string& name, const std::vector<std::string>& names,
                 const std::vector<std::pair<std::string, std::string>>& results, bool references,
                 const std::string& status_column) {
   const Calculator& calculator = calculator_named(name);
-  const CalculatorSpec& spec = calculator.spec();
+  const CalculatorSpec& table_entry = calculator.table_entry();
   ColumnOptions options;
   options.forms = &PYTHON_FORMS;
   for (const auto& [input, column] : columns) {
-    const auto k = input_index(spec, input);
+    const auto k = input_index(table_entry, input);
     if (!k) return py::str("map: '" + input + "' names no reading of " + name);
     options.columns[*k] = column;
   }
   for (const auto& [input, unit] : units) {
-    const auto k = input_index(spec, input);
+    const auto k = input_index(table_entry, input);
     if (!k) return py::str("units: '" + input + "' names no reading of " + name);
-    const auto found = unit_named(unit, spec.inputs[*k].quantity);
+    const auto found = unit_named(unit, table_entry.inputs[*k].quantity);
     if (!found) {
       return py::str("units: '" + unit + "' is no unit of " + input +
-                     " (its units: " + unit_list(spec.inputs[*k].quantity) + ")");
+                     " (its units: " + unit_list(table_entry.inputs[*k].quantity) + ")");
     }
     options.units[*k] = *found;
   }
@@ -341,10 +341,10 @@ py::object plan(const std::string& name, const std::vector<std::string>& names,
   for (const auto& [result, rename] : results) options.results.push_back({result, rename});
   options.references = references;
   options.status_column = status_column;
-  const PlannedColumns planned = plan_columns(spec, names, options);
+  const PlannedColumns planned = plan_columns(table_entry, names, options);
   if (!planned.error.empty()) return py::str(planned.error);
   py::list inputs;
-  for (std::size_t k = 0; k < spec.inputs.size(); ++k) {
+  for (std::size_t k = 0; k < table_entry.inputs.size(); ++k) {
     int code = 0;
     const std::vector<Unit>& ids = calculator.inputs()[k].unit_ids;
     for (std::size_t u = 0; u < ids.size(); ++u) {
@@ -358,7 +358,7 @@ py::object plan(const std::string& name, const std::vector<std::string>& names,
     if (column.result == REFERENCE_RESULT) {
       written.append(py::make_tuple(column.name, 1, column.reference));
     } else if (column.result == SUPERSATURATED_RESULT) {
-      written.append(py::make_tuple(column.name, 0, spec.results.size()));
+      written.append(py::make_tuple(column.name, 0, table_entry.results.size()));
     } else {
       written.append(py::make_tuple(column.name, 0, column.result));
     }
