@@ -179,19 +179,9 @@ TextReading read_text(std::string_view text, std::span<const UnitName> units) {
   while (end > begin && is_blank(text[end - 1])) --end;
   if (begin == end) return problem(Problem::MISSING);
 
-  // The number's extent by the answer grammar; an exponent only where a
-  // digit follows its letter, so that "2D" is a number and an unknown unit.
-  std::size_t i = begin;
-  if (text[i] == '+' || text[i] == '-') ++i;
-  while (i < end && (is_digit(text[i]) || text[i] == '.')) ++i;
-  if (i < end && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    std::size_t j = i + 1;
-    if (j < end && (text[j] == '+' || text[j] == '-')) ++j;
-    if (j < end && is_digit(text[j])) {
-      while (j < end && is_digit(text[j])) ++j;
-      i = j;
-    }
-  }
+  // The number's extent by the answer grammar: "2D" is a number and an
+  // unknown unit.
+  const std::size_t i = begin + number_extent(text.substr(begin, end - begin));
   std::size_t unit_begin = i;
   while (unit_begin < end && is_blank(text[unit_begin])) ++unit_begin;
   const std::string_view unit_text = text.substr(unit_begin, end - unit_begin);
