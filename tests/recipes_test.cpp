@@ -199,10 +199,12 @@ TEST_F(Recipes, GnuParallelAcrossMachines) {
   const fs::path ssh = dir_ / "ssh";
   write_file(ssh,
              "#!/bin/sh\n"
-             "# ssh [options] host -- command: the command in a shell, as the host runs it\n"
+             "# ssh [options] host -- command: the command in a shell, as the host runs it,\n"
+             "# with the login's SHELL as sshd sets it (parallel's worker runs the command\n"
+             "# with $SHELL, and without one its output is lost with status 0)\n"
              "while [ $# -gt 0 ] && [ \"$1\" != -- ]; do shift; done\n"
              "shift\n"
-             "PATH=" +
+             "SHELL=/bin/sh PATH=" +
                  (dir_ / "bin").string() + ":$PATH exec /bin/sh -c \"$*\"\n");
   fs::permissions(ssh, fs::perms::owner_all);
   std::string recipe = recipes_["parallel"];
