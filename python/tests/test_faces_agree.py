@@ -147,3 +147,28 @@ def test_the_readmes_python_examples_give_what_they_show():
     runner = doctest.DocTestRunner()
     runner.run(test)
     assert runner.failures == 0 and runner.tries > 0
+
+
+# Every name the command line takes for a unit, in a text given to a function.
+AIR_TEXTS = {"elevation": "300m", "outdoor_temperature": "68F", "indoor_temperature": "70F",
+             "wind_speed": "10mph", "station_pressure": "1000mb", "relative_humidity": "50%"}
+
+
+@needs_binary
+@pytest.mark.parametrize("name, text", [
+    ("wind_speed", "24 km/h"), ("wind_speed", "24KMH"), ("wind_speed", "13 knots"),
+    ("wind_speed", "13kn"), ("wind_speed", "13 Kt"), ("station_pressure", "29.92 inHg"),
+    ("station_pressure", "29.92in"), ("station_pressure", "1013 hPa"),
+    ("outdoor_temperature", "293.15K"), ("elevation", "900 FT"),
+])
+def test_a_text_takes_every_name_of_its_unit(name, text):
+    readings = dict(AIR_TEXTS, **{name: text})
+    got = tarnwick.air_properties(**readings)
+    assert got.status == "", got.status
+    options = [a for k, v in readings.items() for a in (f"--{k.replace('_', '-')}", v)]
+    done = subprocess.run([os.environ["TARNWICK_BINARY"], "air-properties", *options,
+                           "--format", "csv"], capture_output=True, text=True, check=True)
+    row = next(csv.DictReader(io.StringIO(done.stdout)))
+    for result in _calculate.CALCULATORS["air_properties"].results:
+        if row[result]:
+            assert getattr(got, result) == float(row[result]), (result, text)

@@ -88,7 +88,8 @@ py::tuple read_text_of(const std::string& name, std::size_t input, const std::st
       is_missing(text)
           ? TextReading{Real{}, static_cast<std::uint8_t>(PROBLEM_CODES +
                                                           static_cast<int>(Problem::MISSING))}
-          : read_text(text, calculator.inputs()[input].units);
+          : read_text(text, calculator.inputs()[input].quantity,
+                      calculator.inputs()[input].unit_ids);
   const double value = reading.code >= PROBLEM_CODES ? std::numeric_limits<double>::quiet_NaN()
                                                      : static_cast<double>(reading.value.value());
   return py::make_tuple(value, static_cast<int>(reading.code));

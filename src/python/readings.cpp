@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 #include "calculators/row_plan.h"
@@ -14,15 +15,6 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_letters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
 
 template <typename Number>
 Number number_at(const std::byte* at) {
@@ -172,7 +164,7 @@ void read_rows(const InputColumn& column, std::size_t first, std::span<Real> val
   }
 }
 
-TextReading read_text(std::string_view text, std::span<const UnitName> units) {
+TextReading read_text(std::string_view text, Quantity quantity, std::span<const Unit> units) {
   std::size_t begin = 0;
   std::size_t end = text.size();
   while (begin < end && is_blank(text[begin])) ++begin;
@@ -193,12 +185,14 @@ TextReading read_text(std::string_view text, std::span<const UnitName> units) {
   if (i == begin || number.status == AnswerStatus::NOT_A_NUMBER) {
     return problem(Problem::NOT_A_NUMBER);
   }
+  // Every name the quantity table gives a unit ("km/h" as well as "kmh"),
+  // as the command line and the batch filter take them.
   std::uint8_t code = 0;
   if (!unit_text.empty()) {
-    for (std::size_t u = 0; u < units.size() && code == 0; ++u) {
-      if (same_letters(unit_text, units[u].name)) code = static_cast<std::uint8_t>(u + 1);
-    }
-    if (code == 0) return problem(Problem::UNKNOWN_UNIT);
+    const std::optional<Unit> unit = unit_named(unit_text, quantity);
+    const auto found = unit ? std::find(units.begin(), units.end(), *unit) : units.end();
+    if (found == units.end()) return problem(Problem::UNKNOWN_UNIT);
+    code = static_cast<std::uint8_t>(found - units.begin() + 1);
   }
   if (number.status == AnswerStatus::OVERFLOW) return problem(Problem::OUT_OF_RANGE);
   return {number.value, code};

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "arith/real.h"
+#include "calculators/quantities.h"
 
 namespace tarnwick::python {
 
@@ -79,14 +80,14 @@ struct InputColumn {
 void read_rows(const InputColumn& column, std::size_t first, std::span<Real> values,
                std::span<std::uint8_t> units, std::span<Problem> problems);
 
-// A text as a reading ("68F", " 20 c", "-3.5E1 F"): a number in the answer
-// grammar, optional blanks, and one of `units` by name, letter case free.
-// `code` as InputColumn's: 0 where the text names no unit. A blank text is
-// missing.
+// A text as a reading of `quantity` ("68F", " 20 c", "24 km/h"): a number in
+// the answer grammar, optional blanks, and one of `units` by any of the
+// names the quantity table gives it, letter case free. `code` as
+// InputColumn's: 0 where the text names no unit. A blank text is missing.
 struct TextReading {
   Real value{};
   std::uint8_t code = 0;
 };
-TextReading read_text(std::string_view text, std::span<const UnitName> units);
+TextReading read_text(std::string_view text, Quantity quantity, std::span<const Unit> units);
 
 }  // namespace tarnwick::python

@@ -6,13 +6,16 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace tarnwick::python {
 namespace {
 
-constexpr std::array UNITS{UnitName{"f", "F"}, UnitName{"c", "C"}};
+// Two of the temperature's units: kelvin, a unit of the quantity, is not
+// among them here.
+constexpr std::array UNITS{Unit::FAHRENHEIT, Unit::CELSIUS};
 constexpr std::uint8_t F = 1;
 constexpr std::uint8_t C = 2;
 
@@ -50,11 +53,41 @@ TEST(PythonReadText, NumberThenUnit) {
       {"0x10F", 0.0F, problem_code(Problem::UNKNOWN_UNIT)},
   };
   for (const Case& c : cases) {
-    const TextReading reading = read_text(c.text, UNITS);
+    const TextReading reading = read_text(c.text, Quantity::TEMPERATURE, UNITS);
     EXPECT_EQ(reading.code, c.code) << c.text;
     if (reading.code < PROBLEM_CODES) {
       EXPECT_EQ(reading.value.value(), c.value) << c.text;
     }
+  }
+}
+
+// A unit by any of its names, as the command line takes it, and its code
+// the place of that unit among the input's.
+TEST(PythonReadText, EveryNameOfAUnit) {
+  constexpr std::array speeds{Unit::MPH, Unit::KMH, Unit::KNOTS};
+  constexpr std::array pressures{Unit::MB, Unit::INHG};
+  constexpr std::array temperatures{Unit::FAHRENHEIT, Unit::CELSIUS, Unit::KELVIN};
+  struct Case {
+    const char* text;
+    Quantity quantity;
+    std::span<const Unit> units;
+    std::uint8_t code;
+  };
+  const Case cases[] = {
+      {"24 km/h", Quantity::WIND_SPEED, speeds, 2},
+      {"24KMH", Quantity::WIND_SPEED, speeds, 2},
+      {"12 Knots", Quantity::WIND_SPEED, speeds, 3},
+      {"12kn", Quantity::WIND_SPEED, speeds, 3},
+      {"10 mph", Quantity::WIND_SPEED, speeds, 1},
+      {"29.92 inHg", Quantity::PRESSURE, pressures, 2},
+      {"29.92in", Quantity::PRESSURE, pressures, 2},
+      {"1013 hPa", Quantity::PRESSURE, pressures, 1},
+      {"290K", Quantity::TEMPERATURE, temperatures, 3},
+      {"24 km/h", Quantity::TEMPERATURE, temperatures, problem_code(Problem::UNKNOWN_UNIT)},
+      {"24 km", Quantity::WIND_SPEED, speeds, problem_code(Problem::UNKNOWN_UNIT)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(read_text(c.text, c.quantity, c.units).code, c.code) << c.text;
   }
 }
 
