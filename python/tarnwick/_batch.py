@@ -116,8 +116,12 @@ def batch(
     if all(r is None for r in readings):
         readings = [(i.name, 1, np.full(len(frame), np.nan)) for i in calculator.inputs]
     wants_references = any(kind == 1 for _, kind, _ in written)
+    # The cells that stand for a missing value are None already: with
+    # keep_default_na=False a cell "NA" is a text that is no number, as in
+    # the batch filter.
     out = _calculate.calculate(
-        calculator.name, readings, "report", errors, threads, wants_references
+        calculator.name, readings, "report", errors, threads, wants_references,
+        bool(keep_default_na),
     )
     result = frame.copy()
     for name, kind, index in written:

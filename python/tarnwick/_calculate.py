@@ -122,14 +122,15 @@ def _not_a_reading(calculator, keyword, what, i):
     )
 
 
-def _objects(calculator, keyword, i, objects, pd):
-    """The values and codes of an array of objects: numbers, texts, missing markers."""
+def _objects(calculator, keyword, i, objects, pd, default_na):
+    """The values and codes of an array of objects: numbers, texts, missing
+    markers (pandas' tokens among the texts too, where default_na)."""
     flat = objects.reshape(-1)
     values = np.empty(flat.shape, dtype=np.float64)
     codes = np.zeros(flat.shape, dtype=np.uint8)
     for n, item in enumerate(flat):
         if isinstance(item, str):
-            values[n], codes[n] = _core.read_text(calculator.name, i.index, item)
+            values[n], codes[n] = _core.read_text(calculator.name, i.index, item, default_na)
         elif _is_missing(item, pd):
             values[n] = math.nan
         elif isinstance(item, (bool, np.bool_)):
@@ -144,7 +145,7 @@ def _objects(calculator, keyword, i, objects, pd):
     return values.reshape(objects.shape), codes.reshape(objects.shape)
 
 
-def _column(calculator, keyword, i, unit, value):
+def _column(calculator, keyword, i, unit, value, default_na):
     """A value as (numbers, codes, objects, index): an array of numbers of a
     numeric dtype; for objects and texts, each one's code and the objects;
     the index of a Series."""
@@ -181,7 +182,7 @@ def _column(calculator, keyword, i, unit, value):
 
     kind = array.dtype.kind
     if kind in "OUS":
-        numbers_, codes = _objects(calculator, keyword, i, array.astype(object), pd)
+        numbers_, codes = _objects(calculator, keyword, i, array.astype(object), pd, default_na)
         return numbers_, codes, array.astype(object), index
     if kind not in "fiu":
         raise _not_a_reading(calculator, keyword, f"an array of {array.dtype}", i)
@@ -240,7 +241,7 @@ def _shared_index(calculator, columns, shape):
     return index
 
 
-def calculate(name, given, digits, errors, threads, reference=False):
+def calculate(name, given, digits, errors, threads, reference=False, default_na=True):
     calculator = CALCULATORS[name]
     if digits not in ("report", "stored"):
         raise ValueError(f"{name}(): digits is 'report' or 'stored', not {digits!r}")
@@ -260,7 +261,7 @@ def calculate(name, given, digits, errors, threads, reference=False):
     for i, reading in zip(calculator.inputs, readings):
         if reading is not None:
             keyword, unit, value = reading
-            columns.append((keyword, _column(calculator, keyword, i, unit, value)))
+            columns.append((keyword, _column(calculator, keyword, i, unit, value, default_na)))
     try:
         shape = np.broadcast_shapes(*(c[0].shape for _, c in columns))
     except ValueError:

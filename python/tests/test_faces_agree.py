@@ -172,3 +172,58 @@ def test_a_text_takes_every_name_of_its_unit(name, text):
     for result in _calculate.CALCULATORS["air_properties"].results:
         if row[result]:
             assert getattr(got, result) == float(row[result]), (result, text)
+
+
+# A frame of texts as a CSV file reads: station codes, missing-value codes,
+# units in the cells, a column whose name carries none.
+OBSERVATIONS = {"station": ["K1", "K2", "K3", "K4", "K5", "K6"],
+                "tmpf": ["68", "-9999", "M", "NA", "20C", "abc"],
+                "dwpf": ["50", "40", "30", "20", "10C", "10"]}
+
+
+@needs_binary
+@needs_pandas
+@pytest.mark.parametrize("keywords, options", [
+    (dict(map={"temperature": "tmpf", "dew_point": "dwpf"}, units={"temperature": "F", "dew_point": "F"}),
+     ["--map", "temperature=tmpf,dew_point=dwpf", "--units", "temperature=F,dew_point=F"]),
+    (dict(map={"temperature": "tmpf", "dew_point": "dwpf"}, units={"temperature": "F", "dew_point": "F"},
+          na_values=["-9999", "M"], results={"relative_humidity_pct": "rh"}, status_column="problem"),
+     ["--map", "temperature=tmpf,dew_point=dwpf", "--units", "temperature=F,dew_point=F",
+      "--na-values", "-9999,M", "--results", "relative_humidity_pct=rh", "--status-column", "problem"]),
+    (dict(map={"temperature": "tmpf", "dew_point": "dwpf"}, units={"temperature": "F", "dew_point": "F"},
+          keep_default_na=False, reference=True),
+     ["--map", "temperature=tmpf,dew_point=dwpf", "--units", "temperature=F,dew_point=F",
+      "--no-default-na", "--reference"]),
+])
+def test_batch_takes_the_batch_filters_options(keywords, options):
+    framed = tarnwick.batch(pd.DataFrame(OBSERVATIONS), "rh", **keywords)
+    text = "station,tmpf,dwpf\n" + "".join(
+        ",".join(row) + "\n" for row in zip(*OBSERVATIONS.values()))
+    done = subprocess.run([os.environ["TARNWICK_BINARY"], "rh", "--batch", "--row-errors-ok", *options],
+                          input=text, capture_output=True, text=True, check=True)
+    written = list(csv.DictReader(io.StringIO(done.stdout)))
+    assert list(framed.columns) == list(written[0].keys())
+    for n, row in enumerate(written):
+        for column, cell in row.items():
+            got = framed[column].iloc[n]
+            if column in OBSERVATIONS:
+                assert got == cell, (column, n)
+            elif isinstance(got, str):  # a status: a value quoted as Python's repr quotes it
+                assert got.replace("'", '"') == cell, (column, n)
+            elif cell == "":
+                assert math.isnan(got), (column, n)
+            else:
+                assert got == float(cell), (column, n)
+
+
+@needs_pandas
+@pytest.mark.parametrize("call, error, message", [
+    (lambda f: tarnwick.batch(f, "dewpoint"), ValueError, "no calculator named 'dewpoint'"),
+    (lambda f: tarnwick.batch(f.to_dict(), "rh"), TypeError, "frame is a pandas DataFrame, not dict"),
+    (lambda f: tarnwick.batch(f, "rh", map={"temperature": "t"}), ValueError, "batch\\(\\): "),
+    (lambda f: tarnwick.batch(f, "rh", map={"temperature": "tmpf", "dew_point": "dwpf"},
+                              results=["humidity"]), ValueError, "batch\\(\\): .*humidity"),
+])
+def test_batch_refuses_a_wrong_call_before_calculating(call, error, message):
+    with pytest.raises(error, match=message):
+        call(pd.DataFrame(OBSERVATIONS))

@@ -80,12 +80,14 @@ py::list describe_calculators() {
 }
 
 // A text as a reading of input `input`: (value, code), the code as
-// InputColumn's. Blanks and pandas' missing-value tokens are missing.
-py::tuple read_text_of(const std::string& name, std::size_t input, const std::string& text) {
+// InputColumn's. Blanks are missing, and pandas' missing-value tokens where
+// `default_na`.
+py::tuple read_text_of(const std::string& name, std::size_t input, const std::string& text,
+                       bool default_na) {
   const Calculator& calculator = calculator_named(name);
   if (input >= calculator.inputs().size()) throw py::index_error("no such input");
   const TextReading reading =
-      is_missing(text)
+      default_na && is_missing(text)
           ? TextReading{Real{}, static_cast<std::uint8_t>(PROBLEM_CODES +
                                                           static_cast<int>(Problem::MISSING))}
           : read_text(text, calculator.inputs()[input].quantity,
@@ -385,7 +387,8 @@ PYBIND11_MODULE(_core, module) {
   module.doc() = "The compiled part of tarnwick: use the functions of the tarnwick package.";
   module.attr("__version__") = TARNWICK_VERSION;
   module.def("calculators", &describe_calculators);
-  module.def("read_text", &read_text_of, py::arg("name"), py::arg("input"), py::arg("text"));
+  module.def("read_text", &read_text_of, py::arg("name"), py::arg("input"), py::arg("text"),
+             py::arg("default_na") = true);
   module.def("calculate", &calculate, py::arg("name"), py::arg("columns"), py::arg("rows"),
              py::arg("stored"), py::arg("threads"), py::arg("references") = false);
   module.def("usable_processors", &usable_processors);
