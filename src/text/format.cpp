@@ -250,11 +250,14 @@ std::string format_report_line(std::string_view report_template, std::span<const
   std::size_t next_value = 0;
   scan_template(
       report_template, [&](std::string_view text) { line += text; },
-      [&](FieldShape shape, std::string_view text) {
+      [&](const TemplateField& field) {
+        // Any template, also one with fields wider than a report's: their
+        // widths as written.
         if (next_value < values.size()) {
-          line += format_field(values[next_value++], shape.integers, shape.decimals);
+          line += format_field(values[next_value++], static_cast<int>(field.integers),
+                               static_cast<int>(field.decimals));
         } else {
-          line += text;
+          line += field.text;
         }
       });
   return line;

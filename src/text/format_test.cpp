@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ostream>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,19 @@ TEST(ReportLine, LiteralTextAroundTheFields) {
             "RELATIVE HUMIDITY= %2898.45 PERCENT");
   // A "#" run without ".#" after it is literal; so is a field without a value.
   EXPECT_EQ(format_report_line("## #.x ##.##", {}), "## #.x ##.##");
+}
+
+// A field wider than any report's keeps every position it is written with:
+// 259 decimals once came out as 3 (259 less 256).
+TEST(ReportLine, AFieldOfMoreThan255PositionsKeepsThemAll) {
+  const Real values[] = {Real{1.5F}, Real{-2.83953734e33F}};
+  const std::string decimals(259, '#');
+  EXPECT_EQ(format_report_line("#." + decimals, std::span(values, 1)),
+            "1.5" + std::string(258, '0'));
+  const std::string line =
+      format_report_line("x " + std::string(300, '#') + ".## #." + decimals, values);
+  EXPECT_EQ(line, "x " + std::string(299, ' ') + "1.50 %-.283953734451123385935261518004224" +
+                      std::string(259 - 33, '0') + "E+34");
 }
 
 void expect_same_as_field(float value) {

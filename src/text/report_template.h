@@ -12,14 +12,25 @@
 namespace tarnwick {
 
 // A field's positions: integer "#" before the point, decimal "#" after it.
+// Kept small, since a report holds one for each value and the Python face
+// one for each row's result: a report's template has at most
+// MAX_FIELD_POSITIONS on either side of a point.
 struct FieldShape {
   std::uint8_t integers = 0;
   std::uint8_t decimals = 0;
 };
+inline constexpr std::size_t MAX_FIELD_POSITIONS = 254;
+
+// A field as a template writes it, however wide: "###.##" and its counts.
+struct TemplateField {
+  std::size_t integers = 0;
+  std::size_t decimals = 0;
+  std::string_view text;
+};
 
 // Walks `report_template` in order: `literal(text)` for each run of literal
 // text (a "#" run without a point and decimals is literal too), and
-// `field(shape, text)` for each field, `text` being its "###.##".
+// `field(TemplateField)` for each field.
 template <typename Literal, typename Field>
 constexpr void scan_template(std::string_view report_template, Literal&& literal, Field&& field) {
   std::size_t literal_begin = 0;
@@ -36,8 +47,7 @@ constexpr void scan_template(std::string_view report_template, Literal&& literal
       std::size_t k = j + 1;
       while (k < n && report_template[k] == '#') ++k;
       if (i > literal_begin) literal(report_template.substr(literal_begin, i - literal_begin));
-      field(FieldShape{static_cast<std::uint8_t>(j - i), static_cast<std::uint8_t>(k - j - 1)},
-            report_template.substr(i, k - i));
+      field(TemplateField{j - i, k - j - 1, report_template.substr(i, k - i)});
       literal_begin = k;
       i = k;
       continue;
@@ -60,9 +70,13 @@ class ReportTemplate {
       : text_(text, N - 1) {
     scan_template(
         text_, [](std::string_view) {},
-        [this](FieldShape shape, std::string_view) {
+        [this](const TemplateField& field) {
           if (count_ == MAX_FIELDS) throw "a report line has at most two fields";
-          shapes_[count_++] = shape;
+          if (field.integers > MAX_FIELD_POSITIONS || field.decimals > MAX_FIELD_POSITIONS) {
+            throw "a field has at most 254 positions on either side of its point";
+          }
+          shapes_[count_++] = FieldShape{static_cast<std::uint8_t>(field.integers),
+                                         static_cast<std::uint8_t>(field.decimals)};
         });
   }
 
