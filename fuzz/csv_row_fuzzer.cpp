@@ -64,81 +64,103 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t position = 0;
   std::uint64_t line = 1;
   std::size_t records = 0;
-  for (;;) {
+  // Bytes that begin with gzip's magic bytes are read as gzip data: they
+  // are inflated, or a read error once they are not gzip; the records
+  // cannot be held against the bytes themselves.
+  const bool looks_gzipped = input.compare(0, 2, "\x1F\x8B") == 0;
+  while (looks_gzipped) {
     const tarnwick::CsvReader::Result result = reader.next();
-    if (result == tarnwick::CsvReader::Result::END) break;
-    require(result == tarnwick::CsvReader::Result::RECORD, "not a record: " + quoted(input));
-    const std::string_view raw = reader.raw();
-    require(input.compare(position, raw.size(), raw) == 0, "record not as read: " + quoted(input));
-    require(reader.line() == line, "line " + std::to_string(reader.line()) + ", expected " +
-                                       std::to_string(line) + ": " + quoted(input));
-    for (std::size_t i = position; i < position + raw.size(); ++i) {
-      line += input[i] == '\n' || (input[i] == '\r' && input.compare(i, 2, "\r\n") != 0);
-    }
-    position += raw.size();
-    if (input.compare(position, 2, "\r\n") == 0) {
-      position += 2;
-      ++line;
-    } else if (position < input.size()) {
-      require(input[position] == '\n' || input[position] == '\r',
-              "record ended by " + quoted(input.substr(position, 1)));
-      ++position;
-      ++line;
-    }
-    require(position == reader.bytes_read(), "bytes read: " + quoted(input));
-    const bool first = records++ == 0;
-    std::size_t field_begin = 0;
-    require(reader.field_count() >= 1, "a record without fields");
-    const std::size_t kept = std::min(reader.field_count(), tarnwick::CsvReader::MAX_FIELDS);
-    for (std::size_t i = 0; i < kept; ++i) {
-      const std::size_t end = reader.raw_end(i);
-      require(end >= field_begin && end <= raw.size(), "field outside its record");
-      std::string_view field = raw.substr(field_begin, end - field_begin);
-      if (i == 0 && first && reader.had_byte_order_mark()) {
-        require(field.substr(0, 3) == "\xEF\xBB\xBF", "a mark that is not there");
-        field.remove_prefix(3);
-      }
-      if (field.empty() || field.front() != '"') {
-        require(reader.field(i) == field, "unquoted value changed: " + quoted(input));
-      } else {
-        require(reader.field(i) == unquoted(field), "quoted value wrong: " + quoted(input));
-      }
-      require(i + 1 == kept || raw[end] == delimiter, "fields not delimited");
-      field_begin = end + 1;
+    if (result != tarnwick::CsvReader::Result::RECORD) {
+      require(result == tarnwick::CsvReader::Result::END ||
+                  result == tarnwick::CsvReader::Result::READ_ERROR,
+              "gzip data's end: " + quoted(input));
+      break;
     }
   }
-  // A byte-order mark alone is no record.
-  if (records == 0 && reader.had_byte_order_mark()) position += 3;
-  require(position == input.size(), "bytes left unread: " + quoted(input));
-
-  if (data[0] & 0x80) {
-    const std::string whole = tarnwick::testing_support::gzip_member(input);
-    require(!whole.empty(), "cannot gzip the input");
-    // The cut, where there is one, from the last bytes of the input; past
-    // the magic bytes, so that it is still known for gzip data.
-    const std::size_t cut = (data[0] & 0x40) != 0 && size > 2
-                                ? 2 + (data[size - 1] * 256U + data[size - 2]) % (whole.size() - 2)
-                                : whole.size();
-    const std::string filtered = whole.substr(0, cut);
-    require(ftruncate(fd, 0) == 0 && pwrite(fd, filtered.data(), filtered.size(), 0) ==
-                                         static_cast<ssize_t>(filtered.size()),
-            "cannot write the gzip data");
-    lseek(fd, 0, SEEK_SET);
-    tarnwick::CsvReader gzipped(fd, delimiter, buffer);
-    std::size_t consumed = 0;
+  if (!looks_gzipped) {
     for (;;) {
-      const tarnwick::CsvReader::Result result = gzipped.next();
-      if (result != tarnwick::CsvReader::Result::RECORD) {
-        require(cut == whole.size() ? result == tarnwick::CsvReader::Result::END
-                                    : result == tarnwick::CsvReader::Result::READ_ERROR,
-                "the gzip data's end: " + quoted(input));
-        break;
+      const tarnwick::CsvReader::Result result = reader.next();
+      if (result == tarnwick::CsvReader::Result::END) break;
+      require(result == tarnwick::CsvReader::Result::RECORD, "not a record: " + quoted(input));
+      const std::string_view raw = reader.raw();
+      require(input.compare(position, raw.size(), raw) == 0,
+              "record not as read: " + quoted(input));
+      require(reader.line() == line, "line " + std::to_string(reader.line()) + ", expected " +
+                                         std::to_string(line) + ": " + quoted(input));
+      for (std::size_t i = position; i < position + raw.size(); ++i) {
+        line += input[i] == '\n' || (input[i] == '\r' && input.compare(i, 2, "\r\n") != 0);
       }
-      require(input.compare(consumed, gzipped.raw().size(), gzipped.raw()) == 0,
-              "a gzip record not as read: " + quoted(input));
-      consumed = gzipped.bytes_read();
+      position += raw.size();
+      if (input.compare(position, 2, "\r\n") == 0) {
+        position += 2;
+        ++line;
+      } else if (position < input.size()) {
+        require(input[position] == '\n' || input[position] == '\r',
+                "record ended by " + quoted(input.substr(position, 1)));
+        ++position;
+        ++line;
+      }
+      require(position == reader.bytes_read(), "bytes read: " + quoted(input));
+      const bool first = records++ == 0;
+      std::size_t field_begin = 0;
+      require(reader.field_count() >= 1, "a record without fields");
+      const std::size_t kept = std::min(reader.field_count(), tarnwick::CsvReader::MAX_FIELDS);
+      for (std::size_t i = 0; i < kept; ++i) {
+        const std::size_t end = reader.raw_end(i);
+        require(end >= field_begin && end <= raw.size(), "field outside its record");
+        std::string_view field = raw.substr(field_begin, end - field_begin);
+        if (i == 0 && first && reader.had_byte_order_mark()) {
+          require(field.substr(0, 3) == "\xEF\xBB\xBF", "a mark that is not there");
+          field.remove_prefix(3);
+        }
+        if (field.empty() || field.front() != '"') {
+          require(reader.field(i) == field, "unquoted value changed: " + quoted(input));
+        } else {
+          require(reader.field(i) == unquoted(field), "quoted value wrong: " + quoted(input));
+        }
+        require(i + 1 == kept || raw[end] == delimiter, "fields not delimited");
+        field_begin = end + 1;
+      }
     }
-    require(cut < whole.size() || consumed == input.size(), "gzip records lost: " + quoted(input));
+    // A byte-order mark alone is no record.
+    if (records == 0 && reader.had_byte_order_mark()) position += 3;
+    require(position == input.size(), "bytes left unread: " + quoted(input));
+
+    if (data[0] & 0x80) {
+      const std::string whole = tarnwick::testing_support::gzip_member(input);
+      require(!whole.empty(), "cannot gzip the input");
+      // The cut, where there is one, from the last bytes of the input; past
+      // the magic bytes, so that it is still known for gzip data.
+      const std::size_t cut =
+          (data[0] & 0x40) != 0 && size > 2
+              ? 2 + (data[size - 1] * 256U + data[size - 2]) % (whole.size() - 2)
+              : whole.size();
+      const std::string filtered = whole.substr(0, cut);
+      require(ftruncate(fd, 0) == 0 && pwrite(fd, filtered.data(), filtered.size(), 0) ==
+                                           static_cast<ssize_t>(filtered.size()),
+              "cannot write the gzip data");
+      lseek(fd, 0, SEEK_SET);
+      tarnwick::CsvReader gzipped(fd, delimiter, buffer);
+      std::size_t consumed = 0;
+      bool any = false;
+      for (;;) {
+        const tarnwick::CsvReader::Result result = gzipped.next();
+        if (result != tarnwick::CsvReader::Result::RECORD) {
+          require(cut == whole.size() ? result == tarnwick::CsvReader::Result::END
+                                      : result == tarnwick::CsvReader::Result::READ_ERROR,
+                  "the gzip data's end: " + quoted(input));
+          break;
+        }
+        require(input.compare(consumed, gzipped.raw().size(), gzipped.raw()) == 0,
+                "a gzip record not as read: " + quoted(input));
+        consumed = gzipped.bytes_read();
+        any = true;
+      }
+      // As above, a byte-order mark alone is no record.
+      if (!any && gzipped.had_byte_order_mark()) consumed += 3;
+      require(cut < whole.size() || consumed == input.size(),
+              "gzip records lost: " + quoted(input));
+    }
   }
 
   // The same bytes through the whole Relative Humidity filter: whatever the
