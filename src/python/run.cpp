@@ -95,10 +95,10 @@ void Share::block(std::size_t start, std::size_t count) {
   }
   // An alternative's missing value is one not given; a row gives exactly
   // one of its alternatives.
-  const std::span<const InputSpec> specs = calculator_.inputs();
+  const std::span<const InputSpec> readings = calculator_.inputs();
   bool alternatives = false;
   for (std::size_t k = 0; k < inputs_; ++k) {
-    if (!specs[k].alternative) continue;
+    if (!readings[k].alternative) continue;
     alternatives = true;
     for (std::size_t i = 0; i < count; ++i) {
       if (reading_problems_[k * count + i] != Problem::MISSING) continue;
@@ -126,7 +126,7 @@ void Share::block(std::size_t start, std::size_t count) {
     if (problem[i] != 0) continue;
     int given = 0;
     for (std::size_t k = 0; k < inputs_; ++k) {
-      if (specs[k].alternative && units_[k * count + i] != 0) ++given;
+      if (readings[k].alternative && units_[k * count + i] != 0) ++given;
     }
     if (given == 1) continue;
     problem[i] = static_cast<std::uint8_t>(Problem::ALTERNATIVES);
@@ -175,7 +175,7 @@ void Share::block(std::size_t start, std::size_t count) {
 // The results of the calculated rows, as the report shows them or stored.
 void Share::write_results(std::size_t start, std::size_t count, std::size_t calculated,
                           bool moved) {
-  const std::span<const ResultSpec> specs = calculator_.results();
+  const std::span<const ResultSpec> result_fields = calculator_.results();
   for (std::size_t r = 0; r < outputs_; ++r) {
     const Real* values = &values_[r * calculated];
     if (digits_ == Digits::REPORT && !shapes_.empty()) {
@@ -189,8 +189,8 @@ void Share::write_results(std::size_t start, std::size_t count, std::size_t calc
       }
     } else if (digits_ == Digits::REPORT) {
       double* out = static_cast<double*>(results_[r]) + start;
-      const int positions = specs[r].integer_positions;
-      const int decimals = specs[r].decimals;
+      const int positions = result_fields[r].integer_positions;
+      const int decimals = result_fields[r].decimals;
       if (!moved) {
         for (std::size_t i = 0; i < count; ++i) {
           out[i] = report_digits(values[i], positions, decimals);
