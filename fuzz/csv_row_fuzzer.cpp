@@ -21,6 +21,7 @@
 #include "fuzz_check.h"
 #include "gzip_data.h"
 
+using tarnwick::fuzz::fail;
 using tarnwick::fuzz::quoted;
 using tarnwick::fuzz::require;
 
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result != tarnwick::CsvReader::Result::RECORD) {
       require(result == tarnwick::CsvReader::Result::END ||
                   result == tarnwick::CsvReader::Result::READ_ERROR,
-              "gzip data's end: " + quoted(input));
+              "gzip data's end", input);
       break;
     }
   }
@@ -81,12 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (;;) {
       const tarnwick::CsvReader::Result result = reader.next();
       if (result == tarnwick::CsvReader::Result::END) break;
-      require(result == tarnwick::CsvReader::Result::RECORD, "not a record: " + quoted(input));
+      require(result == tarnwick::CsvReader::Result::RECORD, "not a record", input);
       const std::string_view raw = reader.raw();
-      require(input.compare(position, raw.size(), raw) == 0,
-              "record not as read: " + quoted(input));
-      require(reader.line() == line, "line " + std::to_string(reader.line()) + ", expected " +
-                                         std::to_string(line) + ": " + quoted(input));
+      require(input.compare(position, raw.size(), raw) == 0, "record not as read", input);
+      if (reader.line() != line) {
+        fail("line " + std::to_string(reader.line()) + ", expected " + std::to_string(line) + ": " +
+             quoted(input));
+      }
       for (std::size_t i = position; i < position + raw.size(); ++i) {
         line += input[i] == '\n' || (input[i] == '\r' && input.compare(i, 2, "\r\n") != 0);
       }
@@ -100,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++position;
         ++line;
       }
-      require(position == reader.bytes_read(), "bytes read: " + quoted(input));
+      require(position == reader.bytes_read(), "bytes read", input);
       const bool first = records++ == 0;
       std::size_t field_begin = 0;
       require(reader.field_count() >= 1, "a record without fields");
@@ -114,9 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           field.remove_prefix(3);
         }
         if (field.empty() || field.front() != '"') {
-          require(reader.field(i) == field, "unquoted value changed: " + quoted(input));
+          require(reader.field(i) == field, "unquoted value changed", input);
         } else {
-          require(reader.field(i) == unquoted(field), "quoted value wrong: " + quoted(input));
+          require(reader.field(i) == unquoted(field), "quoted value wrong", input);
         }
         require(i + 1 == kept || raw[end] == delimiter, "fields not delimited");
         field_begin = end + 1;
@@ -124,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A byte-order mark alone is no record.
     if (records == 0 && reader.had_byte_order_mark()) position += 3;
-    require(position == input.size(), "bytes left unread: " + quoted(input));
+    require(position == input.size(), "bytes left unread", input);
 
     if (data[0] & 0x80) {
       const std::string whole = tarnwick::testing_support::gzip_member(input);
@@ -148,18 +150,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (result != tarnwick::CsvReader::Result::RECORD) {
           require(cut == whole.size() ? result == tarnwick::CsvReader::Result::END
                                       : result == tarnwick::CsvReader::Result::READ_ERROR,
-                  "the gzip data's end: " + quoted(input));
+                  "the gzip data's end", input);
           break;
         }
         require(input.compare(consumed, gzipped.raw().size(), gzipped.raw()) == 0,
-                "a gzip record not as read: " + quoted(input));
+                "a gzip record not as read", input);
         consumed = gzipped.bytes_read();
         any = true;
       }
       // As above, a byte-order mark alone is no record.
       if (!any && gzipped.had_byte_order_mark()) consumed += 3;
-      require(cut < whole.size() || consumed == input.size(),
-              "gzip records lost: " + quoted(input));
+      require(cut < whole.size() || consumed == input.size(), "gzip records lost", input);
     }
   }
 

@@ -33,4 +33,10 @@ inline std::string quoted(const std::string& bytes) {
   return out + "\"";
 }
 
+// The same check naming the bytes that broke it, quoted only then: a check
+// made for every record of a large input costs nothing while it holds.
+inline void require(bool holds, const char* what, const std::string& bytes) {
+  if (!holds) fail(std::string(what) + ": " + quoted(bytes));
+}
+
 }  // namespace tarnwick::fuzz
