@@ -15,14 +15,15 @@ constexpr std::array<std::string_view, 18> MISSING_TOKENS{
     "#N/A", "#N/A N/A", "#NA", "-1.#IND", "-1.#QNAN", "-NaN", "-nan", "1.#IND", "1.#QNAN",
     "<NA>", "N/A",      "NA",  "NULL",    "NaN",      "None", "n/a",  "nan",    "null"};
 
-}  // namespace
-
-Reading read_value(std::string_view text, Quantity quantity, Unit default_unit) {
+// Every cell of a batch reads its value here: kept within this file, so
+// that read_value works from it without a call.
+[[gnu::always_inline]] inline WrittenReading split_written(std::string_view text,
+                                                           Quantity quantity) {
   std::size_t begin = 0;
   std::size_t end = text.size();
   while (begin < end && is_blank(text[begin])) ++begin;
   while (end > begin && is_blank(text[end - 1])) --end;
-  if (begin == end) return {ReadingStatus::EMPTY, Real{}, Unit::NONE};
+  if (begin == end) return {ReadingStatus::EMPTY};
 
   // The number's extent by the prompts' grammar: "2D" is a number and an
   // unknown unit.
@@ -32,31 +33,50 @@ Reading read_value(std::string_view text, Quantity quantity, Unit default_unit) 
   const std::string_view unit_text = text.substr(unit_begin, end - unit_begin);
   if (!unit_text.empty()) {
     const char c = unit_text.front();
-    if (is_digit(c) || c == '.' || c == '+' || c == '-') {
-      return {ReadingStatus::NOT_A_NUMBER, Real{}, Unit::NONE};
-    }
+    if (is_digit(c) || c == '.' || c == '+' || c == '-') return {ReadingStatus::NOT_A_NUMBER};
   }
 
   const ParsedAnswer number = parse_answer(text.substr(begin, i - begin));
   if (i == begin || number.status == AnswerStatus::NOT_A_NUMBER) {
-    return {ReadingStatus::NOT_A_NUMBER, Real{}, Unit::NONE};
+    return {ReadingStatus::NOT_A_NUMBER};
   }
-  Unit unit = default_unit;
+  Unit unit = Unit::NONE;
   if (!unit_text.empty()) {
     const std::optional<Unit> named = unit_named(unit_text, quantity);
-    if (!named) return {ReadingStatus::UNKNOWN_UNIT, Real{}, Unit::NONE};
+    if (!named) return {ReadingStatus::UNKNOWN_UNIT};
     unit = *named;
   }
   if (number.status == AnswerStatus::OVERFLOW) return {ReadingStatus::OUT_OF_RANGE, Real{}, unit};
+  return {ReadingStatus::OK, number.value, unit};
+}
+
+}  // namespace
+
+WrittenReading read_written(std::string_view text, Quantity quantity) {
+  return split_written(text, quantity);
+}
+
+Reading read_value(std::string_view text, Quantity quantity, Unit default_unit) {
+  const WrittenReading written = split_written(text, quantity);
+  Unit unit = written.unit == Unit::NONE ? default_unit : written.unit;
+  switch (written.status) {
+    case ReadingStatus::OK:
+      break;
+    case ReadingStatus::OUT_OF_RANGE:
+      return {ReadingStatus::OUT_OF_RANGE, Real{}, unit};
+    default:
+      return {written.status, Real{}, Unit::NONE};
+  }
+  const Real number = written.number;
   if (quantity == Quantity::HUMIDITY) unit = Unit::PERCENT;
-  if (unit == Unit::NONE) return {ReadingStatus::NO_UNIT, number.value, Unit::NONE, number.value};
+  if (unit == Unit::NONE) return {ReadingStatus::NO_UNIT, number, Unit::NONE, number};
   const Conversion& conversion = conversion_of(unit);
   if (conversion.operation != Conversion::Operation::NONE) {
-    const std::optional<Real> value = converted(number.value, conversion);
-    if (!value) return {ReadingStatus::OUT_OF_RANGE, Real{}, unit, number.value};
-    return {ReadingStatus::OK, *value, conversion.scale, number.value};
+    const std::optional<Real> value = converted(number, conversion);
+    if (!value) return {ReadingStatus::OUT_OF_RANGE, Real{}, unit, number};
+    return {ReadingStatus::OK, *value, conversion.scale, number};
   }
-  return {ReadingStatus::OK, number.value, unit, number.value};
+  return {ReadingStatus::OK, number, unit, number};
 }
 
 bool is_missing(std::string_view cell) {

@@ -22,6 +22,18 @@ struct Reading {
   Real written{};
 };
 
+// A value's text as written: its number and the unit it names (NONE where
+// it names none), before any default unit or conversion. The status is OK,
+// EMPTY, NOT_A_NUMBER, UNKNOWN_UNIT (a name that is no unit of the
+// quantity) or OUT_OF_RANGE (a number too large for a Real; its unit is
+// read all the same).
+struct WrittenReading {
+  ReadingStatus status = ReadingStatus::EMPTY;
+  Real number{};
+  Unit unit = Unit::NONE;
+};
+WrittenReading read_written(std::string_view text, Quantity quantity);
+
 // Reads "68F", "1013.2 mb", "60%". Without a unit of its own the value takes
 // `default_unit`; NO_UNIT when that is NONE too and the quantity needs one.
 // A number too large for a Real is OUT_OF_RANGE (the prompt would ask again).

@@ -4,17 +4,13 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <type_traits>
 
+#include "calculators/reading.h"
 #include "calculators/row_plan.h"
-#include "python/text.h"
 
 namespace tarnwick::python {
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 template <typename Number>
 Number number_at(const std::byte* at) {
@@ -165,37 +161,29 @@ void read_rows(const InputColumn& column, std::size_t first, std::span<Real> val
 }
 
 TextReading read_text(std::string_view text, Quantity quantity, std::span<const Unit> units) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && is_blank(text[begin])) ++begin;
-  while (end > begin && is_blank(text[end - 1])) --end;
-  if (begin == end) return problem(Problem::MISSING);
-
-  // The number's extent by the answer grammar: "2D" is a number and an
-  // unknown unit.
-  const std::size_t i = begin + number_extent(text.substr(begin, end - begin));
-  std::size_t unit_begin = i;
-  while (unit_begin < end && is_blank(text[unit_begin])) ++unit_begin;
-  const std::string_view unit_text = text.substr(unit_begin, end - unit_begin);
-  if (!unit_text.empty()) {
-    const char c = unit_text.front();
-    if (is_digit(c) || c == '.' || c == '+' || c == '-') return problem(Problem::NOT_A_NUMBER);
+  // As the command line and the batch filter split a value's text: every
+  // name the quantity table gives a unit ("km/h" as well as "kmh").
+  const WrittenReading written = read_written(text, quantity);
+  switch (written.status) {
+    case ReadingStatus::EMPTY:
+      return problem(Problem::MISSING);
+    case ReadingStatus::NOT_A_NUMBER:
+      return problem(Problem::NOT_A_NUMBER);
+    case ReadingStatus::UNKNOWN_UNIT:
+      return problem(Problem::UNKNOWN_UNIT);
+    default:
+      break;
   }
-  const ParsedAnswer number = parse_answer(text.substr(begin, i - begin));
-  if (i == begin || number.status == AnswerStatus::NOT_A_NUMBER) {
-    return problem(Problem::NOT_A_NUMBER);
-  }
-  // Every name the quantity table gives a unit ("km/h" as well as "kmh"),
-  // as the command line and the batch filter take them.
+  // A unit of the quantity that the input does not take is unknown too,
+  // whatever its number.
   std::uint8_t code = 0;
-  if (!unit_text.empty()) {
-    const std::optional<Unit> unit = unit_named(unit_text, quantity);
-    const auto found = unit ? std::find(units.begin(), units.end(), *unit) : units.end();
+  if (written.unit != Unit::NONE) {
+    const auto found = std::find(units.begin(), units.end(), written.unit);
     if (found == units.end()) return problem(Problem::UNKNOWN_UNIT);
     code = static_cast<std::uint8_t>(found - units.begin() + 1);
   }
-  if (number.status == AnswerStatus::OVERFLOW) return problem(Problem::OUT_OF_RANGE);
-  return {number.value, code};
+  if (written.status == ReadingStatus::OUT_OF_RANGE) return problem(Problem::OUT_OF_RANGE);
+  return {written.number, code};
 }
 
 }  // namespace tarnwick::python
