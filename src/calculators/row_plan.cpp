@@ -23,14 +23,27 @@ std::string alternative_names(const CalculatorSpec& calculator, const char* sepa
   return names;
 }
 
-// At most this many of a header's names are listed in a message, and of a
-// long name or cell only its start is quoted.
+// At most this many of a header's names are listed in a message.
 constexpr std::size_t NAMES_LISTED = 20;
-constexpr std::size_t QUOTED_BYTES = 80;
+
+// The length of a long name's or cell's start that a message quotes: its
+// first QUOTED_CHARACTERS characters of UTF-8, never part of one.
+std::size_t quoted_length(std::string_view text) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // Each byte that is not a UTF-8 continuation byte starts a character.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0U) != 0x80U &&
+        characters++ == QUOTED_CHARACTERS) {
+      return i;
+    }
+  }
+  return text.size();
+}
 
 std::string shown(std::string_view text) {
-  if (text.size() <= QUOTED_BYTES) return std::string(text);
-  return std::string(text.substr(0, QUOTED_BYTES)) + "...";
+  const std::size_t length = quoted_length(text);
+  if (length == text.size()) return std::string(text);
+  return std::string(text.substr(0, length)) + "...";
 }
 
 std::string quoted_list(std::span<const std::string> names, std::span<const std::size_t> columns) {
@@ -394,17 +407,7 @@ PlannedColumns plan_columns(const CalculatorSpec& calculator, std::vector<std::s
   return plan_columns(calculator, std::move(names), options);
 }
 
-std::string quoted_for_message(std::string_view text) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    // Each byte that is not a UTF-8 continuation byte starts a character.
-    if ((static_cast<unsigned char>(text[i]) & 0xC0U) != 0x80U &&
-        characters++ == QUOTED_CHARACTERS) {
-      return "\"" + std::string(text.substr(0, i)) + "...\"";
-    }
-  }
-  return "\"" + std::string(text) + "\"";
-}
+std::string quoted_for_message(std::string_view text) { return "\"" + shown(text) + "\""; }
 
 bool RowReader::unread_cell(std::size_t k, std::string_view text, Reading& reading,
                             RowProblem& problem) const {

@@ -79,6 +79,17 @@ TEST(RowPlan, ColumnMistakesSayWhatToWrite) {
     const PlannedColumns planned = plan_columns(rh(), c.names, options);
     EXPECT_NE(planned.error.find(c.message), std::string::npos) << planned.error;
   }
+  // A long name is quoted to its 80th character, never into one: "€" is
+  // three bytes of UTF-8.
+  std::string euros;
+  for (int i = 0; i < 90; ++i) euros += "\u20AC";
+  ColumnOptions long_name;
+  long_name.columns[1] = euros;
+  std::string start;
+  for (int i = 0; i < 80; ++i) start += "\u20AC";
+  EXPECT_NE(
+      plan_columns(rh(), {"tmpf", "dwpf"}, long_name).error.find("no column '" + start + "...'"),
+      std::string::npos);
   ColumnOptions twice;
   twice.columns[0] = "t";
   twice.columns[1] = "T";
