@@ -263,13 +263,13 @@ class Parser {
   }
 
   // The row for a word, and how it was spelled; a short form with a value
-  // also takes it as the one character after it ("-d;").
+  // also takes it as the rest of its word ("-d;", "-j16").
   std::optional<Spelling> find_option(Word& word) const {
     for (const OptionRow& row : OPTIONS) {
       if (word.name == row.name) return Spelling{&row, false};
       if (row.short_name.empty()) continue;
       if (word.name == row.short_name) return Spelling{&row, true};
-      if (row.takes == Takes::VALUE && word.name.size() == row.short_name.size() + 1 &&
+      if (row.takes == Takes::VALUE && word.name.size() > row.short_name.size() &&
           starts_with(word.name, row.short_name)) {
         word.inline_value = word.name.substr(row.short_name.size());
         word.name = row.short_name;

@@ -42,6 +42,15 @@ TEST(Options, BatchOptions) {
   EXPECT_EQ(p.line.units[1], Unit::KMH);
   EXPECT_TRUE(p.line.quiet && p.line.row_errors_ok && !p.line.header_out);
 
+  // A short form's value joined to it is the rest of its word.
+  for (const auto& [word, jobs] : {std::pair{"-j8", 8U}, {"-j16", 16U}, {"-j256", 256U}}) {
+    const ParsedCommandLine j = parse({"rh", "--batch", word, "obs.csv"});
+    ASSERT_EQ(j.error, "") << word;
+    EXPECT_EQ(j.line.jobs, jobs) << word;
+  }
+  EXPECT_NE(parse({"rh", "--batch", "-d;;"}).error.find("the delimiter is one character"),
+            std::string::npos);
+
   const ParsedCommandLine h = parse(
       {"thi", "--batch", "-", "-t", "--no-header", "--columns", "temperature_f,relative_humidity"});
   ASSERT_EQ(h.error, "");
