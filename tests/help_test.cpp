@@ -139,6 +139,8 @@ TEST(Help, EveryLineFitsWithin79Columns) {
   for (const std::string& command : COMMANDS) runs.push_back({command, "--help"});
   for (const std::vector<std::string>& args : runs) {
     const ProgramRun run = tarnwick(args);
+    EXPECT_EQ(run.status, 0) << args.front();
+    EXPECT_NE(run.output.find("usage: tarnwick"), std::string::npos) << args.front();
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
       EXPECT_LE(line.size(), 79U) << args.front() << ": " << line;

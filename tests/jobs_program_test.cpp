@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -316,14 +317,22 @@ TEST_F(JobsProgram, EachRowIsOutOnceItIsIn) {
   };
   const std::string rows[] = {"temperature_f,dew_point_f\n68,50\n", "32,14\n", "x,1\n"};
   for (std::size_t r = 0; r < std::size(rows); ++r) {
-    ASSERT_EQ(write(in[1], rows[r].data(), rows[r].size()), static_cast<ssize_t>(rows[r].size()));
+    EXPECT_EQ(write(in[1], rows[r].data(), rows[r].size()), static_cast<ssize_t>(rows[r].size()));
     EXPECT_TRUE(read_lines(r + 2)) << "row " << r + 1 << " not out: " << output;
   }
   close(in[1]);
   read_lines(5);
   close(out[0]);
+  // Its end, for at most 10 s: a filter that does not end at the end of its
+  // input is killed, and said to hang.
   int status = 0;
-  waitpid(pid, &status, 0);
+  int waited = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0 && waited++ < 1000) usleep(10000);
+  if (waited > 1000) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    ADD_FAILURE() << "--jobs 4 did not end at the end of its input";
+  }
   EXPECT_EQ(output,
             "temperature_f,dew_point_f,relative_humidity_pct,status\n68,50,51.90,\n"
             "32,14,47.35,\nx,1,,\"not a number: temperature: \"\"x\"\"\"\n");
