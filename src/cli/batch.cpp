@@ -262,7 +262,7 @@ void Batch::write_json_row() {
   }
   const bool results = status_.empty();
   results_->write_json_results(out_, outcome_, results, first);
-  results_->write_json_status(out_, outcome_, results, status(), first);
+  results_->write_json_status(out_, status(), first);
   out_.write("}\n");
 }
 

@@ -108,7 +108,8 @@ void write_json(Output& out, const CommandLine& line, const std::vector<ResultCo
     out.write(",\"supersaturated\":");
     out.write(!results ? "null" : outcome.supersaturated ? "true" : "false");
   }
-  report_row.write_json_status(out, outcome, results, status, first);
+  first = false;  // the status follows the command's members
+  report_row.write_json_status(out, status, first);
   out.write("}\n");
 }
 

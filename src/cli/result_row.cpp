@@ -107,8 +107,8 @@ void ResultRow::write_json_results(Output& out, const Outcome& outcome, bool res
   }
 }
 
-void ResultRow::write_json_status(Output& out, const Outcome&, bool,
-                                  std::span<const std::string_view> status, bool& first) const {
+void ResultRow::write_json_status(Output& out, std::span<const std::string_view> status,
+                                  bool& first) const {
   member_name(out, status_, first);
   if (std::all_of(status.begin(), status.end(),
                   [](std::string_view piece) { return piece.empty(); })) {

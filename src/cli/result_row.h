@@ -35,12 +35,10 @@ class ResultRow {
   // after a comma unless `first`, which they clear.
   void write_json_results(Output& out, const Outcome& outcome, bool results, bool& first) const;
   // The status member (null when it is empty).
-  void write_json_status(Output& out, const Outcome& outcome, bool results, std::string_view status,
-                         bool& first) const {
-    write_json_status(out, outcome, results, std::span<const std::string_view>(&status, 1), first);
+  void write_json_status(Output& out, std::string_view status, bool& first) const {
+    write_json_status(out, std::span<const std::string_view>(&status, 1), first);
   }
-  void write_json_status(Output& out, const Outcome& outcome, bool results,
-                         std::span<const std::string_view> status, bool& first) const;
+  void write_json_status(Output& out, std::span<const std::string_view> status, bool& first) const;
 
  private:
   const CalculatorSpec& calculator_;
