@@ -91,8 +91,10 @@ def read_table(path):
 
 
 def matches(pattern, path):
+    """A pattern ending in "/" is a folder and everything below it
+    ("ncursesw/", "python3*/"); any other a whole path."""
     if pattern.endswith("/"):
-        return path.startswith(pattern)
+        return fnmatch.fnmatchcase(path, pattern + "*")
     return fnmatch.fnmatchcase(path, pattern)
 
 

@@ -17,7 +17,6 @@ namespace tarnwick {
 
 class Console {
  public:
-  static constexpr std::size_t MAX_ANSWER_LENGTH = AnswerEditor::MAX_LENGTH;
   static constexpr double TICKS_PER_SECOND = 18.2065;
 
   explicit Console(Backend& backend) : backend_(backend) {}
