@@ -18,8 +18,9 @@ for tests in unit program terminal; do
   pids+=($!)
 done
 failed=0
+names=(unit program terminal)
 for i in 0 1 2; do
-  tests=$(echo unit program terminal | cut -d' ' -f$((i + 1)))
+  tests=${names[$i]}
   if ! wait "${pids[$i]}"; then
     cat "$logs/$tests"
     echo "memcheck: $tests tests failed"
@@ -27,7 +28,9 @@ for i in 0 1 2; do
   fi
 done
 [ $failed -eq 0 ] || exit 1
-for target in answer report_line screen_image dialogue command_line csv_row record_cutter; do
-  "${memcheck[@]}" "$build/fuzz/${target}_replay" "fuzz/corpus/$target"
+# Each fuzz target has its corpus folder of the same name.
+for corpus in fuzz/corpus/*/; do
+  target=$(basename "$corpus")
+  "${memcheck[@]}" "$build/fuzz/${target}_replay" "$corpus"
 done
 echo "memcheck: no errors"

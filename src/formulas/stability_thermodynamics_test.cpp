@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "arith/fault.h"
-#include "text/format.h"
 
 namespace tarnwick {
 namespace {
