@@ -234,6 +234,7 @@ struct AirStabilityTraits {
   static bool supersaturated(const AirStabilityResults&) { return false; }
 };
 
+// Each entry's reference columns are those its calculation fills.
 constexpr std::array CALCULATORS{
     CalculatorSpec{
         CalculatorId::AIR_PROPERTIES, "air-properties", "ap", "Air Properties",
@@ -241,24 +242,25 @@ constexpr std::array CALCULATORS{
         "windchill, pressures, vapour pressure, mixing ratio, relative humidity, T.H.I., "
         "humiture, condensation level and densities",
         AIR_PROPERTIES_INPUTS, AIR_PROPERTIES_RESULTS, true, make<AirPropertiesTraits>,
-        AIR_PROPERTIES_REFERENCE_COLUMNS},
+        AirPropertiesTraits::REFERENCES.columns},
     CalculatorSpec{CalculatorId::AIR_STABILITY, "air-stability", "as", "Air Stability",
                    "the atmospheric stability of a sounding: station pressure, mixing ratio, the "
                    "lifting condensation level, the parcel at 500 mb, lifted index and K-index",
                    AIR_STABILITY_INPUTS, AIR_STABILITY_RESULTS, false, make<AirStabilityTraits>,
-                   AIR_STABILITY_REFERENCE_COLUMNS},
+                   AirStabilityTraits::REFERENCES.columns},
     CalculatorSpec{CalculatorId::RELATIVE_HUMIDITY, "relative-humidity", "rh", "Relative Humidity",
                    "the relative humidity of air at a temperature with a dew point (at 1013.25 mb)",
                    RELATIVE_HUMIDITY_INPUTS, RELATIVE_HUMIDITY_RESULTS, false,
-                   make<RelativeHumidityTraits>, RELATIVE_HUMIDITY_REFERENCE_COLUMNS},
+                   make<RelativeHumidityTraits>, RelativeHumidityTraits::REFERENCES.columns},
     CalculatorSpec{CalculatorId::WINDCHILL, "windchill", "wc", "Windchill",
                    "the windchill of a temperature in a wind, in F and C", WINDCHILL_INPUTS,
-                   WINDCHILL_RESULTS, false, make<WindchillTraits>, WINDCHILL_REFERENCE_COLUMNS},
+                   WINDCHILL_RESULTS, false, make<WindchillTraits>,
+                   WindchillTraits::REFERENCES.columns},
     CalculatorSpec{
         CalculatorId::TEMPERATURE_HUMIDITY, "temperature-humidity", "thi", "Temperature Humidity",
         "the temperature-humidity index (T.H.I.) of a temperature and a relative humidity",
         TEMPERATURE_HUMIDITY_INPUTS, TEMPERATURE_HUMIDITY_RESULTS, false,
-        make<TemperatureHumidityTraits>, TEMPERATURE_HUMIDITY_REFERENCE_COLUMNS},
+        make<TemperatureHumidityTraits>, TemperatureHumidityTraits::REFERENCES.columns},
 };
 
 // The table is in the order of CalculatorId, so an identifier is its index,
