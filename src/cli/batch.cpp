@@ -24,8 +24,10 @@
 namespace tarnwick {
 namespace {
 
+// The reader's limits as the messages write them.
 constexpr const char* MAX_FIELDS_TEXT = "65,536";
 static_assert(CsvReader::MAX_FIELDS == 65536);
+static_assert(CsvReader::MAX_RECORD_BYTES == std::size_t{64} << 20, "64 MiB in too_long()");
 
 class Batch {
  public:

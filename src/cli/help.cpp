@@ -4,10 +4,18 @@
 #include <string_view>
 #include <vector>
 
+#include "calculators/row_plan.h"
+#include "cli/csv_reader.h"
 #include "cli/options.h"
 
 namespace tarnwick {
 namespace {
+
+// The limits that the batch help states in words.
+static_assert(CsvReader::MAX_FIELDS == 65536 && CsvReader::MAX_RECORD_BYTES == std::size_t{64}
+                                                                                   << 20,
+              "65,536 fields and 64 MiB");
+static_assert(QUOTED_CHARACTERS == 80, "its 80th character");
 
 std::string pad(std::string text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
