@@ -283,7 +283,10 @@ def batch(
     map: Optional[dict[str, str]] = None,
     units: Optional[dict[str, str]] = None,
     na_values: Union[str, list[str], None] = None,
+    keep_default_na: bool = True,
     results: Union[list[str], dict[str, str], None] = None,
     reference: bool = False,
     status_column: str = "status",
+    errors: Literal["status", "raise"] = "status",
+    threads: int = 1,
 ) -> Any: ...

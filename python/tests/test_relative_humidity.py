@@ -2,6 +2,7 @@
 pandas, threads and the errors of a wrong call."""
 
 import csv
+import inspect
 import io
 import math
 import os
@@ -239,8 +240,12 @@ def test_version_docstring_and_stub():
     doc = tarnwick.relative_humidity.__doc__
     for word in ("temperature_f", "dew_point_c", "relative_humidity_pct", "status", ">>>", "threads"):
         assert word in doc
-    stub = Path(tarnwick.__file__).with_name("__init__.pyi")
-    assert "def relative_humidity(" in stub.read_text()
+    stub = Path(tarnwick.__file__).with_name("__init__.pyi").read_text()
+    assert "def relative_humidity(" in stub
+    # batch() as its stub declares it: every keyword, in order.
+    declared = re.search(r"def batch\((.*?)\) -> ", stub, re.S).group(1)
+    keywords = re.findall(r"^\s+(\w+):", declared, re.M)
+    assert keywords == list(inspect.signature(tarnwick.batch).parameters)
 
 
 # The batch filter's cells for the same readings: the same digits, the same
