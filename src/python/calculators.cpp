@@ -126,16 +126,6 @@ class TableCalculator : public Calculator {
   std::vector<std::string> references_;
 };
 
-// The "#" positions and decimals of a report template's first field.
-void first_field(ResultSpec& result, std::string_view report_template) {
-  const std::size_t hashes = report_template.find('#');
-  const std::size_t point = report_template.find('.', hashes);
-  std::size_t after = point + 1;
-  while (after < report_template.size() && report_template[after] == '#') ++after;
-  result.integer_positions = static_cast<int>(point - hashes);
-  result.decimals = static_cast<int>(after - point - 1);
-}
-
 // Relative Humidity over many rows at once, where no references are asked
 // for: its one field has one shape in every report.
 class RelativeHumidityCalculator : public TableCalculator {
@@ -145,7 +135,9 @@ class RelativeHumidityCalculator : public TableCalculator {
         {{Real{68.0F}, TemperatureScale::FAHRENHEIT}, {Real{50.0F}, TemperatureScale::FAHRENHEIT}});
     const Report report = relative_humidity_report(sample);
     for (const ReportLine& line : report.lines()) {
-      if (!line.is_literal()) first_field(results_[0], line.text);
+      if (line.is_literal()) continue;
+      results_[0].integer_positions = line.shapes[0].integers;
+      results_[0].decimals = line.shapes[0].decimals;
     }
   }
 
