@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <string_view>
 #include <utility>
 
@@ -22,12 +21,6 @@ constexpr int DEFAULT_ESCAPE_DELAY_MS = 40;
 constexpr int READS_PER_LOOK = 64;
 
 }  // namespace
-
-double monotonic_seconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 double escape_delay_seconds() {
   int milliseconds = DEFAULT_ESCAPE_DELAY_MS;

@@ -11,11 +11,9 @@
 
 #include "platform/key.h"
 #include "platform/key_decoder.h"
+#include "platform/terminal_restore.h"
 
 namespace tarnwick {
-
-// Seconds on the monotonic clock that the keyboard's waits are measured on.
-double monotonic_seconds();
 
 // How long the rest of an escape sequence may take to arrive before a lone
 // ESC counts as the Escape key: ESCDELAY in milliseconds when it is set to

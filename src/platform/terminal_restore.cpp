@@ -116,12 +116,6 @@ void take_again() {
   if (left) write_all(g_output, g_enter.bytes.data(), g_enter.length);
 }
 
-double monotonic_seconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 void drain_wake_pipe() {
   char drain[64];
   while (::read(g_wake[0], drain, sizeof drain) > 0) {
@@ -279,6 +273,12 @@ void with_signals_blocked(F f) {
 }
 
 }  // namespace
+
+double monotonic_seconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 bool same_terminal(int input_fd, int output_fd) {
   if (::isatty(input_fd) != 1 || ::isatty(output_fd) != 1) return false;

@@ -48,6 +48,10 @@ void restore_terminal();
 // Puts every handler back as it was and closes the wake-up descriptor.
 void disarm_terminal_restore();
 
+// Seconds on the monotonic clock, which every wait of the terminal is
+// measured on.
+double monotonic_seconds();
+
 struct SignalEvents {
   bool resized = false;  // the window changed size
   bool redraw = false;   // the screen may have been drawn over (after a stop)
