@@ -105,7 +105,7 @@ def batch(
     )
     if isinstance(planned, str):
         raise ValueError(f"batch(): {planned}")
-    inputs, written, status_name = planned
+    inputs, written, status_name, order = planned
     readings = []
     for i, (column, unit) in zip(calculator.inputs, inputs):
         if column < 0:
@@ -115,13 +115,14 @@ def batch(
         readings.append((names[column], unit, values))
     if all(r is None for r in readings):
         readings = [(i.name, 1, np.full(len(frame), np.nan)) for i in calculator.inputs]
+        order = []
     wants_references = any(kind == 1 for _, kind, _ in written)
     # The cells that stand for a missing value are None already: with
     # keep_default_na=False a cell "NA" is a text that is no number, as in
     # the batch filter.
     out = _calculate.calculate(
         calculator.name, readings, "report", errors, threads, wants_references,
-        bool(keep_default_na),
+        bool(keep_default_na), order,
     )
     result = frame.copy()
     for name, kind, index in written:

@@ -227,3 +227,61 @@ def test_batch_takes_the_batch_filters_options(keywords, options):
 def test_batch_refuses_a_wrong_call_before_calculating(call, error, message):
     with pytest.raises(error, match=message):
         call(pd.DataFrame(OBSERVATIONS))
+
+
+# Cells that give no reading, each a problem of its own kind.
+PROBLEM_CELLS = [float("nan"), "abc", 1e39, "20 furlongs"]
+
+
+def problem_rows(columns):
+    """Rows of fine readings where two of the columns have a problem each,
+    every pair of columns and problems once."""
+    fine = {name: f"{sum(SPANS[name.rsplit('_', 1)[1]]) / 2}" for name in columns}
+    rows = []
+    for a in columns:
+        for b in columns:
+            if a == b:
+                continue
+            for first in PROBLEM_CELLS:
+                for second in PROBLEM_CELLS:
+                    rows.append(dict(fine, **{a: first, b: second}))
+    return rows
+
+
+def python_quoted(status, row):
+    """The batch filter's status with its value quoted as Python's repr
+    quotes the frame's cell: a text in single quotes, a number bare."""
+    head, quote, text = status.partition(': "')
+    if not quote:
+        return status
+    kind, _, reading = head.partition(": ")
+    column = next(c for c in row if c.startswith(reading + "_"))
+    text = text[:-1]
+    return f"{head}: {text!r}" if isinstance(row[column], str) else f"{head}: {text}"
+
+
+@needs_binary
+@needs_pandas
+@pytest.mark.parametrize("name", list(_calculate.CALCULATORS))
+def test_batch_names_the_first_problem_in_the_order_of_the_columns(name):
+    calculator = _calculate.CALCULATORS[name]
+    # The columns in the reverse of the calculator's order of its readings.
+    columns = [f"{i.name}_{i.units[0][0]}" for i in reversed(calculator.inputs)
+               if not i.alternative or i.name == calculator.inputs[-2].name]
+    rows = problem_rows(columns)
+    frame = pd.DataFrame(rows, columns=columns)
+    framed = tarnwick.batch(frame, calculator.alias)
+    text = io.StringIO()
+    writer = csv.writer(text, lineterminator="\n")
+    writer.writerow(columns)
+    writer.writerows([cell(row[c]) if not isinstance(row[c], str) else row[c] for c in columns]
+                     for row in rows)
+    done = subprocess.run([os.environ["TARNWICK_BINARY"], calculator.command, "--batch",
+                           "--row-errors-ok"],
+                          input=text.getvalue(), capture_output=True, text=True, check=True)
+    written = list(csv.DictReader(io.StringIO(done.stdout)))
+    assert len(written) == len(rows)
+    for n, row in enumerate(written):
+        assert row["status"], (n, rows[n])
+        assert framed["status"].iloc[n] == python_quoted(row["status"], rows[n]), (n, rows[n])
+
