@@ -285,3 +285,33 @@ def test_batch_names_the_first_problem_in_the_order_of_the_columns(name):
         assert row["status"], (n, rows[n])
         assert framed["status"].iloc[n] == python_quoted(row["status"], rows[n]), (n, rows[n])
 
+
+@needs_binary
+@needs_pandas
+def test_batch_refuses_numbers_without_a_unit_as_the_batch_filter_does():
+    frame = pd.DataFrame({"tmpf": [68.0, 70.0], "dwpf": [50.0, 40.0]})
+    with pytest.raises(ValueError) as raised:
+        tarnwick.batch(frame, "rh", map={"temperature": "tmpf", "dew_point": "dwpf"})
+    message = str(raised.value)
+    assert message.startswith("batch(): the column 'tmpf' gives temperature without a unit")
+    assert "units={'temperature': 'F'}" in message and "temperature_f" not in message
+    # The batch filter's words for the same first row, but for the option's form.
+    done = subprocess.run([os.environ["TARNWICK_BINARY"], "rh", "--batch", "--map",
+                           "temperature=tmpf,dew_point=dwpf"],
+                          input="tmpf,dwpf\n68.0,50.0\n70.0,40.0\n", capture_output=True,
+                          text=True)
+    assert done.returncode == 2
+    said = done.stderr.strip().split(": ", 1)[1]
+    assert message == "batch(): " + said.replace("--units temperature=F",
+                                                 "units={'temperature': 'F'}")
+    # A first row without the reading: the later numbers are each row's problem.
+    frame = pd.DataFrame({"tmpf": [float("nan"), 68.0], "dwpf": [50.0, 40.0]})
+    framed = tarnwick.batch(frame, "rh", map={"temperature": "tmpf", "dew_point": "dwpf"},
+                            units={"dew_point": "F"})
+    assert list(framed["status"]) == ["missing: temperature", "no unit: temperature: 68.0"]
+    # Texts without a unit in the first row likewise, and a frame without rows has none.
+    with pytest.raises(ValueError, match="batch\\(\\): the column 'tmpf' .* cell \"68\" has none"):
+        tarnwick.batch(pd.DataFrame({"tmpf": ["68"], "dwpf": ["50F"]}), "rh",
+                       map={"temperature": "tmpf", "dew_point": "dwpf"})
+    empty = tarnwick.batch(frame.iloc[:0], "rh", map={"temperature": "tmpf", "dew_point": "dwpf"})
+    assert list(empty.columns) == ["tmpf", "dwpf", "relative_humidity_pct", "status"]

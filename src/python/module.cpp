@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -311,18 +312,22 @@ MissingValues missing_values(const std::vector<std::string>& codes, bool default
 }
 
 // plan(name, names, columns, units, na_values, keep_default_na, results,
-// references, status_column): the batch face's plan of a frame's columns.
-// `columns` and `units` by input name; `results` [(result, new name)].
-// Returns a usage message, or (for each input (its column or -1, its unit
-// code from 1 or 0), the result columns [(name, kind, index)] with kind 0
-// for a result (index into results()), 1 for a reference, the status
-// column's name, the inputs with a column in the order of their columns).
+// references, status_column, first_row): the batch face's plan of a
+// frame's columns. `columns` and `units` by input name; `results` [(result,
+// new name)]; `first_row` the first row's cells as texts ("" where missing),
+// one for each column, or none for a frame without rows: a column that
+// needs a unit and has numbers without one is a usage message, as in the
+// batch filter. Returns a usage message, or (for each input (its column or
+// -1, its unit code from 1 or 0), the result columns [(name, kind, index)]
+// with kind 0 for a result (index into results()), 1 for a reference, the
+// status column's name, the inputs with a column in the order of their
+// columns).
 py::object plan(const std::string& name, const std::vector<std::string>& names,
                 const std::map<std::string, std::string>& columns,
                 const std::map<std::string, std::string>& units,
                 const std::vector<std::string>& na_values, bool keep_default_na,
                 const std::vector<std::pair<std::string, std::string>>& results, bool references,
-                const std::string& status_column) {
+                const std::string& status_column, const std::vector<std::string>& first_row) {
   const Calculator& calculator = calculator_named(name);
   const CalculatorSpec& table_entry = calculator.table_entry();
   ColumnOptions options;
@@ -348,6 +353,13 @@ py::object plan(const std::string& name, const std::vector<std::string>& names,
   options.status_column = status_column;
   const PlannedColumns planned = plan_columns(table_entry, names, options);
   if (!planned.error.empty()) return py::str(planned.error);
+  if (first_row.size() == names.size()) {
+    const std::string problem = RowReader(table_entry, planned.plan)
+                                    .unit_problem([&](std::size_t column) -> std::string_view {
+                                      return first_row[column];
+                                    });
+    if (!problem.empty()) return py::str(problem);
+  }
   py::list inputs;
   for (std::size_t k = 0; k < table_entry.inputs.size(); ++k) {
     int code = 0;
