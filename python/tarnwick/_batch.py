@@ -32,6 +32,26 @@ def _results(results):
     return [(str(r), "") for r in results]
 
 
+def _first_row(frame):
+    """The first row's cells as texts, "" where missing, as the batch filter
+    reads a CSV's first row; none for a frame without rows."""
+    import pandas as pd
+
+    if len(frame) == 0:
+        return []
+    texts = []
+    for item in frame.iloc[0].tolist():
+        if isinstance(item, np.generic):
+            item = item.item()
+        if isinstance(item, str):
+            texts.append(item)
+        elif _calculate._is_missing(item, pd):
+            texts.append("")
+        else:
+            texts.append(repr(item))
+    return texts
+
+
 def _column_values(frame, column, na_values, keep_default_na):
     """A column's values, those that stand for a missing value made None."""
     values = frame.iloc[:, column]
@@ -102,26 +122,32 @@ def batch(
         _results(results),
         bool(reference),
         str(status_column),
+        _first_row(frame),
     )
     if isinstance(planned, str):
         raise ValueError(f"batch(): {planned}")
-    inputs, written, status_name = planned
+    inputs, written, status_name, order = planned
     readings = []
     for i, (column, unit) in zip(calculator.inputs, inputs):
         if column < 0:
             readings.append(None)
             continue
         values = _column_values(frame, column, na, bool(keep_default_na))
+        if unit == 0 and values.dtype != object:
+            # Numbers without a unit past the first row: each such row's
+            # problem, as in the batch filter.
+            values = values.astype(object)
         readings.append((names[column], unit, values))
     if all(r is None for r in readings):
         readings = [(i.name, 1, np.full(len(frame), np.nan)) for i in calculator.inputs]
+        order = []
     wants_references = any(kind == 1 for _, kind, _ in written)
     # The cells that stand for a missing value are None already: with
     # keep_default_na=False a cell "NA" is a text that is no number, as in
     # the batch filter.
     out = _calculate.calculate(
         calculator.name, readings, "report", errors, threads, wants_references,
-        bool(keep_default_na),
+        bool(keep_default_na), order,
     )
     result = frame.copy()
     for name, kind, index in written:

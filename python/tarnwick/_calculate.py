@@ -241,7 +241,11 @@ def _shared_index(calculator, columns, shape):
     return index
 
 
-def calculate(name, given, digits, errors, threads, reference=False, default_na=True):
+def calculate(name, given, digits, errors, threads, reference=False, default_na=True,
+              order=()):
+    """The calculation of `given` (keywords, or each input's reading as
+    _readings gives them); `order`: the inputs in the order of a frame's
+    columns, that a row's first problem is the first in the row."""
     calculator = CALCULATORS[name]
     if digits not in ("report", "stored"):
         raise ValueError(f"{name}(): digits is 'report' or 'stored', not {digits!r}")
@@ -285,7 +289,7 @@ def calculate(name, given, digits, errors, threads, reference=False, default_na=
         _, (values, codes, objects, _) = next(given_columns)
         core_columns.append((flat(values), reading[1], flat(codes), flat(objects)))
     results, status, first, is_fault = _core.calculate(
-        name, core_columns, rows, digits == "stored", threads, bool(reference)
+        name, core_columns, rows, digits == "stored", threads, bool(reference), list(order)
     )
     names = calculator.results + (calculator.references if reference else [])
     if errors == "raise" and first >= 0:

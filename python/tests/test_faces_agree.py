@@ -227,3 +227,91 @@ def test_batch_takes_the_batch_filters_options(keywords, options):
 def test_batch_refuses_a_wrong_call_before_calculating(call, error, message):
     with pytest.raises(error, match=message):
         call(pd.DataFrame(OBSERVATIONS))
+
+
+# Cells that give no reading, each a problem of its own kind.
+PROBLEM_CELLS = [float("nan"), "abc", 1e39, "20 furlongs"]
+
+
+def problem_rows(columns):
+    """Rows of fine readings where two of the columns have a problem each,
+    every pair of columns and problems once."""
+    fine = {name: f"{sum(SPANS[name.rsplit('_', 1)[1]]) / 2}" for name in columns}
+    rows = []
+    for a in columns:
+        for b in columns:
+            if a == b:
+                continue
+            for first in PROBLEM_CELLS:
+                for second in PROBLEM_CELLS:
+                    rows.append(dict(fine, **{a: first, b: second}))
+    return rows
+
+
+def python_quoted(status, row):
+    """The batch filter's status with its value quoted as Python's repr
+    quotes the frame's cell: a text in single quotes, a number bare."""
+    head, quote, text = status.partition(': "')
+    if not quote:
+        return status
+    kind, _, reading = head.partition(": ")
+    column = next(c for c in row if c.startswith(reading + "_"))
+    text = text[:-1]
+    return f"{head}: {text!r}" if isinstance(row[column], str) else f"{head}: {text}"
+
+
+@needs_binary
+@needs_pandas
+@pytest.mark.parametrize("name", list(_calculate.CALCULATORS))
+def test_batch_names_the_first_problem_in_the_order_of_the_columns(name):
+    calculator = _calculate.CALCULATORS[name]
+    # The columns in the reverse of the calculator's order of its readings.
+    columns = [f"{i.name}_{i.units[0][0]}" for i in reversed(calculator.inputs)
+               if not i.alternative or i.name == calculator.inputs[-2].name]
+    rows = problem_rows(columns)
+    frame = pd.DataFrame(rows, columns=columns)
+    framed = tarnwick.batch(frame, calculator.alias)
+    text = io.StringIO()
+    writer = csv.writer(text, lineterminator="\n")
+    writer.writerow(columns)
+    writer.writerows([cell(row[c]) if not isinstance(row[c], str) else row[c] for c in columns]
+                     for row in rows)
+    done = subprocess.run([os.environ["TARNWICK_BINARY"], calculator.command, "--batch",
+                           "--row-errors-ok"],
+                          input=text.getvalue(), capture_output=True, text=True, check=True)
+    written = list(csv.DictReader(io.StringIO(done.stdout)))
+    assert len(written) == len(rows)
+    for n, row in enumerate(written):
+        assert row["status"], (n, rows[n])
+        assert framed["status"].iloc[n] == python_quoted(row["status"], rows[n]), (n, rows[n])
+
+
+@needs_binary
+@needs_pandas
+def test_batch_refuses_numbers_without_a_unit_as_the_batch_filter_does():
+    frame = pd.DataFrame({"tmpf": [68.0, 70.0], "dwpf": [50.0, 40.0]})
+    with pytest.raises(ValueError) as raised:
+        tarnwick.batch(frame, "rh", map={"temperature": "tmpf", "dew_point": "dwpf"})
+    message = str(raised.value)
+    assert message.startswith("batch(): the column 'tmpf' gives temperature without a unit")
+    assert "units={'temperature': 'F'}" in message and "temperature_f" not in message
+    # The batch filter's words for the same first row, but for the option's form.
+    done = subprocess.run([os.environ["TARNWICK_BINARY"], "rh", "--batch", "--map",
+                           "temperature=tmpf,dew_point=dwpf"],
+                          input="tmpf,dwpf\n68.0,50.0\n70.0,40.0\n", capture_output=True,
+                          text=True)
+    assert done.returncode == 2
+    said = done.stderr.strip().split(": ", 1)[1]
+    assert message == "batch(): " + said.replace("--units temperature=F",
+                                                 "units={'temperature': 'F'}")
+    # A first row without the reading: the later numbers are each row's problem.
+    frame = pd.DataFrame({"tmpf": [float("nan"), 68.0], "dwpf": [50.0, 40.0]})
+    framed = tarnwick.batch(frame, "rh", map={"temperature": "tmpf", "dew_point": "dwpf"},
+                            units={"dew_point": "F"})
+    assert list(framed["status"]) == ["missing: temperature", "no unit: temperature: 68.0"]
+    # Texts without a unit in the first row likewise, and a frame without rows has none.
+    with pytest.raises(ValueError, match="batch\\(\\): the column 'tmpf' .* cell \"68\" has none"):
+        tarnwick.batch(pd.DataFrame({"tmpf": ["68"], "dwpf": ["50F"]}), "rh",
+                       map={"temperature": "tmpf", "dew_point": "dwpf"})
+    empty = tarnwick.batch(frame.iloc[:0], "rh", map={"temperature": "tmpf", "dew_point": "dwpf"})
+    assert list(empty.columns) == ["tmpf", "dwpf", "relative_humidity_pct", "status"]

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -166,10 +167,12 @@ std::string quoted_number(const InputColumn& column, std::size_t row) {
 // `rows` values, the keyword's unit (from 1, or 0), and for values that
 // came as objects their codes (uint8) and the objects (to quote), or None.
 // A column of None values is an alternative not given. With `references`,
-// the results are followed by today's references.
+// the results are followed by today's references. `order`: the inputs in
+// the order of a frame's columns, so that a row's first problem named is
+// the first in the row; empty for the order of the inputs.
 // Returns (results, status, first problem row or -1, whether it is a fault).
 py::tuple calculate(const std::string& name, const py::list& columns, std::size_t rows, bool stored,
-                    unsigned threads, bool references) {
+                    unsigned threads, bool references, const std::vector<std::size_t>& order) {
   const Calculator& calculator = calculator_named(name);
   const std::size_t inputs = calculator.inputs().size();
   if (columns.size() != inputs) throw py::value_error("one column for each input");
@@ -222,7 +225,7 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
   {
     py::gil_scoped_release unlocked;
     calculate_rows(calculator, input_columns, rows, digits, result_data, problems, threads,
-                   references);
+                   references, order);
   }
 
   // The status of each row: "" for one with results, else its problem.
@@ -309,18 +312,22 @@ MissingValues missing_values(const std::vector<std::string>& codes, bool default
 }
 
 // plan(name, names, columns, units, na_values, keep_default_na, results,
-// references, status_column): the batch face's plan of a frame's columns.
-// `columns` and `units` by input name; `results` [(result, new name)].
-// Returns a usage message, or (for each input (its column or -1, its unit
-// code from 1 or 0), the result columns [(name, kind, index)] with kind 0
-// for a result (index into results()), 1 for a reference, the status
-// column's name).
+// references, status_column, first_row): the batch face's plan of a
+// frame's columns. `columns` and `units` by input name; `results` [(result,
+// new name)]; `first_row` the first row's cells as texts ("" where missing),
+// one for each column, or none for a frame without rows: a column that
+// needs a unit and has numbers without one is a usage message, as in the
+// batch filter. Returns a usage message, or (for each input (its column or
+// -1, its unit code from 1 or 0), the result columns [(name, kind, index)]
+// with kind 0 for a result (index into results()), 1 for a reference, the
+// status column's name, the inputs with a column in the order of their
+// columns).
 py::object plan(const std::string& name, const std::vector<std::string>& names,
                 const std::map<std::string, std::string>& columns,
                 const std::map<std::string, std::string>& units,
                 const std::vector<std::string>& na_values, bool keep_default_na,
                 const std::vector<std::pair<std::string, std::string>>& results, bool references,
-                const std::string& status_column) {
+                const std::string& status_column, const std::vector<std::string>& first_row) {
   const Calculator& calculator = calculator_named(name);
   const CalculatorSpec& table_entry = calculator.table_entry();
   ColumnOptions options;
@@ -346,6 +353,13 @@ py::object plan(const std::string& name, const std::vector<std::string>& names,
   options.status_column = status_column;
   const PlannedColumns planned = plan_columns(table_entry, names, options);
   if (!planned.error.empty()) return py::str(planned.error);
+  if (first_row.size() == names.size()) {
+    const std::string problem = RowReader(table_entry, planned.plan)
+                                    .unit_problem([&](std::size_t column) -> std::string_view {
+                                      return first_row[column];
+                                    });
+    if (!problem.empty()) return py::str(problem);
+  }
   py::list inputs;
   for (std::size_t k = 0; k < table_entry.inputs.size(); ++k) {
     int code = 0;
@@ -366,7 +380,9 @@ py::object plan(const std::string& name, const std::vector<std::string>& names,
       written.append(py::make_tuple(column.name, 0, column.result));
     }
   }
-  return py::make_tuple(inputs, written, planned.plan.status_column);
+  py::list order;
+  for (std::size_t n = 0; n < planned.plan.used; ++n) order.append(planned.plan.order[n]);
+  return py::make_tuple(inputs, written, planned.plan.status_column, order);
 }
 
 // Whether each text is a missing value by `na_values` and pandas' tokens.
@@ -390,7 +406,8 @@ PYBIND11_MODULE(_core, module) {
   module.def("read_text", &read_text_of, py::arg("name"), py::arg("input"), py::arg("text"),
              py::arg("default_na") = true);
   module.def("calculate", &calculate, py::arg("name"), py::arg("columns"), py::arg("rows"),
-             py::arg("stored"), py::arg("threads"), py::arg("references") = false);
+             py::arg("stored"), py::arg("threads"), py::arg("references") = false,
+             py::arg("order") = std::vector<std::size_t>{});
   module.def("usable_processors", &usable_processors);
   module.def("plan", &plan);
   module.def("missing_texts", &missing_texts);

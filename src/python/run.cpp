@@ -32,11 +32,28 @@ std::uint16_t fault_index(std::vector<Fault>& faults, const Fault& fault) {
   return static_cast<std::uint16_t>(faults.size() - 1);
 }
 
+// Every input once: those of `order` first, then the others in their own
+// order.
+std::vector<std::size_t> problem_order(std::span<const std::size_t> order, std::size_t inputs) {
+  std::vector<std::size_t> all;
+  std::vector<bool> placed(inputs, false);
+  for (const std::size_t k : order) {
+    if (k >= inputs || placed[k]) continue;
+    placed[k] = true;
+    all.push_back(k);
+  }
+  for (std::size_t k = 0; k < inputs; ++k) {
+    if (!placed[k]) all.push_back(k);
+  }
+  return all;
+}
+
 // One thread's rows, and the faults they met, each once.
 class Share {
  public:
   Share(const Calculator& calculator, std::span<const InputColumn> columns, Digits digits,
-        std::span<void* const> results, RowProblems& problems, bool references)
+        std::span<void* const> results, RowProblems& problems, bool references,
+        std::span<const std::size_t> order)
       : calculator_(calculator),
         columns_(columns),
         digits_(digits),
@@ -53,7 +70,8 @@ class Share {
         reference_values_(BLOCK * references_),
         faults_in_(BLOCK),
         rejected_(BLOCK),
-        rows_(BLOCK) {}
+        rows_(BLOCK),
+        order_(problem_order(order, calculator.inputs().size())) {}
 
   void calculate(std::size_t begin, std::size_t end) {
     for (std::size_t start = begin; start < end; start += BLOCK) {
@@ -83,7 +101,8 @@ class Share {
   std::vector<double> reference_values_;   // reference by reference
   std::vector<Fault> faults_in_;           // each calculated row's
   std::vector<std::int8_t> rejected_;
-  std::vector<std::size_t> rows_;  // the block's rows that are calculated
+  std::vector<std::size_t> rows_;   // the block's rows that are calculated
+  std::vector<std::size_t> order_;  // the inputs, in the order their problems are named
   std::vector<Fault> faults_;
 };
 
@@ -106,14 +125,15 @@ void Share::block(std::size_t start, std::size_t count) {
       units_[k * count + i] = 0;
     }
   }
-  // Each row's first problem in the order of the inputs (the last input's
+  // Each row's first problem in the order of its columns (the last one's
   // is written first, so that an earlier one's replaces it).
   std::uint8_t* const problem = problems_.problem + start;
   std::uint16_t* const which = problems_.which + start;
   std::fill(problem, problem + count, std::uint8_t{0});
   std::fill(which, which + count, std::uint16_t{0});
   bool any_problem = false;
-  for (std::size_t k = inputs_; k-- > 0;) {
+  for (std::size_t n = inputs_; n-- > 0;) {
+    const std::size_t k = order_[n];
     const Problem* found = &reading_problems_[k * count];
     for (std::size_t i = 0; i < count; ++i) {
       if (found[i] == Problem::NONE) continue;
@@ -240,11 +260,12 @@ void Share::write_no_results(std::size_t start, std::size_t count) {
 
 void calculate_rows(const Calculator& calculator, std::span<const InputColumn> columns,
                     std::size_t rows, Digits digits, std::span<void* const> results,
-                    RowProblems& problems, unsigned threads, bool references) {
+                    RowProblems& problems, unsigned threads, bool references,
+                    std::span<const std::size_t> order) {
   std::vector<Share> shares;
   const std::size_t count = share_count(rows, threads, ROWS_PER_THREAD);
   for (std::size_t t = 0; t < count; ++t) {
-    shares.emplace_back(calculator, columns, digits, results, problems, references);
+    shares.emplace_back(calculator, columns, digits, results, problems, references, order);
   }
   std::vector<std::pair<std::size_t, std::size_t>> bounds(count);
   share_rows(rows, threads, ROWS_PER_THREAD,

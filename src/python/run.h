@@ -35,10 +35,13 @@ struct RowProblems {
 // (double or float, by `digits`), NaN where a row has a problem, then where
 // `references`, one array of doubles for each of its references. `threads`:
 // at most that many (0: every processor this process may run on); the
-// results are the same whatever the number.
+// results are the same whatever the number. A row's problem is its first
+// in `order` (input indexes, as a frame's columns come), then in the order
+// of the inputs not in it; in the order of the inputs where empty.
 void calculate_rows(const Calculator& calculator, std::span<const InputColumn> columns,
                     std::size_t rows, Digits digits, std::span<void* const> results,
-                    RowProblems& problems, unsigned threads, bool references = false);
+                    RowProblems& problems, unsigned threads, bool references = false,
+                    std::span<const std::size_t> order = {});
 
 // The processors this process may run on.
 unsigned usable_processors();
