@@ -24,6 +24,7 @@ class _Input:
         self.index = index
         self.name = description["name"]
         self.units = description["units"]  # [(keyword suffix, name in a text), ...]
+        self.suffixes = description["suffixes"]  # [(any keyword suffix, unit from 1), ...]
         self.example = description["example"]
         self.needs_unit = description["needs_unit"]
         self.alternative = description["alternative"]
@@ -83,9 +84,9 @@ def _keyword_reading(calculator, keyword):
         if keyword == i.name:
             return i, 0 if i.needs_unit else 1
     for i in calculator.inputs:
-        for u, (suffix, _) in enumerate(i.units):
+        for suffix, unit in i.suffixes:
             if keyword == f"{i.name}_{suffix}":
-                return i, u + 1
+                return i, unit
     for i in calculator.inputs:
         if keyword.startswith(i.name + "_"):
             suffix = keyword[len(i.name) + 1 :]

@@ -49,3 +49,18 @@ def test_references_beside_the_old_digits():
 def test_a_wrong_keyword_lists_the_readings():
     with pytest.raises(TypeError, match="unexpected keyword argument 'surface_temp_f'.*surface_temperature_f"):
         tarnwick.air_stability(elevation_m=0, surface_temp_f=1)
+
+
+def test_a_keyword_takes_every_suffix_a_column_name_may_end_with():
+    base = dict(AIR, relative_humidity=50)
+    del base["station_pressure_in"], base["wind_speed_mph"]
+    for first, other, value in [("station_pressure_mb", "station_pressure_hpa", 1013.2),
+                                ("station_pressure_in", "station_pressure_inhg", 29.92),
+                                ("wind_speed_kt", "wind_speed_knots", 12)]:
+        wind = {} if first.startswith("wind") else {"wind_speed_mph": 10}
+        pressure = {"station_pressure_in": 29.92} if first.startswith("wind") else {}
+        one = tarnwick.air_properties(**base, **wind, **pressure, **{first: value})
+        two = tarnwick.air_properties(**base, **wind, **pressure, **{other: value})
+        assert one == two and one.status == "", (first, other)
+    with pytest.raises(TypeError, match="'furlongs' in wind_speed_furlongs is no unit"):
+        tarnwick.windchill(temperature_f=20, wind_speed_furlongs=3)

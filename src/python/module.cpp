@@ -53,9 +53,21 @@ py::list describe_calculators() {
         units.append(
             py::make_tuple(py::str(std::string(unit.suffix)), py::str(std::string(unit.name))));
       }
+      // Every suffix a column name may end with for each unit ("hpa" as
+      // well as "mb"), with the unit's code, as keywords take them.
+      py::list suffixes;
+      for (std::size_t u = 0; u < input.unit_ids.size(); ++u) {
+        for (const UnitSpec& unit : quantity_spec(input.quantity).units) {
+          if (unit.unit != input.unit_ids[u]) continue;
+          for (const std::string_view suffix : unit.suffixes) {
+            suffixes.append(py::make_tuple(py::str(std::string(suffix)), u + 1));
+          }
+        }
+      }
       py::dict entry;
       entry["name"] = input.name;
       entry["units"] = units;
+      entry["suffixes"] = suffixes;
       entry["example"] = std::string(value_example(input.quantity));
       entry["needs_unit"] = input.needs_unit;
       entry["alternative"] = input.alternative;
