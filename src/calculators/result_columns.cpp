@@ -74,10 +74,14 @@ ChosenResults choose_results(const CalculatorSpec& calculator,
                      "'; its results are " + result_list(calculator);
       return chosen;
     }
-    for (const ResultColumn& column : chosen.columns) {
+    // One column for each choice so far, in their order.
+    for (std::size_t c = 0; c < chosen.columns.size(); ++c) {
+      const ResultColumn& column = chosen.columns[c];
       if (column.result == found && column.reference == reference) {
-        chosen.error =
-            forms.results(choice.name, choice.rename) + ": '" + choice.name + "' chosen twice";
+        const std::string first = forms.results(choices[c].name, choices[c].rename);
+        const std::string second = forms.results(choice.name, choice.rename);
+        chosen.error = second + ": '" + choice.name + "' chosen twice";
+        if (first != second) chosen.error += ", after " + first;
         return chosen;
       }
     }

@@ -185,6 +185,18 @@ struct Word {
   std::optional<std::string_view> inline_value;
 };
 
+Word word_of(std::string_view arg) {
+  Word word{arg, std::nullopt};
+  if (starts_with(arg, "--")) {
+    const std::size_t equals = arg.find('=');
+    if (equals != std::string_view::npos) {
+      word.name = arg.substr(0, equals);
+      word.inline_value = arg.substr(equals + 1);
+    }
+  }
+  return word;
+}
+
 class Parser {
  public:
   Parser(std::span<const std::string_view> args, ParsedCommandLine& out) : args_(args), out_(out) {}
@@ -239,14 +251,7 @@ class Parser {
         options_ended = true;
         continue;
       }
-      Word word{arg, std::nullopt};
-      if (starts_with(arg, "--")) {
-        const std::size_t equals = arg.find('=');
-        if (equals != std::string_view::npos) {
-          word.name = arg.substr(0, equals);
-          word.inline_value = arg.substr(equals + 1);
-        }
-      }
+      Word word = word_of(arg);
       if (const auto found = find_option(word)) {
         take_option(*found, word, i);
       } else if (const InputSpec* input = option_input(word.name)) {
@@ -254,7 +259,7 @@ class Parser {
         std::optional<std::string>& target =
             given_.values[static_cast<std::size_t>(input - line.command->inputs.data())];
         if (target) return fail(option_name(*input) + " given twice");
-        target = value(word, i);
+        target = value(word, i, word.name);
       } else {
         return fail("unknown option '" + std::string(word.name) + "'; the options are " +
                     valid_options());
@@ -302,7 +307,7 @@ class Parser {
       if (target) return fail(twice);
     } else if (row.takes == Takes::IMPLIED) {
       text = std::string(row.implied);
-    } else if (!(text = value(word, i))) {
+    } else if (!(text = value(word, i, row.name))) {
       return;
     }
     if (row.check != nullptr) {
@@ -313,15 +318,40 @@ class Parser {
       if (!problem.empty()) fail(problem);
       return;
     }
-    target = value(word, i);
+    target = value(word, i, row.name);
     spelled_[index_of(row)] = spelling;
   }
 
-  // The word's value: after its '=', or the next word.
-  std::optional<std::string> value(const Word& word, std::size_t& i) {
+  // The word's value: after its '=', or the next word unless that is one of
+  // the command's options ("--temperature --dew-point 50F" lacks a value).
+  // Joined by '=' a value is taken as it is: --na-values=-d.
+  std::optional<std::string> value(const Word& word, std::size_t& i, std::string_view long_name) {
     if (word.inline_value) return std::string(*word.inline_value);
-    if (i + 1 < args_.size()) return std::string(args_[++i]);
-    fail(std::string(word.name) + " needs a value");
+    const std::string needs = std::string(word.name) + " needs a value";
+    if (i + 1 == args_.size()) {
+      fail(needs);
+      return std::nullopt;
+    }
+    const std::string_view next = args_[i + 1];
+    if (const std::optional<std::string_view> option = option_read_as(next)) {
+      std::string message = needs + ", not the option " + std::string(next);
+      // A short form with its value joined may be meant as a value: "-dash".
+      if (!starts_with(next, "--") && next != *option) {
+        message += " (" + std::string(long_name) + "=" + std::string(next) + " takes it as one)";
+      }
+      fail(message);
+      return std::nullopt;
+    }
+    return std::string(args_[++i]);
+  }
+
+  // The option that `arg` is read as where an option may stand: its name,
+  // the short form for one with its value joined ("-j4"); none for "-",
+  // "--", a negative number or another command's option.
+  std::optional<std::string_view> option_read_as(std::string_view arg) const {
+    if (arg == "-" || arg == "--" || !starts_with(arg, "-")) return std::nullopt;
+    Word word = word_of(arg);
+    if (find_option(word) || option_input(word.name)) return word.name;
     return std::nullopt;
   }
 
@@ -426,6 +456,7 @@ class Parser {
 
   void read_units(std::string_view list) {
     const CalculatorSpec& command = *out_.line.command;
+    std::array<std::string_view, MAX_INPUTS> items{};  // the item that gave each unit
     for (const std::string_view item : split(list, ',')) {
       const std::size_t equals = item.find('=');
       if (equals == std::string_view::npos) {
@@ -442,8 +473,18 @@ class Parser {
         return fail("--units: '" + std::string(item.substr(equals + 1)) + "' is not a unit of " +
                     column_name(*input) + "; its units are " + unit_list(input->quantity));
       }
-      out_.line.units[static_cast<std::size_t>(input - command.inputs.data())] = *unit;
+      const auto k = static_cast<std::size_t>(input - command.inputs.data());
+      if (!items[k].empty()) return fail(given_twice("--units", *input, items[k], item));
+      items[k] = item;
+      out_.line.units[k] = *unit;
     }
+  }
+
+  // "--units gives temperature twice, as 'temperature=F' and 'Temperature=C'".
+  static std::string given_twice(std::string_view option, const InputSpec& input,
+                                 std::string_view first, std::string_view second) {
+    return std::string(option) + " gives " + column_name(input) + " twice, as '" +
+           std::string(first) + "' and '" + std::string(second) + "'";
   }
 
   // In batch a reading option gives every row's reading of that input.
@@ -462,6 +503,7 @@ class Parser {
   void read_map(std::string_view list) {
     const CalculatorSpec& command = *out_.line.command;
     const std::string example = "--map " + column_name(command.inputs[0]) + "=tmpf";
+    std::array<std::string_view, MAX_INPUTS> items{};  // the item that named each column
     for (const std::string_view item : split(list, ',')) {
       const std::size_t equals = item.find('=');
       if (equals == std::string_view::npos) {
@@ -478,9 +520,10 @@ class Parser {
         return fail("--map '" + std::string(item) +
                     "' names no column; write INPUT=COLUMN, as in " + example);
       }
-      std::string& target = out_.line.map[static_cast<std::size_t>(input - command.inputs.data())];
-      if (!target.empty()) return fail("--map gives " + column_name(*input) + " twice");
-      target = std::string(column);
+      const auto k = static_cast<std::size_t>(input - command.inputs.data());
+      if (!items[k].empty()) return fail(given_twice("--map", *input, items[k], item));
+      items[k] = item;
+      out_.line.map[k] = std::string(column);
     }
   }
 

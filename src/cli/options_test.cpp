@@ -86,6 +86,85 @@ TEST(Options, ColumnOptionsOfTheBatchFilter) {
   EXPECT_FALSE(options.missing.matches("NA"));
 }
 
+// A list option that names the same thing twice is refused, naming both
+// items; a repeated missing-value code is harmless.
+TEST(Options, RepeatsInListsNameBothItems) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* message;
+  };
+  for (const Case& c : {
+           Case{{"rh", "--batch", "--units", "temperature=F,dew_point=F,temperature=C"},
+                "--units gives temperature twice, as 'temperature=F' and 'temperature=C'"},
+           Case{{"rh", "--batch", "--units", "temperature=F,Temperature=F"},
+                "--units gives temperature twice, as 'temperature=F' and 'Temperature=F'"},
+           Case{{"rh", "--batch", "--units", "temperature=F", "--units", "dew_point=C"},
+                "--units given twice"},
+           Case{{"rh", "--batch", "--map", "dew-point=a,temperature=t,dew_point=b"},
+                "--map gives dew_point twice, as 'dew-point=a' and 'dew_point=b'"},
+           Case{{"wc", "--batch", "--results", "windchill_f=a,windchill_c,Windchill-F=b"},
+                "--results Windchill-F=b: 'Windchill-F' chosen twice, after --results "
+                "windchill_f=a"},
+       }) {
+    const ParsedCommandLine p = parse(c.args);
+    EXPECT_NE(p.error.find(c.message), std::string::npos) << p.error;
+  }
+  const ParsedCommandLine na = parse({"rh", "--batch", "--na-values", "M,-9999,M"});
+  ASSERT_EQ(na.error, "");
+  EXPECT_EQ(na.line.na_values, (std::vector<std::string>{"M", "-9999", "M"}));
+}
+
+// A value is never one of the command's options: "--temperature
+// --dew-point 50F" lacks the temperature. Anything else that starts with
+// '-' is a value, and a value joined by '=' is taken as it is.
+TEST(Options, AnOptionIsNeverAValue) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* message;
+  };
+  for (const Case& c : {
+           Case{{"rh", "--temperature", "--dew-point", "50F"},
+                "--temperature needs a value, not the option --dew-point"},
+           Case{{"rh", "--dew-point", "50F", "--temperature", "--dew-point=50F"},
+                "--temperature needs a value, not the option --dew-point=50F"},
+           Case{{"rh", "--temperature", "68F", "--dew-point", "50F", "--format", "--batch"},
+                "--format needs a value, not the option --batch"},
+           Case{{"rh", "--batch", "-j", "-q"}, "-j needs a value, not the option -q"},
+           Case{{"rh", "--batch", "-d", "-t"}, "-d needs a value, not the option -t"},
+           Case{{"rh", "--batch", "--units", "--help"},
+                "--units needs a value, not the option --help"},
+           Case{{"rh", "--batch", "--summary", "-j4"},
+                "--summary needs a value, not the option -j4 (--summary=-j4 takes it as one)"},
+           Case{{"rh", "--batch", "--na-values", "-d;"},
+                "--na-values needs a value, not the option -d; (--na-values=-d; takes"},
+       }) {
+    const ParsedCommandLine p = parse(c.args);
+    EXPECT_NE(p.error.find(c.message), std::string::npos) << p.error;
+  }
+
+  const ParsedCommandLine negative = parse({"rh", "--temperature", "-5F", "--dew-point", "-10 F"});
+  ASSERT_EQ(negative.error, "");
+  EXPECT_EQ(negative.line.values[0], "-5F");
+  EXPECT_EQ(negative.line.values[1], "-10 F");
+  const ParsedCommandLine elevation = parse({"ap", "--batch", "--elevation", "-10m"});
+  ASSERT_EQ(elevation.error, "");
+  EXPECT_EQ(elevation.line.values[0], "-10m");
+  // "--" ends no option's value; another command's option is no option here.
+  const ParsedCommandLine codes = parse({"rh", "--batch", "--na-values", "--", "obs.csv"});
+  ASSERT_EQ(codes.error, "");
+  EXPECT_EQ(codes.line.na_values, (std::vector<std::string>{"--"}));
+  EXPECT_EQ(codes.line.file, "obs.csv");
+  const ParsedCommandLine other = parse({"rh", "--batch", "--na-values", "--wind-speed,-"});
+  ASSERT_EQ(other.error, "");
+  EXPECT_EQ(other.line.na_values, (std::vector<std::string>{"--wind-speed", "-"}));
+  const ParsedCommandLine joined =
+      parse({"rh", "--batch", "--na-values=-dash", "--status-column=--quiet"});
+  ASSERT_EQ(joined.error, "");
+  EXPECT_EQ(joined.line.na_values, (std::vector<std::string>{"-dash"}));
+  EXPECT_EQ(joined.line.status_column, "--quiet");
+  EXPECT_FALSE(joined.line.quiet);
+}
+
 TEST(Options, HelpFirstOrLast) {
   EXPECT_TRUE(parse({"--help", "windchill"}).line.help);
   EXPECT_TRUE(parse({"wc", "--help"}).line.help);
