@@ -5,7 +5,9 @@
 // record starts on the line that the line ends before it say. With the
 // first byte's high bit, the same bytes are gzipped: read through zlib they
 // give the same records, and cut short a prefix of them and then a read
-// error. Then the whole filter reads the bytes given to the reader.
+// error. Then the whole filter reads the bytes given to the reader, and
+// nothing it writes on the message stream can drive a terminal, whatever
+// the column names and cells hold.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "cli/csv_reader.h"
 #include "fuzz_check.h"
 #include "gzip_data.h"
+#include "text/utf8.h"
 
 using tarnwick::fuzz::fail;
 using tarnwick::fuzz::quoted;
@@ -43,6 +46,21 @@ std::string unquoted(std::string_view field) {
     }
   }
   return value;
+}
+
+// Whether `text` is UTF-8 with no control character (C0, DEL or C1) but the
+// line end.
+bool terminal_safe(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t length = tarnwick::utf8_length(text.substr(i));
+    if (length == 0 || (c < 0x20 && c != '\n') || c == 0x7F ||
+        (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
 }
 
 }  // namespace
@@ -187,5 +205,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.errors = errors;
   const int status = tarnwick::run_batch(parsed.line, *calculation, files);
   require(status == 0 || status == 1 || status == 2, "status " + std::to_string(status));
+  const off_t told = lseek(errors, 0, SEEK_END);
+  require(told >= 0, "cannot read the messages");
+  std::string messages(static_cast<std::size_t>(told), '\0');
+  require(pread(errors, messages.data(), messages.size(), 0) == told, "cannot read the messages");
+  require(terminal_safe(messages), "a control on the message stream", messages);
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "platform/transcript.h"
 #include "shell/shell.h"
 #include "status/exit_status.h"
+#include "text/escape.h"
 
 namespace {
 
@@ -85,12 +86,13 @@ int write_standard_output(std::string_view text, const std::string& who) {
 }
 
 // `where_a_command_goes`: the argument stands where a command name could,
-// so a near miss is named.
+// so a near miss is named. The argument is shown escaped, as is every word
+// or path from the command line or the environment in a message.
 int usage_error(const char* what, std::string_view argument, bool where_a_command_goes = false) {
   const std::string hint =
       where_a_command_goes ? tarnwick::did_you_mean(argument, command_names()) : "";
-  std::fprintf(stderr, "tarnwick: %s '%.*s'%s\n", what, static_cast<int>(argument.size()),
-               argument.data(), hint.c_str());
+  std::fprintf(stderr, "tarnwick: %s '%s'%s\n", what, tarnwick::escape_controls(argument).c_str(),
+               hint.c_str());
   std::fputs(USAGE, stderr);
   return tarnwick::EXIT_USAGE;
 }
@@ -139,8 +141,9 @@ int main(int argc, char** argv) {
   if (have_log) {
     log_fd = open_session_log(log_path);
     if (log_fd < 0) {
-      std::fprintf(stderr, "tarnwick: cannot write the log '%s': %s\n", log_path.c_str(),
-                   std::strerror(errno));
+      const int error = errno;
+      std::fprintf(stderr, "tarnwick: cannot write the log '%s': %s\n",
+                   escape_controls(log_path).c_str(), std::strerror(error));
       return EXIT_USAGE;
     }
   }
@@ -151,7 +154,9 @@ int main(int argc, char** argv) {
     std::string why_not;
     backend = open_terminal_backend(why_not);
     if (!backend && !why_not.empty()) {
-      std::fprintf(stderr, "tarnwick: %s; writing a transcript instead\n", why_not.c_str());
+      // It may quote the terminal's type as the environment gives it.
+      std::fprintf(stderr, "tarnwick: %s; writing a transcript instead\n",
+                   escape_controls(why_not).c_str());
     }
   }
   if (!backend) {
@@ -171,7 +176,7 @@ int main(int argc, char** argv) {
   } catch (const OutputFailure& failure) {
     // Ends at the first failed write, wherever the program stood.
     backend.reset();  // gives the terminal back
-    std::fprintf(stderr, "tarnwick: cannot write %s: %s\n", failure.what.c_str(),
+    std::fprintf(stderr, "tarnwick: cannot write %s: %s\n", escape_controls(failure.what).c_str(),
                  std::strerror(failure.error));
     return EXIT_OUTPUT_FAILED;
   }

@@ -268,6 +268,25 @@ TEST_F(TerminalProgram, CtrlCBreaksAtOnceWhileTheScreenDoesNotFit) {
   EXPECT_EQ(tty.modes_after(), tty.modes_before());
 }
 
+// A terminal type that cannot be used is named as the environment gives
+// it, escaped, so that its bytes cannot drive the terminal that shows it;
+// the program goes on in a transcript.
+TEST_F(TerminalProgram, AnUnusableTerminalTypeIsNamedEscaped) {
+  TmuxOptions options;
+  options.environment = {"TERM=no\x1b[2J"};
+  TmuxSession tty(80, 25, options);
+  ASSERT_TRUE(tty.wait_for([](const TerminalScreen& s) {
+    return s.all_text().find("ENTER NUMBER OF CHOICE") != std::string::npos;
+  })) << tty.screen().all_text();
+  tty.type("6");
+  EXPECT_EQ(tty.wait_for_exit(), 0);
+  const std::string history = tty.history();
+  EXPECT_NE(history.find("tarnwick: cannot use terminal type 'no\\x1b[2J'; writing a transcript "
+                         "instead"),
+            std::string::npos)
+      << history;
+}
+
 TEST_F(TerminalProgram, NoColorDrawsTheSameScreenWithoutColour) {
   TmuxOptions options;
   options.environment = {"NO_COLOR=1"};

@@ -270,6 +270,9 @@ class TmuxSession {
     return screen;
   }
 
+  // The pane's text, with the lines that have scrolled off above it.
+  std::string history() { return tmux({"capture-pane", "-p", "-S", "-", "-t", "t"}); }
+
   // Waits, reading the screen again and again, until `ready` holds; false
   // when it still does not after `seconds`.
   bool wait_for(const std::function<bool(const TerminalScreen&)>& ready, double seconds = 20.0) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "calculators/column_names.h"
+#include "text/utf8.h"
 
 namespace tarnwick {
 namespace {
@@ -27,15 +28,14 @@ std::string alternative_names(const CalculatorSpec& calculator, const char* sepa
 constexpr std::size_t NAMES_LISTED = 20;
 
 // The length of a long name's or cell's start that a message quotes: its
-// first QUOTED_CHARACTERS characters of UTF-8, never part of one.
+// first QUOTED_CHARACTERS characters of UTF-8, never part of one, where a
+// byte that is no part of a character counts as one (a message shows it as
+// one escape).
 std::size_t quoted_length(std::string_view text) {
   std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    // Each byte that is not a UTF-8 continuation byte starts a character.
-    if ((static_cast<unsigned char>(text[i]) & 0xC0U) != 0x80U &&
-        characters++ == QUOTED_CHARACTERS) {
-      return i;
-    }
+  for (std::size_t i = 0; i < text.size();) {
+    if (characters++ == QUOTED_CHARACTERS) return i;
+    i += std::max<std::size_t>(utf8_length(text.substr(i)), 1);
   }
   return text.size();
 }

@@ -116,8 +116,10 @@ struct RowProblem {
 };
 
 // A cell's text as a row's problem quotes it: in double quotes, at most its
-// first QUOTED_CHARACTERS characters (of UTF-8), then "..." inside the
-// quotes, so that a long value makes no long message.
+// first QUOTED_CHARACTERS characters (of UTF-8, each byte that is no part of
+// one counting as one), then "..." inside the quotes, so that a long value
+// makes no long message. The cut is never inside a character, so that a
+// message escaping its controls never splits an escape either.
 inline constexpr std::size_t QUOTED_CHARACTERS = 80;
 std::string quoted_for_message(std::string_view text);
 

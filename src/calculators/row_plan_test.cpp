@@ -281,5 +281,26 @@ TEST(RowPlan, RowProblemsAndTheirKinds) {
   EXPECT_EQ(problem_kind_name(ProblemKind::UNCLOSED_QUOTE), "unclosed quote");
 }
 
+// A long cell is cut after its 80th character: a character of several
+// bytes is never split, and a byte that is none counts as one, as the
+// escape that a message shows for it.
+TEST(RowPlan, QuotedCellsAreCutByCharacters) {
+  const std::string x79(79, 'x');
+  struct Case {
+    std::string text;
+    std::string quoted;
+  };
+  for (const Case& c : {
+           Case{std::string(80, 'x'), "\"" + std::string(80, 'x') + "\""},
+           Case{std::string(81, 'x'), "\"" + std::string(80, 'x') + "...\""},
+           Case{x79 + "\xE2\x82\xAC" + "yz", "\"" + x79 + "\xE2\x82\xAC...\""},
+           Case{x79 + "\xC2\x9B" + "[2J", "\"" + x79 + "\xC2\x9B...\""},
+           Case{std::string(100, '\x85'), "\"" + std::string(80, '\x85') + "...\""},
+           Case{x79 + "\xE2\x82" + "yz", "\"" + x79 + "\xE2...\""},
+       }) {
+    EXPECT_EQ(quoted_for_message(c.text), c.quoted) << c.text.size();
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -20,6 +20,7 @@
 #include "cli/result_row.h"
 #include "cli/summary.h"
 #include "status/exit_status.h"
+#include "text/escape.h"
 
 namespace tarnwick {
 namespace {
@@ -71,8 +72,10 @@ class Batch {
   void write_header(std::string_view raw_header);
   // The rows after the first on `jobs` threads; returns the status.
   int filter_rows_in_parallel(std::size_t jobs, Progress& progress);
+  // `text` as row_problem() escaped it.
   void tell_problem(std::uint64_t line, std::string_view text) const {
-    tell(files_.errors, line_.file + ":" + std::to_string(line) + ": " + std::string(text));
+    tell(files_.errors,
+         escape_controls(line_.file) + ":" + std::to_string(line) + ": " + std::string(text));
   }
   void process_row();
   void row_problem(const RowProblem& problem);
@@ -95,9 +98,11 @@ class Batch {
            ": a record longer than 64 MiB (a quote not closed?); stopped there";
   }
   std::string too_long() const { return too_long(reader_.line()); }
+  // The summary keeps the message as it is; standard error shows the
+  // input it quotes escaped.
   void usage(const std::string& message) {
     stopped_ = message;
-    tell(files_.errors, prefix_ + message + "\n");
+    tell(files_.errors, prefix_ + escape_controls(message) + "\n");
   }
   std::string_view cell(std::size_t column) const {
     return column < reader_.field_count() ? reader_.field(column) : std::string_view();
@@ -177,11 +182,12 @@ void Batch::row_problem(const RowProblem& problem) {
   ++problems_;
   counts_.problem(problem.kind, reader_.line());
   if (problems_ > ROW_PROBLEMS_SHOWN) return;
+  // The status keeps the cells as read; the message shows them escaped.
   problem_text_.clear();
-  if (problem.input >= 0) problem_text_ += plan_.names[problem.column] + ": ";
-  problem_text_ += problem.message;
+  if (problem.input >= 0) problem_text_ += escape_controls(plan_.names[problem.column]) + ": ";
+  problem_text_ += escape_controls(problem.message);
   // The status holds the extra fields whole; the message only their start.
-  if (long_row_) problem_text_ += quoted_for_message(extra_fields_);
+  if (long_row_) problem_text_ += escape_controls(quoted_for_message(extra_fields_));
   problem_text_ += "\n";
   if (sink_ != nullptr) {
     sink_->problem(reader_.line(), std::move(problem_text_));
@@ -496,8 +502,9 @@ int Batch::summarize(int status) {
   if (write_summary(files_.summary, calculator_, line_.file, counts_, shown, stopped_)) {
     return status;
   }
-  tell(files_.errors, prefix_ + "cannot write the summary '" + line_.summary +
-                          "': " + std::strerror(errno) + "\n");
+  const int error = errno;
+  tell(files_.errors, prefix_ + "cannot write the summary '" + escape_controls(line_.summary) +
+                          "': " + std::strerror(error) + "\n");
   return status == STATUS_STOPPED ? status : EXIT_OUTPUT_FAILED;
 }
 

@@ -289,6 +289,41 @@ TEST(Batch, LongValuesInMessages) {
                           "\n-:4: fields: 70002, expected 2: \"" + extra.substr(1, 80) + "...\"\n");
 }
 
+// Controls in cells and column names reach standard error escaped, so that
+// a file cannot drive the terminal that shows its problems; the output and
+// the summary keep them as read.
+TEST(Batch, ControlsInMessagesAreEscapedAndKeptInTheOutput) {
+  const std::string name = "\x1b]0;owned\x07T";
+  const BatchRun r = run(name +
+                             ",dew_point_f\n"
+                             "\x1b[2Jx,50\n"
+                             "68,\xC2\x9B"
+                             "5m\n"
+                             "68,50,\x1b[1m\tend\n",
+                         {"--map", "temperature=\x1b]0;owned\x07T", "--units", "temperature=F"});
+  EXPECT_EQ(r.status, EXIT_NO_RESULT);
+  EXPECT_EQ(r.output, name +
+                          ",dew_point_f,relative_humidity_pct,status\n"
+                          "\x1b[2Jx,50,,\"not a number: temperature: \"\"\x1b[2Jx\"\"\"\n"
+                          "68,\xC2\x9B"
+                          "5m,,\"not a number: dew_point: \"\"\xC2\x9B"
+                          "5m\"\"\"\n"
+                          "68,50,,\"fields: 3, expected 2: \"\"\x1b[1m\tend\"\"\"\n");
+  EXPECT_EQ(r.errors,
+            "-:2: \\x1b]0;owned\\x07T: not a number: temperature: \"\\x1b[2Jx\"\n"
+            "-:3: dew_point_f: not a number: dew_point: \"\\xc2\\x9b5m\"\n"
+            "-:4: fields: 3, expected 2: \"\\x1b[1m\\tend\"\n");
+
+  std::string summary;
+  const BatchRun refused =
+      run("\x1b[2J,dew_point_f\n68,50\n", {"--summary", "s.json"}, -1, &summary);
+  EXPECT_EQ(refused.status, EXIT_USAGE);
+  EXPECT_NE(refused.errors.find("the columns are \\x1b[2J, dew_point_f;"), std::string::npos)
+      << refused.errors;
+  EXPECT_EQ(refused.errors.find('\x1b'), std::string::npos) << refused.errors;
+  EXPECT_NE(summary.find("the columns are \\u001b[2J, dew_point_f;"), std::string::npos) << summary;
+}
+
 // Every kind of problem counted with the line of its first row; a kind
 // that no row had is there with a count of 0.
 TEST(Batch, TheSummaryCountsRowsByTheirProblems) {

@@ -19,6 +19,7 @@
 #include "cli/stop_signals.h"
 #include "cli/summary.h"
 #include "status/exit_status.h"
+#include "text/escape.h"
 
 namespace tarnwick {
 namespace {
@@ -31,14 +32,17 @@ int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
   if (!line.summary.empty()) {
     files.summary = ::open(line.summary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (files.summary < 0) {
-      tell(STDERR_FILENO, prefix + "cannot write the summary '" + line.summary +
-                              "': " + std::strerror(errno) + "\n");
+      const int error = errno;
+      tell(STDERR_FILENO, prefix + "cannot write the summary '" + escape_controls(line.summary) +
+                              "': " + std::strerror(error) + "\n");
       return EXIT_USAGE;
     }
   }
   int fd = STDIN_FILENO;
+  // The summary keeps the message as it is; standard error shows the path
+  // it quotes escaped.
   const auto refuse = [&](const std::string& message) {
-    tell(STDERR_FILENO, prefix + message + "\n");
+    tell(STDERR_FILENO, prefix + escape_controls(message) + "\n");
     int status = EXIT_USAGE;
     if (files.summary >= 0) {
       if (!write_summary(files.summary, *line.command, line.file, RunCounts{}, status, message)) {
@@ -92,7 +96,8 @@ int run_command_line(int argc, const char* const* argv) {
     if (parsed.line.command != nullptr) {
       hint = "; see 'tarnwick " + std::string(parsed.line.command->name) + " --help'";
     }
-    tell(STDERR_FILENO, parsed.error + hint + "\n");
+    // The message quotes the words as given.
+    tell(STDERR_FILENO, escape_controls(parsed.error) + hint + "\n");
     return EXIT_USAGE;
   }
   const CommandLine& line = parsed.line;

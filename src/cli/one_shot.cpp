@@ -11,6 +11,7 @@
 #include "cli/output.h"
 #include "cli/result_row.h"
 #include "status/exit_status.h"
+#include "text/escape.h"
 #include "text/format.h"
 
 namespace tarnwick {
@@ -53,7 +54,7 @@ std::optional<std::vector<Reading>> read_readings(const CommandLine& line,
     readings[k] = read_value(*line.values[k], input.quantity, Unit::NONE);
     const std::string problem = value_problem(input, *line.values[k], readings[k]);
     if (!problem.empty()) {
-      tell(error_fd, prefix + problem + "\n");
+      tell(error_fd, prefix + escape_controls(problem) + "\n");
       return std::nullopt;
     }
   }
@@ -148,7 +149,7 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
   if (outcome.rejected >= 0) {
     const InputSpec& input = calculator.inputs[static_cast<std::size_t>(outcome.rejected)];
     tell(error_fd, prefix + option_name(input) + " '" +
-                       *line.values[static_cast<std::size_t>(outcome.rejected)] +
+                       escape_controls(*line.values[static_cast<std::size_t>(outcome.rejected)]) +
                        "' is out of range: the " + std::string(calculator.title) +
                        " calculator takes " + std::string(input.range()) + "\n");
     return EXIT_USAGE;
