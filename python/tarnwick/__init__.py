@@ -9,7 +9,7 @@ result, arrays a dict of arrays, Series a DataFrame with their index.
 tarnwick.batch runs the batch filter on a DataFrame.
 """
 
-from . import _calculate
+from . import _calculate, _core
 from ._calculate import ArithmeticFault
 from ._core import __version__
 
@@ -98,7 +98,8 @@ def _docstring(calculator):
         '    results and says why in its status; "raise" raises at the first such',
         "    row instead: ArithmeticFault for a fault, ValueError otherwise.",
         "threads: how many threads share the rows (the calculation runs without",
-        "    the GIL); 0 is every processor this process may run on.",
+        f"    the GIL), up to {_core.MAX_THREADS}; 0 is every processor this process may",
+        "    run on.",
         "",
         "A scalar call gives a small result with a field for each result and the",
         "status; arrays give a dict of numpy arrays of their broadcast shape;",

@@ -3,33 +3,22 @@ planned as the batch filter plans a CSV header."""
 
 import numpy as np
 
-from . import _calculate, _core
+from . import _arguments, _calculate, _core
 
 
 def _command(command):
+    names = ", ".join(f"{c.command} ({c.alias})" for c in _calculate.CALCULATORS.values())
+    if not isinstance(command, str):
+        raise TypeError(
+            f"batch(): command is a calculator's command or alias ({names}), "
+            f"not {_arguments.shown(command)}"
+        )
     for calculator in _calculate.CALCULATORS.values():
         if command in (calculator.name, calculator.command, calculator.alias):
             return calculator
-    names = ", ".join(f"{c.command} ({c.alias})" for c in _calculate.CALCULATORS.values())
-    raise ValueError(f"batch(): no calculator named {command!r}; the calculators: {names}")
-
-
-def _texts(na_values):
-    if na_values is None:
-        return []
-    if isinstance(na_values, str):
-        return [na_values]
-    return [str(v) for v in na_values]
-
-
-def _results(results):
-    if results is None:
-        return []
-    if isinstance(results, str):
-        results = [results]
-    if isinstance(results, dict):
-        return [(str(k), "" if v is None else str(v)) for k, v in results.items()]
-    return [(str(r), "") for r in results]
+    raise ValueError(
+        f"batch(): no calculator named {_arguments.shown(command)}; the calculators: {names}"
+    )
 
 
 def _first_row(frame):
@@ -48,7 +37,7 @@ def _first_row(frame):
         elif _calculate._is_missing(item, pd):
             texts.append("")
         else:
-            texts.append(repr(item))
+            texts.append(_arguments.shown(item, longest=None))
     return texts
 
 
@@ -58,7 +47,7 @@ def _column_values(frame, column, na_values, keep_default_na):
     if values.dtype.kind in "fiu" and not na_values:
         return values.to_numpy()
     cells = values.to_numpy(dtype=object)
-    texts = [c if isinstance(c, str) else repr(c) for c in cells]
+    texts = [c if isinstance(c, str) else _arguments.shown(c, longest=None) for c in cells]
     missing = _core.missing_texts(texts, na_values, keep_default_na)
     if values.dtype.kind in "fiu":
         out = values.to_numpy(dtype=np.float64, copy=True)
@@ -110,18 +99,29 @@ def batch(
     if not isinstance(frame, pd.DataFrame):
         raise TypeError(f"batch(): frame is a pandas DataFrame, not {type(frame).__name__}")
     calculator = _command(command)
-    na = _texts(na_values)
-    names = [str(c) for c in frame.columns]
+    na = _arguments.na_values("batch", na_values)
+    keep_default_na = _arguments.flag("batch", "keep_default_na", keep_default_na)
+    reference = _arguments.flag("batch", "reference", reference)
+    errors = _arguments.choice("batch", "errors", errors, ("status", "raise"))
+    threads = _arguments.threads("batch", threads)
+    columns = _arguments.mapping(
+        "batch", "map", map, "{reading: column}",
+        lambda reading, column: _arguments.label(
+            "batch", f"map: the column of {reading!r}", column))
+    units = _arguments.mapping(
+        "batch", "units", units, "{reading: unit}",
+        lambda reading, unit: _arguments.text("batch", f"units: the unit of {reading!r}", unit))
+    names = [_arguments.label("batch", "the frame's column", c) for c in frame.columns]
     planned = _core.plan(
         calculator.name,
         names,
-        {str(k): str(v) for k, v in (map or {}).items()},
-        {str(k): str(v) for k, v in (units or {}).items()},
+        columns,
+        units,
         na,
-        bool(keep_default_na),
-        _results(results),
-        bool(reference),
-        str(status_column),
+        keep_default_na,
+        _arguments.results("batch", results),
+        reference,
+        _arguments.text("batch", "status_column", status_column),
         _first_row(frame),
     )
     if isinstance(planned, str):
@@ -132,7 +132,7 @@ def batch(
         if column < 0:
             readings.append(None)
             continue
-        values = _column_values(frame, column, na, bool(keep_default_na))
+        values = _column_values(frame, column, na, keep_default_na)
         if unit == 0 and values.dtype != object:
             # Numbers without a unit past the first row: each such row's
             # problem, as in the batch filter.
@@ -147,7 +147,7 @@ def batch(
     # the batch filter.
     out = _calculate.calculate(
         calculator.name, readings, "report", errors, threads, wants_references,
-        bool(keep_default_na), order,
+        keep_default_na, order, caller="batch",
     )
     result = frame.copy()
     for name, kind, index in written:

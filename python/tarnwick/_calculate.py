@@ -6,12 +6,11 @@ import collections
 import decimal
 import math
 import numbers
-import operator
 import sys
 
 import numpy as np
 
-from . import _core
+from . import _arguments, _core
 
 
 class ArithmeticFault(ArithmeticError):
@@ -78,6 +77,11 @@ class _Calculator:
 CALCULATORS = {d["name"]: _Calculator(d) for d in _core.calculators()}
 
 
+def _escaped(keyword):
+    """A keyword as valid text: a lone surrogate as its escape."""
+    return keyword.encode("utf-8", "backslashreplace").decode("utf-8")
+
+
 def _keyword_reading(calculator, keyword):
     """The input a keyword gives and its unit (from 1; 0 for none)."""
     for i in calculator.inputs:
@@ -92,11 +96,11 @@ def _keyword_reading(calculator, keyword):
             suffix = keyword[len(i.name) + 1 :]
             units = ", ".join(s for s, _ in i.units)
             raise TypeError(
-                f"{calculator.name}(): '{suffix}' in {keyword} is no unit of {i.name} "
-                f"(its units: {units}); give {i.forms()}"
+                f"{calculator.name}(): '{_escaped(suffix)}' in {_escaped(keyword)} is no unit of "
+                f"{i.name} (its units: {units}); give {i.forms()}"
             )
     raise TypeError(
-        f"{calculator.name}() got an unexpected keyword argument '{keyword}'; "
+        f"{calculator.name}() got an unexpected keyword argument '{_escaped(keyword)}'; "
         f"its readings: {calculator.all_forms()}"
     )
 
@@ -113,7 +117,11 @@ def _is_missing(item, pd):
         return True
     if pd is not None and (item is pd.NA or item is pd.NaT):
         return True
-    return False
+    return isinstance(item, decimal.Decimal) and item.is_nan()
+
+
+def _described(item):
+    return f"{type(item).__name__} {_arguments.shown(item)}"
 
 
 def _not_a_reading(calculator, keyword, what, i):
@@ -141,8 +149,10 @@ def _objects(calculator, keyword, i, objects, pd, default_na):
                 values[n] = float(item)
             except OverflowError:
                 values[n] = math.inf if item > 0 else -math.inf
+            except Exception:  # a number type whose float() fails
+                raise _not_a_reading(calculator, keyword, _described(item), i) from None
         else:
-            raise _not_a_reading(calculator, keyword, f"{type(item).__name__} {item!r}", i)
+            raise _not_a_reading(calculator, keyword, _described(item), i)
     return values.reshape(objects.shape), codes.reshape(objects.shape)
 
 
@@ -171,15 +181,11 @@ def _column(calculator, keyword, i, unit, value, default_na):
             value = value.to_numpy()
     if isinstance(value, np.ndarray):
         array = value
-    elif isinstance(value, (list, tuple)):
-        array = np.asarray(value)
-        if array.dtype.kind in "OUS":
-            array = np.asarray(value, dtype=object)  # each value as given, to quote it
+    elif isinstance(value, (str, bytes, bytearray)):
+        array = np.empty((), dtype=object)  # one value, as given: bytes are refused with it
+        array[()] = value
     else:
-        array = np.asarray(value)
-        if array.dtype.kind in "OUS":
-            array = np.empty((), dtype=object)
-            array[()] = value
+        array = _array(calculator, keyword, i, value)
 
     kind = array.dtype.kind
     if kind in "OUS":
@@ -196,6 +202,32 @@ def _column(calculator, keyword, i, unit, value, default_na):
     if not array.dtype.isnative:
         array = array.astype(array.dtype.newbyteorder("="))
     return array, None, None, index
+
+
+def _array(calculator, keyword, i, value):
+    """A value that is not an array yet as numpy makes one of it; texts and
+    other objects in an array of objects, each as given, to quote it."""
+    try:
+        array = np.asarray(value)
+    except ValueError:  # numpy's word for sequences of different lengths
+        raise ValueError(
+            f"{calculator.name}(): {keyword}: its sequences are not all of one length; give "
+            "readings of one shape"
+        ) from None
+    except Exception:  # values numpy cannot read as it reads its own (a failing str())
+        array = None
+    if array is not None and array.dtype.kind not in "OUS":
+        return array
+    if isinstance(value, (list, tuple)):
+        try:
+            return np.asarray(value, dtype=object)
+        except Exception:  # a sequence whose length or items fail
+            raise _not_a_reading(calculator, keyword, _described(value), i) from None
+    if array is None:
+        raise _not_a_reading(calculator, keyword, _described(value), i)
+    array = np.empty((), dtype=object)
+    array[()] = value
+    return array
 
 
 def _readings(calculator, given):
@@ -243,23 +275,17 @@ def _shared_index(calculator, columns, shape):
 
 
 def calculate(name, given, digits, errors, threads, reference=False, default_na=True,
-              order=()):
+              order=(), caller=None):
     """The calculation of `given` (keywords, or each input's reading as
     _readings gives them); `order`: the inputs in the order of a frame's
-    columns, that a row's first problem is the first in the row."""
+    columns, that a row's first problem is the first in the row; `caller`:
+    the function that messages name, where it is not the calculator's."""
     calculator = CALCULATORS[name]
-    if digits not in ("report", "stored"):
-        raise ValueError(f"{name}(): digits is 'report' or 'stored', not {digits!r}")
-    if errors not in ("status", "raise"):
-        raise ValueError(f"{name}(): errors is 'status' or 'raise', not {errors!r}")
-    if isinstance(threads, bool):
-        raise TypeError(f"{name}(): threads is a number of threads, not {threads!r}")
-    threads = operator.index(threads)
-    if threads < 0:
-        raise ValueError(f"{name}(): threads is 0 (every processor) or more, not {threads}")
-
-    if not isinstance(reference, (bool, np.bool_)):
-        raise TypeError(f"{name}(): reference is True or False, not {reference!r}")
+    caller = caller or name
+    digits = _arguments.choice(caller, "digits", digits, ("report", "stored"))
+    errors = _arguments.choice(caller, "errors", errors, ("status", "raise"))
+    threads = _arguments.threads(caller, threads)
+    reference = _arguments.flag(caller, "reference", reference)
 
     readings = given if isinstance(given, list) else _readings(calculator, given)
     columns = []
@@ -290,7 +316,7 @@ def calculate(name, given, digits, errors, threads, reference=False, default_na=
         _, (values, codes, objects, _) = next(given_columns)
         core_columns.append((flat(values), reading[1], flat(codes), flat(objects)))
     results, status, first, is_fault = _core.calculate(
-        name, core_columns, rows, digits == "stored", threads, bool(reference), list(order)
+        name, core_columns, rows, digits == "stored", threads, reference, list(order)
     )
     names = calculator.results + (calculator.references if reference else [])
     if errors == "raise" and first >= 0:

@@ -31,6 +31,57 @@ namespace py = pybind11;
 namespace tarnwick::python {
 namespace {
 
+// A text of the caller's data (a reading, a frame's cell) as the bytes the
+// batch filter would have read: its UTF-8, where a text read with
+// errors="surrogateescape" gives back the bytes it could not decode. Any
+// other lone surrogate keeps its surrogatepass bytes, which no number, unit
+// or missing-value code matches: the row says why, as for any bad cell.
+std::string data_text(py::handle text) {
+  if (!PyUnicode_Check(text.ptr())) {
+    throw py::type_error("a text, not " + std::string(Py_TYPE(text.ptr())->tp_name));
+  }
+  Py_ssize_t size = 0;
+  if (const char* utf8 = PyUnicode_AsUTF8AndSize(text.ptr(), &size)) {
+    return {utf8, static_cast<std::size_t>(size)};
+  }
+  PyErr_Clear();
+  PyObject* bytes = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+  if (bytes == nullptr) {
+    PyErr_Clear();
+    bytes = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogatepass");
+  }
+  if (bytes == nullptr) throw py::error_already_set();
+  return std::string(py::reinterpret_steal<py::bytes>(bytes));
+}
+
+std::vector<std::string> data_texts(const py::list& texts) {
+  std::vector<std::string> out;
+  for (const py::handle text : texts) out.push_back(data_text(text));
+  return out;
+}
+
+// A message that may quote a cell's bytes, as valid text.
+py::str message_text(const std::string& message) {
+  PyObject* text = PyUnicode_DecodeUTF8(message.data(), static_cast<Py_ssize_t>(message.size()),
+                                        "backslashreplace");
+  if (text == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(text);
+}
+
+// A value as a row's status quotes it: its repr, as valid text, or its type
+// where its repr fails.
+std::string quoted_object(py::handle object) {
+  PyObject* repr = PyObject_Repr(object.ptr());
+  if (repr == nullptr) {
+    PyErr_Clear();
+    return "<" + std::string(Py_TYPE(object.ptr())->tp_name) + " object>";
+  }
+  const auto owned = py::reinterpret_steal<py::str>(repr);
+  PyObject* bytes = PyUnicode_AsEncodedString(owned.ptr(), "utf-8", "backslashreplace");
+  if (bytes == nullptr) throw py::error_already_set();
+  return std::string(py::reinterpret_steal<py::bytes>(bytes));
+}
+
 const Calculator& calculator_named(const std::string& name) {
   const Calculator* calculator = find_calculator(name);
   if (calculator == nullptr) throw py::value_error("no calculator named '" + name + "'");
@@ -95,8 +146,9 @@ py::list describe_calculators() {
 // A text as a reading of input `input`: (value, code), the code as
 // InputColumn's. Blanks are missing, and pandas' missing-value tokens where
 // `default_na`.
-py::tuple read_text_of(const std::string& name, std::size_t input, const std::string& text,
+py::tuple read_text_of(const std::string& name, std::size_t input, const py::handle cell,
                        bool default_na) {
+  const std::string text = data_text(cell);
   const Calculator& calculator = calculator_named(name);
   if (input >= calculator.inputs().size()) throw py::index_error("no such input");
   const TextReading reading =
@@ -285,7 +337,7 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
                          static_cast<std::ptrdiff_t>(row) * objects.strides(0);
         PyObject* object = nullptr;
         std::memcpy(&object, at, sizeof object);
-        quoted = py::repr(py::handle(object));
+        quoted = quoted_object(object);
       } else {
         quoted = quoted_number(input_columns[k], row);
       }
@@ -339,7 +391,8 @@ py::object plan(const std::string& name, const std::vector<std::string>& names,
                 const std::map<std::string, std::string>& units,
                 const std::vector<std::string>& na_values, bool keep_default_na,
                 const std::vector<std::pair<std::string, std::string>>& results, bool references,
-                const std::string& status_column, const std::vector<std::string>& first_row) {
+                const std::string& status_column, const py::list& first_row_cells) {
+  const std::vector<std::string> first_row = data_texts(first_row_cells);
   const Calculator& calculator = calculator_named(name);
   const CalculatorSpec& table_entry = calculator.table_entry();
   ColumnOptions options;
@@ -364,13 +417,13 @@ py::object plan(const std::string& name, const std::vector<std::string>& names,
   options.references = references;
   options.status_column = status_column;
   const PlannedColumns planned = plan_columns(table_entry, names, options);
-  if (!planned.error.empty()) return py::str(planned.error);
+  if (!planned.error.empty()) return message_text(planned.error);
   if (first_row.size() == names.size()) {
     const std::string problem = RowReader(table_entry, planned.plan)
                                     .unit_problem([&](std::size_t column) -> std::string_view {
                                       return first_row[column];
                                     });
-    if (!problem.empty()) return py::str(problem);
+    if (!problem.empty()) return message_text(problem);
   }
   py::list inputs;
   for (std::size_t k = 0; k < table_entry.inputs.size(); ++k) {
@@ -398,8 +451,9 @@ py::object plan(const std::string& name, const std::vector<std::string>& names,
 }
 
 // Whether each text is a missing value by `na_values` and pandas' tokens.
-py::array_t<bool> missing_texts(const std::vector<std::string>& texts,
-                                const std::vector<std::string>& na_values, bool keep_default_na) {
+py::array_t<bool> missing_texts(const py::list& cells, const std::vector<std::string>& na_values,
+                                bool keep_default_na) {
+  const std::vector<std::string> texts = data_texts(cells);
   const MissingValues missing = missing_values(na_values, keep_default_na);
   py::array_t<bool> out(static_cast<py::ssize_t>(texts.size()));
   bool* at = out.mutable_data();
@@ -414,6 +468,7 @@ PYBIND11_MODULE(_core, module) {
   using namespace tarnwick::python;
   module.doc() = "The compiled part of tarnwick: use the functions of the tarnwick package.";
   module.attr("__version__") = TARNWICK_VERSION;
+  module.attr("MAX_THREADS") = MAX_THREADS;
   module.def("calculators", &describe_calculators);
   module.def("read_text", &read_text_of, py::arg("name"), py::arg("input"), py::arg("text"),
              py::arg("default_na") = true);

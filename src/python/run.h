@@ -43,6 +43,9 @@ void calculate_rows(const Calculator& calculator, std::span<const InputColumn> c
                     RowProblems& problems, unsigned threads, bool references = false,
                     std::span<const std::size_t> order = {});
 
+// The most threads a calculation takes, as many as the batch filter's --jobs.
+inline constexpr unsigned MAX_THREADS = 256;
+
 // The processors this process may run on.
 unsigned usable_processors();
 
