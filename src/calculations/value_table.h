@@ -38,6 +38,45 @@ struct ReportLineSpec {
   bool only_supersaturated = false;  // the notice of supersaturated air
 };
 
+namespace detail {
+
+// The fields of a report's lines, once the lines are found sound.
+template <typename Line, std::size_t N>
+consteval std::size_t count_fields(const Line (&lines)[N]) {
+  std::size_t count = 0;
+  for (const Line& line : lines) {
+    std::size_t given = 0;
+    while (given < std::size(line.fields) && line.fields[given].result != nullptr) ++given;
+    for (std::size_t f = given; f < std::size(line.fields); ++f) {
+      if (line.fields[f].result != nullptr) throw "a line's results come first";
+    }
+    if (given != line.line.field_count()) throw "a line shows one result for each field";
+    for (std::size_t f = 0; f < given; ++f) {
+      if (line.fields[f].column.empty()) throw "each field names its column";
+    }
+    if (line.only_supersaturated && given != 0) throw "the notice has no fields";
+    count += given;
+  }
+  for (std::size_t k = 1; k < N; ++k) {
+    if (lines[k].after < lines[k - 1].after) throw "the lines follow their steps";
+  }
+  if (count > CalculationValues::CAPACITY) throw "more fields than the values hold";
+  for (const Line& a : lines) {
+    for (std::size_t f = 0; f < a.line.field_count(); ++f) {
+      std::size_t named = 0;
+      for (const Line& b : lines) {
+        for (std::size_t g = 0; g < b.line.field_count(); ++g) {
+          if (b.fields[g].column == a.fields[f].column) ++named;
+        }
+      }
+      if (named > 1) throw "each column is named once";
+    }
+  }
+  return count;
+}
+
+}  // namespace detail
+
 // The values and layout of the report `LINES` declares (an array of
 // ReportLineSpec, in the report's order).
 template <const auto& LINES>
@@ -48,42 +87,8 @@ class ValueTable {
   static constexpr std::size_t LINE_COUNT = std::size(LINES);
   static constexpr std::size_t STEPS = static_cast<std::size_t>(Step::DONE) + 1;
 
-  static consteval std::size_t count_fields() {
-    std::size_t count = 0;
-    for (const Line& line : LINES) {
-      std::size_t given = 0;
-      while (given < std::size(line.fields) && line.fields[given].result != nullptr) ++given;
-      for (std::size_t f = given; f < std::size(line.fields); ++f) {
-        if (line.fields[f].result != nullptr) throw "a line's results come first";
-      }
-      if (given != line.line.field_count()) throw "a line shows one result for each field";
-      for (std::size_t f = 0; f < given; ++f) {
-        if (line.fields[f].column.empty()) throw "each field names its column";
-      }
-      if (line.only_supersaturated && given != 0) throw "the notice has no fields";
-      count += given;
-    }
-    for (std::size_t k = 1; k < LINE_COUNT; ++k) {
-      if (LINES[k].after < LINES[k - 1].after) throw "the lines follow their steps";
-    }
-    if (count > CalculationValues::CAPACITY) throw "more fields than the values hold";
-    for (const Line& a : LINES) {
-      for (const auto& field : a.fields) {
-        std::size_t named = 0;
-        for (const Line& b : LINES) {
-          for (const auto& other : b.fields) {
-            if (field.result != nullptr && other.result != nullptr && other.column == field.column)
-              ++named;
-          }
-        }
-        if (named > 1) throw "each column is named once";
-      }
-    }
-    return count;
-  }
-
  public:
-  static constexpr std::size_t FIELD_COUNT = count_fields();
+  static constexpr std::size_t FIELD_COUNT = detail::count_fields(LINES);
 
   // The stored result of each field, its shape and its column, in order.
   static constexpr std::array<Real Results::*, FIELD_COUNT> RESULTS = [] {
