@@ -43,7 +43,7 @@ struct CalculationValues {
   std::size_t count = 0;
   // The report's lines, from which report_of writes those reached.
   std::span<const LayoutLine> layout;
-  std::uint8_t reached = 0;  // the step it stopped at (DONE when none), as its number
+  std::uint8_t reached = 0;  // the step it stopped at (DONE once all ran), as its number
   Fault fault;
   Rejection rejection = Rejection::NONE;
   bool supersaturated = false;  // the report's notice: more vapor than the air can hold
