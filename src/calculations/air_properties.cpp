@@ -185,51 +185,8 @@ AirPropertiesResults calculate_air_properties(const AirPropertiesInputs& inputs)
   return results;
 }
 
-// A second field worked out as its line is written is stored first, like
-// every value a report line shows.
-Report air_properties_report(const AirPropertiesResults& r) {
-  Report report;
-  if (!r.done(Step::MOISTURE)) return report;
-  report.add("Prevailing Air Properties");
-  report.add("");
-  if (r.supersaturated()) {
-    report.add("State is supersaturated");
-    report.add("");
-  }
-  if (!r.done(Step::OUTDOOR_TEMPERATURE)) return report;
-  report.add("Temperature        ####.## F        ###.## C", {r.outdoor_f, r.outdoor_c});
-  if (!r.done(Step::INDOOR_TEMPERATURE)) return report;
-  report.add("Indoor Temp.       ####.## F        ###.## C", {r.indoor_f, r.indoor_c});
-  if (!r.done(Step::DEW_POINT)) return report;
-  report.add("Dew Point          ####.## F        ###.## C", {r.dew_point_f, r.dew_point_c});
-  if (!r.done(Step::WET_BULB)) return report;
-  report.add("Wet-bulb temp.     ####.## F        ###.## C", {r.wet_bulb_f, r.wet_bulb_c});
-  if (!r.done(Step::WINDCHILL_C)) return report;
-  report.add("Windchill          ####.## F       ####.## C", {r.windchill, r.windchill_c});
-  if (!r.done(Step::WIND_SPEED_KMH)) return report;
-  report.add("Wind speed          ###.## mph     ####.## km/h", {r.wind_speed, r.wind_speed_kmh});
-  if (!r.done(Step::SEA_LEVEL_PRESSURE)) return report;
-  report.add("Station pressure   ####.## mb        ##.## in",
-             {r.station_pressure, r.station_pressure_in});
-  report.add("Sea-level pressure ####.## mb        ##.## in",
-             {r.sea_level_pressure, r.sea_level_pressure_in});
-  report.add("Vapor pressure       ##.## prev      ##.## sat",
-             {r.vapor_pressure, r.saturation_vapor_pressure});
-  if (!r.done(Step::HUMITURE)) return report;
-  report.add("Mixing ratio(ppt)    ##.## prev      ##.## sat",
-             {r.mixing_ratio, r.saturation_mixing_ratio});
-  report.add("Relative humidity   ###.## (percent)", {r.relative_humidity});
-  if (!r.done(Step::INDEX)) return report;
-  report.add("T.H.I.             ####.##", {r.index});
-  report.add("Humiture           ####.##", {r.humiture});
-  if (!r.done(Step::CONDENSATION_LEVEL_M)) return report;
-  report.add("Cond. level       #####.## (ft)   #####.## (m)",
-             {r.condensation_level, r.condensation_level_m});
-  report.add("Air density          ##.##(kg/cu m)", {r.air_density});
-  report.add("W.V. density         ##.##(kg.cu m)", {r.vapor_density});
-  report.add("");
-  report.add("");
-  return report;
+Report air_properties_report(const AirPropertiesResults& results) {
+  return report_of(AirPropertiesValues::of(results));
 }
 
 }  // namespace tarnwick

@@ -232,40 +232,8 @@ AirStabilityResults calculate_air_stability(const AirStabilityInputs& inputs) no
   return results;
 }
 
-Report air_stability_report(const AirStabilityResults& r) {
-  Report report;
-  if (!r.done(Step::INDICES)) return report;
-  report.add("");
-  report.add("                  ATMOSPHERIC STABILITY");
-  report.add("");
-  report.add("");
-  if (!r.done(Step::TEMPERATURE_LINE)) return report;
-  report.add("Temperature           ###.## C   ###.## F",
-             {r.surface_temperature_c, r.surface_temperature_f});
-  if (!r.done(Step::DEW_POINT_LINE)) return report;
-  report.add("Dew Point             ###.## C   ###.## F",
-             {r.surface_dew_point_c, r.surface_dew_point_f});
-  if (!r.done(Step::SEA_LEVEL_PRESSURE_LINE)) return report;
-  report.add("Sea Level Pressure   ####.## mb   ##.## in",
-             {r.sea_level_pressure_mb, r.sea_level_pressure_in});
-  if (!r.done(Step::STATION_PRESSURE_LINE)) return report;
-  report.add("Station Pressure     ####.## mb   ##.## in",
-             {r.station_pressure_mb, r.station_pressure_in});
-  if (!r.done(Step::MIXING_RATIO_LINE)) return report;
-  report.add("Mixing Ratio(ppt)      ##.## g/kg", {r.mixing_ratio});
-  if (!r.done(Step::LCL_TEMPERATURE_LINE)) return report;
-  report.add("Lcl Temperature       ###.## C   ###.## F",
-             {r.lcl_temperature_c, r.lcl_temperature_f});
-  if (!r.done(Step::LCL_PRESSURE_LINE)) return report;
-  report.add("Lcl Pressure         ####.## mb   ##.## in", {r.lcl_pressure_mb, r.lcl_pressure_in});
-  if (!r.done(Step::PARCEL_TEMPERATURE_LINE)) return report;
-  report.add("Parcel Temperature    ###.## C   ###.## F",
-             {r.parcel_temperature_c, r.parcel_temperature_f});
-  report.add("Lifted Index          ###.##", {r.lifted_index});
-  report.add("K-Index               ###.##", {r.k_index});
-  report.add("");
-  report.add("");
-  return report;
+Report air_stability_report(const AirStabilityResults& results) {
+  return report_of(AirStabilityValues::of(results));
 }
 
 }  // namespace tarnwick

@@ -10,6 +10,7 @@
 #include "calculations/readings.h"
 #include "calculations/report.h"
 #include "calculations/steps.h"
+#include "calculations/value_table.h"
 
 namespace tarnwick {
 
@@ -135,8 +136,57 @@ bool air_stability_step(const AirStabilityInputs& inputs, AirStabilityResults& r
 // Every step from where `results` stands (for the dialogue: after the readings).
 void finish_air_stability(const AirStabilityInputs& inputs, AirStabilityResults& results) noexcept;
 AirStabilityResults calculate_air_stability(const AirStabilityInputs& inputs) noexcept;
-// From the thermodynamics on: the heading, each line up to a fault, and the two
-// blank lines after the K-index.
+
+// The report from the thermodynamics on: the heading, each line once its
+// step is done, and the two blank lines after the K-index.
+namespace air_stability_lines {
+using R = AirStabilityResults;
+using S = AirStabilityStep;
+inline constexpr ReportLineSpec<R> LINES[] = {
+    {"", S::INDICES},
+    {"                  ATMOSPHERIC STABILITY", S::INDICES},
+    {"", S::INDICES},
+    {"", S::INDICES},
+    {"Temperature           ###.## C   ###.## F",
+     S::TEMPERATURE_LINE,
+     {{&R::surface_temperature_c, "surface_temperature_c"},
+      {&R::surface_temperature_f, "surface_temperature_f"}}},
+    {"Dew Point             ###.## C   ###.## F",
+     S::DEW_POINT_LINE,
+     {{&R::surface_dew_point_c, "surface_dew_point_c"},
+      {&R::surface_dew_point_f, "surface_dew_point_f"}}},
+    {"Sea Level Pressure   ####.## mb   ##.## in",
+     S::SEA_LEVEL_PRESSURE_LINE,
+     {{&R::sea_level_pressure_mb, "sea_level_pressure_mb"},
+      {&R::sea_level_pressure_in, "sea_level_pressure_in"}}},
+    {"Station Pressure     ####.## mb   ##.## in",
+     S::STATION_PRESSURE_LINE,
+     {{&R::station_pressure_mb, "station_pressure_mb"},
+      {&R::station_pressure_in, "station_pressure_in"}}},
+    {"Mixing Ratio(ppt)      ##.## g/kg",
+     S::MIXING_RATIO_LINE,
+     {{&R::mixing_ratio, "mixing_ratio_g_kg"}}},
+    {"Lcl Temperature       ###.## C   ###.## F",
+     S::LCL_TEMPERATURE_LINE,
+     {{&R::lcl_temperature_c, "lcl_temperature_c"}, {&R::lcl_temperature_f, "lcl_temperature_f"}}},
+    {"Lcl Pressure         ####.## mb   ##.## in",
+     S::LCL_PRESSURE_LINE,
+     {{&R::lcl_pressure_mb, "lcl_pressure_mb"}, {&R::lcl_pressure_in, "lcl_pressure_in"}}},
+    {"Parcel Temperature    ###.## C   ###.## F",
+     S::PARCEL_TEMPERATURE_LINE,
+     {{&R::parcel_temperature_c, "parcel_temperature_c"},
+      {&R::parcel_temperature_f, "parcel_temperature_f"}}},
+    {"Lifted Index          ###.##",
+     S::PARCEL_TEMPERATURE_LINE,
+     {{&R::lifted_index, "lifted_index"}}},
+    {"K-Index               ###.##", S::PARCEL_TEMPERATURE_LINE, {{&R::k_index, "k_index"}}},
+    {"", S::PARCEL_TEMPERATURE_LINE},
+    {"", S::PARCEL_TEMPERATURE_LINE},
+};
+}  // namespace air_stability_lines
+using AirStabilityValues = ValueTable<air_stability_lines::LINES>;
+
+// The report of `results`, made from their values.
 Report air_stability_report(const AirStabilityResults& results);
 
 }  // namespace tarnwick

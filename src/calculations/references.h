@@ -23,6 +23,7 @@
 #include "calculations/air_stability.h"
 #include "calculations/relative_humidity.h"
 #include "calculations/temperature_humidity.h"
+#include "calculations/values.h"
 #include "calculations/windchill.h"
 
 namespace tarnwick {
@@ -31,11 +32,6 @@ struct ReferenceColumn {
   std::string_view name;    // as a result column: "relative_humidity_wmo_pct"
   std::string_view source;  // one line, within 42 columns
 };
-
-using ReferenceValue = std::optional<long double>;
-// The most columns any calculator has.
-inline constexpr std::size_t MAX_REFERENCES = 6;
-using ReferenceValues = std::array<ReferenceValue, MAX_REFERENCES>;
 
 // A calculator's reference columns and the function that fills them; the
 // span given to `fill` holds at least columns.size() values.

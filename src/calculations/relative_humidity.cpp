@@ -76,13 +76,8 @@ RelativeHumidityResults calculate_relative_humidity(const RelativeHumidityInputs
   return results;
 }
 
-Report relative_humidity_report(const RelativeHumidityResults& r) {
-  Report report;
-  if (!r.done(RelativeHumidityStep::MOISTURE)) return report;
-  report.add("");
-  report.add("RELATIVE HUMIDITY= ###.## PERCENT", {r.relative_humidity});
-  report.add("");
-  return report;
+Report relative_humidity_report(const RelativeHumidityResults& results) {
+  return report_of(RelativeHumidityValues::of(results));
 }
 
 }  // namespace tarnwick

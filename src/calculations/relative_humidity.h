@@ -8,6 +8,7 @@
 #include "calculations/readings.h"
 #include "calculations/report.h"
 #include "calculations/steps.h"
+#include "calculations/value_table.h"
 
 namespace tarnwick {
 
@@ -60,7 +61,23 @@ bool relative_humidity_step(const RelativeHumidityInputs& inputs, RelativeHumidi
                             RelativeHumidityStep step) noexcept;
 // Every step, stopping at a fault.
 RelativeHumidityResults calculate_relative_humidity(const RelativeHumidityInputs& inputs) noexcept;
-// The report lines, up to the fault: a blank line, the humidity, a blank line.
+
+// The report once the dew point's step is done: a blank line, the humidity,
+// a blank line.
+namespace relative_humidity_lines {
+using R = RelativeHumidityResults;
+using S = RelativeHumidityStep;
+inline constexpr ReportLineSpec<R> LINES[] = {
+    {"", S::MOISTURE},
+    {"RELATIVE HUMIDITY= ###.## PERCENT",
+     S::MOISTURE,
+     {{&R::relative_humidity, "relative_humidity_pct"}}},
+    {"", S::MOISTURE},
+};
+}  // namespace relative_humidity_lines
+using RelativeHumidityValues = ValueTable<relative_humidity_lines::LINES>;
+
+// The report of `results`, made from their values.
 Report relative_humidity_report(const RelativeHumidityResults& results);
 
 }  // namespace tarnwick

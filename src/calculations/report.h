@@ -1,18 +1,19 @@
 // A report as data: its lines in order, each a literal line or a template
 // whose "###.##" fields take the line's values, with each field's shape, up
-// to the fault that stopped the calculation. Every face writes these same lines (the dialogue on
-// the console, the command line as text), so a report's text exists once. Fixed capacity: building
-// a report allocates nothing.
+// to the fault that stopped the calculation. Every face that prints a report
+// makes it from the calculation's values and writes these same lines (the
+// dialogue on the console, the command line as text), so a report's text
+// exists once. Fixed capacity: building a report allocates nothing.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string_view>
 
 #include "arith/real.h"
+#include "calculations/values.h"
 #include "text/report_template.h"
 
 namespace tarnwick {
@@ -33,14 +34,10 @@ class Report {
  public:
   static constexpr std::size_t CAPACITY = 24;
 
-  // A literal line ("" for a blank one).
-  void add(std::string_view text) {
+  // A template and the values of its fields, in order (none for a literal
+  // line, "" for a blank one).
+  void add(const ReportTemplate& report_template, std::span<const Real> values) {
     if (count_ == CAPACITY) return;  // no report has as many lines
-    lines_[count_++] = ReportLine{text};
-  }
-  // A template and the values of its fields, in order.
-  void add(const ReportTemplate& report_template, std::initializer_list<Real> values) {
-    if (count_ == CAPACITY) return;
     ReportLine& line = lines_[count_++];
     line = ReportLine{report_template.text()};
     for (const Real value : values) {
@@ -58,5 +55,9 @@ class Report {
   std::array<ReportLine, CAPACITY> lines_{};
   std::size_t count_ = 0;
 };
+
+// The report of a calculation's values: the lines of their layout up to the
+// step it stopped at, none for a reading it refused.
+Report report_of(const CalculationValues& values);
 
 }  // namespace tarnwick

@@ -31,14 +31,8 @@ TemperatureHumidityResults calculate_temperature_humidity(
   return results;
 }
 
-Report temperature_humidity_report(const TemperatureHumidityResults& r) {
-  Report report;
-  if (!r.done(TemperatureHumidityStep::HUMIDITY)) return report;
-  report.add("");
-  if (!r.done(TemperatureHumidityStep::INDEX)) return report;
-  report.add("T.H.I.             ####.##", {r.index});
-  report.add("");
-  return report;
+Report temperature_humidity_report(const TemperatureHumidityResults& results) {
+  return report_of(TemperatureHumidityValues::of(results));
 }
 
 }  // namespace tarnwick

@@ -8,6 +8,7 @@
 #include "calculations/readings.h"
 #include "calculations/report.h"
 #include "calculations/steps.h"
+#include "calculations/value_table.h"
 
 namespace tarnwick {
 
@@ -36,7 +37,21 @@ bool temperature_humidity_step(const TemperatureHumidityInputs& inputs,
                                TemperatureHumidityStep step) noexcept;
 TemperatureHumidityResults calculate_temperature_humidity(
     const TemperatureHumidityInputs& inputs) noexcept;
-// A blank line, then (unless the computation failed) the index and a blank line.
+
+// The report once the humidity is taken: a blank line, then (unless the
+// computation failed) the index and a blank line.
+namespace temperature_humidity_lines {
+using R = TemperatureHumidityResults;
+using S = TemperatureHumidityStep;
+inline constexpr ReportLineSpec<R> LINES[] = {
+    {"", S::HUMIDITY},
+    {"T.H.I.             ####.##", S::INDEX, {{&R::index, "thi"}}},
+    {"", S::INDEX},
+};
+}  // namespace temperature_humidity_lines
+using TemperatureHumidityValues = ValueTable<temperature_humidity_lines::LINES>;
+
+// The report of `results`, made from their values.
 Report temperature_humidity_report(const TemperatureHumidityResults& results);
 
 }  // namespace tarnwick

@@ -38,14 +38,8 @@ WindchillResults calculate_windchill(const WindchillInputs& inputs) noexcept {
   return results;
 }
 
-Report windchill_report(const WindchillResults& r) {
-  Report report;
-  if (!r.done(WindchillStep::WIND)) return report;
-  report.add("");
-  if (!r.done(WindchillStep::WINDCHILL)) return report;
-  report.add("Windchill          ####.## F       ####.## C", {r.windchill, r.windchill_c});
-  report.add("");
-  return report;
+Report windchill_report(const WindchillResults& results) {
+  return report_of(WindchillValues::of(results));
 }
 
 }  // namespace tarnwick

@@ -7,6 +7,7 @@
 #include "calculations/readings.h"
 #include "calculations/report.h"
 #include "calculations/steps.h"
+#include "calculations/value_table.h"
 
 namespace tarnwick {
 
@@ -35,7 +36,23 @@ struct WindchillResults {
 bool windchill_step(const WindchillInputs& inputs, WindchillResults& results,
                     WindchillStep step) noexcept;
 WindchillResults calculate_windchill(const WindchillInputs& inputs) noexcept;
-// A blank line, then (unless the computation failed) the windchill and a blank line.
+
+// The report once the wind is taken: a blank line, then (unless the
+// computation failed) the windchill and a blank line.
+namespace windchill_lines {
+using R = WindchillResults;
+using S = WindchillStep;
+inline constexpr ReportLineSpec<R> LINES[] = {
+    {"", S::WIND},
+    {"Windchill          ####.## F       ####.## C",
+     S::WINDCHILL,
+     {{&R::windchill, "windchill_f"}, {&R::windchill_c, "windchill_c"}}},
+    {"", S::WINDCHILL},
+};
+}  // namespace windchill_lines
+using WindchillValues = ValueTable<windchill_lines::LINES>;
+
+// The report of `results`, made from their values.
 Report windchill_report(const WindchillResults& results);
 
 }  // namespace tarnwick

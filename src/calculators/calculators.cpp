@@ -13,17 +13,6 @@
 namespace tarnwick {
 namespace {
 
-// The report's fields in its order, each with its shape: the result columns.
-void take_fields(const Report& report, Outcome& outcome) {
-  for (const ReportLine& line : report.lines()) {
-    for (std::size_t v = 0; v < line.value_count && outcome.count < outcome.values.size(); ++v) {
-      outcome.values[outcome.count] = line.values[v];
-      outcome.shapes[outcome.count] = line.shapes[v];
-      ++outcome.count;
-    }
-  }
-}
-
 // The input that a rejection asks for again: the one marked with it.
 int rejected_input(std::span<const InputSpec> inputs, Rejection rejection) {
   for (std::size_t k = 0; k < inputs.size(); ++k) {
@@ -32,32 +21,23 @@ int rejected_input(std::span<const InputSpec> inputs, Rejection rejection) {
   return -1;
 }
 
-// One calculator: Traits turns readings into inputs, runs the calculation and
-// gives its report; the rest is the same for every calculator.
+// One calculator: Traits turns readings into inputs and runs the
+// calculation, whose values table gives its values; the rest is the same for
+// every calculator.
 template <typename Traits>
 class TableCalculation : public Calculation {
  public:
   void calculate(std::span<const Reading> readings, Outcome& outcome) override {
     const auto inputs = Traits::inputs(readings);
     const auto results = traits_.calculate(inputs);
+    Traits::Values::give(results, outcome);
     outcome.references_taken = outcome.want_references;
     if (outcome.want_references) {
       outcome.references.fill(std::nullopt);
       Traits::REFERENCES.fill(inputs, outcome.references);
     }
-    outcome.count = 0;
-    outcome.fault = results.fault;
-    outcome.rejected = -1;
-    outcome.supersaturated = false;
-    if (results.rejected != Rejection::NONE) {
-      if (outcome.keep_report) outcome.report = Report{};
-      outcome.rejected = rejected_input(Traits::INPUTS, results.rejected);
-      return;
-    }
-    outcome.supersaturated = Traits::supersaturated(results);
-    const Report report = Traits::report(results);
-    if (!results.fault) take_fields(report, outcome);
-    if (outcome.keep_report) outcome.report = report;
+    outcome.rejected =
+        results.rejected == Rejection::NONE ? -1 : rejected_input(Traits::INPUTS, results.rejected);
   }
 
  private:
@@ -69,7 +49,6 @@ std::unique_ptr<Calculation> make() {
   return std::make_unique<TableCalculation<Traits>>();
 }
 
-using namespace std::string_view_literals;
 constexpr auto T = Quantity::TEMPERATURE;
 
 constexpr std::array AIR_PROPERTIES_INPUTS{
@@ -80,35 +59,6 @@ constexpr std::array AIR_PROPERTIES_INPUTS{
     InputSpec{"station-pressure", Quantity::PRESSURE, false, Rejection::STATION_PRESSURE},
     InputSpec{"relative-humidity", Quantity::HUMIDITY, true},
     InputSpec{"wet-bulb", T, true},
-};
-constexpr std::array AIR_PROPERTIES_RESULTS{
-    "temperature_f"sv,
-    "temperature_c"sv,
-    "indoor_temperature_f"sv,
-    "indoor_temperature_c"sv,
-    "dew_point_f"sv,
-    "dew_point_c"sv,
-    "wet_bulb_f"sv,
-    "wet_bulb_c"sv,
-    "windchill_f"sv,
-    "windchill_c"sv,
-    "wind_speed_mph"sv,
-    "wind_speed_kmh"sv,
-    "station_pressure_mb"sv,
-    "station_pressure_in"sv,
-    "sea_level_pressure_mb"sv,
-    "sea_level_pressure_in"sv,
-    "vapor_pressure_prev_mb"sv,
-    "vapor_pressure_sat_mb"sv,
-    "mixing_ratio_prev_ppt"sv,
-    "mixing_ratio_sat_ppt"sv,
-    "relative_humidity_pct"sv,
-    "thi"sv,
-    "humiture"sv,
-    "condensation_level_ft"sv,
-    "condensation_level_m"sv,
-    "air_density_kg_m3"sv,
-    "water_vapor_density_kg_m3"sv,
 };
 
 constexpr std::array AIR_STABILITY_INPUTS{
@@ -122,41 +72,20 @@ constexpr std::array AIR_STABILITY_INPUTS{
     InputSpec{"temperature-500", T},
     InputSpec{"sea-level-pressure", Quantity::PRESSURE},
 };
-constexpr std::array AIR_STABILITY_RESULTS{
-    "surface_temperature_c"sv,
-    "surface_temperature_f"sv,
-    "surface_dew_point_c"sv,
-    "surface_dew_point_f"sv,
-    "sea_level_pressure_mb"sv,
-    "sea_level_pressure_in"sv,
-    "station_pressure_mb"sv,
-    "station_pressure_in"sv,
-    "mixing_ratio_g_kg"sv,
-    "lcl_temperature_c"sv,
-    "lcl_temperature_f"sv,
-    "lcl_pressure_mb"sv,
-    "lcl_pressure_in"sv,
-    "parcel_temperature_c"sv,
-    "parcel_temperature_f"sv,
-    "lifted_index"sv,
-    "k_index"sv,
-};
 
 constexpr std::array RELATIVE_HUMIDITY_INPUTS{InputSpec{"temperature", T},
                                               InputSpec{"dew-point", T}};
-constexpr std::array RELATIVE_HUMIDITY_RESULTS{"relative_humidity_pct"sv};
 
 constexpr std::array WINDCHILL_INPUTS{
     InputSpec{"temperature", T},
     InputSpec{"wind-speed", Quantity::WIND_SPEED, false, Rejection::WIND_SPEED}};
-constexpr std::array WINDCHILL_RESULTS{"windchill_f"sv, "windchill_c"sv};
 
 constexpr std::array TEMPERATURE_HUMIDITY_INPUTS{
     InputSpec{"temperature", T},
     InputSpec{"relative-humidity", Quantity::HUMIDITY, false, Rejection::RELATIVE_HUMIDITY}};
-constexpr std::array TEMPERATURE_HUMIDITY_RESULTS{"thi"sv};
 
 struct RelativeHumidityTraits {
+  using Values = RelativeHumidityValues;
   static constexpr const auto& REFERENCES = RELATIVE_HUMIDITY_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = RELATIVE_HUMIDITY_INPUTS;
   static RelativeHumidityInputs inputs(std::span<const Reading> r) {
@@ -165,23 +94,21 @@ struct RelativeHumidityTraits {
   RelativeHumidityResults calculate(const RelativeHumidityInputs& in) {
     return finish_relative_humidity(saturation.of(in.temperature), in);
   }
-  static Report report(const RelativeHumidityResults& r) { return relative_humidity_report(r); }
-  static bool supersaturated(const RelativeHumidityResults&) { return false; }
   SaturationCache saturation;
 };
 
 struct WindchillTraits {
+  using Values = WindchillValues;
   static constexpr const auto& REFERENCES = WINDCHILL_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = WINDCHILL_INPUTS;
   static WindchillInputs inputs(std::span<const Reading> r) {
     return {temperature_reading(r[0]), speed_reading(r[1])};
   }
   static WindchillResults calculate(const WindchillInputs& in) { return calculate_windchill(in); }
-  static Report report(const WindchillResults& r) { return windchill_report(r); }
-  static bool supersaturated(const WindchillResults&) { return false; }
 };
 
 struct TemperatureHumidityTraits {
+  using Values = TemperatureHumidityValues;
   static constexpr const auto& REFERENCES = TEMPERATURE_HUMIDITY_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = TEMPERATURE_HUMIDITY_INPUTS;
   static TemperatureHumidityInputs inputs(std::span<const Reading> r) {
@@ -190,13 +117,10 @@ struct TemperatureHumidityTraits {
   static TemperatureHumidityResults calculate(const TemperatureHumidityInputs& in) {
     return calculate_temperature_humidity(in);
   }
-  static Report report(const TemperatureHumidityResults& r) {
-    return temperature_humidity_report(r);
-  }
-  static bool supersaturated(const TemperatureHumidityResults&) { return false; }
 };
 
 struct AirPropertiesTraits {
+  using Values = AirPropertiesValues;
   static constexpr const auto& REFERENCES = AIR_PROPERTIES_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = AIR_PROPERTIES_INPUTS;
   // Inputs in the order of the table's: elevation, outdoor and indoor
@@ -213,13 +137,10 @@ struct AirPropertiesTraits {
   static AirPropertiesResults calculate(const AirPropertiesInputs& in) {
     return calculate_air_properties(in);
   }
-  static Report report(const AirPropertiesResults& r) { return air_properties_report(r); }
-  static bool supersaturated(const AirPropertiesResults& r) {
-    return r.done(AirPropertiesStep::MOISTURE) && r.supersaturated();
-  }
 };
 
 struct AirStabilityTraits {
+  using Values = AirStabilityValues;
   static constexpr const auto& REFERENCES = AIR_STABILITY_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = AIR_STABILITY_INPUTS;
   static AirStabilityInputs inputs(std::span<const Reading> r) {
@@ -230,37 +151,40 @@ struct AirStabilityTraits {
   static AirStabilityResults calculate(const AirStabilityInputs& in) {
     return calculate_air_stability(in);
   }
-  static Report report(const AirStabilityResults& r) { return air_stability_report(r); }
-  static bool supersaturated(const AirStabilityResults&) { return false; }
 };
 
-// Each entry's reference columns are those its calculation fills.
+// Each entry's result columns are its calculation's report fields, and its
+// reference columns those its calculation fills.
 constexpr std::array CALCULATORS{
     CalculatorSpec{
         CalculatorId::AIR_PROPERTIES, "air-properties", "ap", "Air Properties",
         "the prevailing air properties at a station: temperatures, dew point, wet bulb, "
         "windchill, pressures, vapour pressure, mixing ratio, relative humidity, T.H.I., "
         "humiture, condensation level and densities",
-        AIR_PROPERTIES_INPUTS, AIR_PROPERTIES_RESULTS, true, make<AirPropertiesTraits>,
+        AIR_PROPERTIES_INPUTS, AirPropertiesTraits::Values::COLUMNS,
+        AirPropertiesTraits::Values::HAS_NOTICE, make<AirPropertiesTraits>,
         AirPropertiesTraits::REFERENCES.columns},
     CalculatorSpec{CalculatorId::AIR_STABILITY, "air-stability", "as", "Air Stability",
                    "the atmospheric stability of a sounding: station pressure, mixing ratio, the "
                    "lifting condensation level, the parcel at 500 mb, lifted index and K-index",
-                   AIR_STABILITY_INPUTS, AIR_STABILITY_RESULTS, false, make<AirStabilityTraits>,
+                   AIR_STABILITY_INPUTS, AirStabilityTraits::Values::COLUMNS,
+                   AirStabilityTraits::Values::HAS_NOTICE, make<AirStabilityTraits>,
                    AirStabilityTraits::REFERENCES.columns},
     CalculatorSpec{CalculatorId::RELATIVE_HUMIDITY, "relative-humidity", "rh", "Relative Humidity",
                    "the relative humidity of air at a temperature with a dew point (at 1013.25 mb)",
-                   RELATIVE_HUMIDITY_INPUTS, RELATIVE_HUMIDITY_RESULTS, false,
-                   make<RelativeHumidityTraits>, RelativeHumidityTraits::REFERENCES.columns},
+                   RELATIVE_HUMIDITY_INPUTS, RelativeHumidityTraits::Values::COLUMNS,
+                   RelativeHumidityTraits::Values::HAS_NOTICE, make<RelativeHumidityTraits>,
+                   RelativeHumidityTraits::REFERENCES.columns},
     CalculatorSpec{CalculatorId::WINDCHILL, "windchill", "wc", "Windchill",
                    "the windchill of a temperature in a wind, in F and C", WINDCHILL_INPUTS,
-                   WINDCHILL_RESULTS, false, make<WindchillTraits>,
-                   WindchillTraits::REFERENCES.columns},
+                   WindchillTraits::Values::COLUMNS, WindchillTraits::Values::HAS_NOTICE,
+                   make<WindchillTraits>, WindchillTraits::REFERENCES.columns},
     CalculatorSpec{
         CalculatorId::TEMPERATURE_HUMIDITY, "temperature-humidity", "thi", "Temperature Humidity",
         "the temperature-humidity index (T.H.I.) of a temperature and a relative humidity",
-        TEMPERATURE_HUMIDITY_INPUTS, TEMPERATURE_HUMIDITY_RESULTS, false,
-        make<TemperatureHumidityTraits>, TemperatureHumidityTraits::REFERENCES.columns},
+        TEMPERATURE_HUMIDITY_INPUTS, TemperatureHumidityTraits::Values::COLUMNS,
+        TemperatureHumidityTraits::Values::HAS_NOTICE, make<TemperatureHumidityTraits>,
+        TemperatureHumidityTraits::REFERENCES.columns},
 };
 
 // The table is in the order of CalculatorId, so an identifier is its index,

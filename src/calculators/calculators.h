@@ -1,9 +1,10 @@
 // The calculator table: for each of the five calculators its command name
 // and alias, the readings it takes (each an option or a column, with its
-// quantity and the reading its dialogue asks for again), the columns of its
-// results in the report's order, and its calculation. The command line, the
-// batch filter and the Python module go through it; the dialogues keep an
-// array of their own in the same order.
+// quantity and the reading its dialogue asks for again), and its
+// calculation with the columns of its results (the report's fields, in its
+// order) and of today's references. The command line, the batch filter and
+// the Python module go through it; the dialogues keep an array of their own
+// in the same order.
 #pragma once
 
 #include <array>
@@ -18,8 +19,8 @@
 #include "arith/fault.h"
 #include "arith/real.h"
 #include "calculations/references.h"
-#include "calculations/report.h"
 #include "calculations/steps.h"
+#include "calculations/values.h"
 #include "calculators/quantities.h"
 #include "calculators/reading.h"
 #include "text/report_template.h"
@@ -37,7 +38,7 @@ enum class CalculatorId : std::uint8_t {
 inline constexpr std::size_t CALCULATOR_COUNT = 5;
 
 inline constexpr std::size_t MAX_INPUTS = 9;
-inline constexpr std::size_t MAX_RESULTS = 28;
+inline constexpr std::size_t MAX_RESULTS = CalculationValues::CAPACITY;
 
 struct InputSpec {
   std::string_view option;  // without its dashes: "dew-point"
@@ -52,27 +53,15 @@ struct InputSpec {
   std::string_view range() const { return accepted_range(rejection); }
 };
 
-// What a calculation gives a face: the fields of its report in order, each
-// with its shape, the report itself, the fault that stopped it, or the input
-// its dialogue would have asked for again.
-struct Outcome {
-  std::array<Real, MAX_RESULTS> values{};
-  std::array<FieldShape, MAX_RESULTS> shapes{};
-  std::size_t count = 0;
-  bool supersaturated = false;
-  Fault fault;
+// What a calculation gives a face: its values (the fields of its report in
+// order, each with its shape, the step it stopped at and its fault, and
+// today's references where the face asked for them, `want_references`), and
+// the input its dialogue would have asked for again. A face writes the
+// fields only where has_results(); one that prints the report makes it from
+// these (report_of).
+struct Outcome : CalculationValues {
   int rejected = -1;  // the index of the input out of the dialogue's range
-  // Its lines up to the fault, where the face asked for them (`keep_report`):
-  // a row of the batch filter needs only the fields.
-  bool keep_report = false;
-  Report report;
-  // Today's reference values, one for each of the calculator's reference
-  // columns, where the face asked for them (`want_references`). They come
-  // from the readings alone: a calculation that faults or rejects a reading
-  // leaves them as they are.
   bool want_references = false;
-  bool references_taken = false;  // `references` are this calculation's
-  ReferenceValues references{};
 
   bool faulted() const { return static_cast<bool>(fault); }
   bool has_results() const { return !faulted() && rejected < 0; }
@@ -92,7 +81,8 @@ struct CalculatorSpec {
   std::string_view title;  // "Relative Humidity", as the menu names it
   std::string_view summary;
   std::span<const InputSpec> inputs;
-  // One column for every field the report shows, in its order.
+  // One column for every field the report shows, in its order: the
+  // calculation's own.
   std::span<const std::string_view> results;
   bool supersaturated_column = false;
   // A calculation of this calculator, with state of its own (a cache).

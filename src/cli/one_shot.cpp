@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calculations/report.h"
 #include "cli/csv_writer.h"
 #include "cli/output.h"
 #include "cli/result_row.h"
@@ -123,7 +124,7 @@ void write_outcome(Output& out, const CommandLine& line, const Outcome& outcome)
       choose_results(calculator, {}, command_line_forms(), line.reference).columns;
   switch (line.format) {
     case Format::TEXT:
-      write_report(out, outcome.report);
+      write_report(out, report_of(outcome));
       if (line.reference) write_references(out, calculator, outcome);
       break;
     case Format::CSV:
@@ -143,7 +144,6 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
   const std::optional<std::vector<Reading>> readings = read_readings(line, prefix, error_fd);
   if (!readings) return EXIT_USAGE;
   Outcome outcome;
-  outcome.keep_report = line.format == Format::TEXT;
   outcome.want_references = line.reference;
   calculation.calculate(*readings, outcome);
   if (outcome.rejected >= 0) {

@@ -131,14 +131,8 @@ class TableCalculator : public Calculator {
 class RelativeHumidityCalculator : public TableCalculator {
  public:
   RelativeHumidityCalculator() : TableCalculator(calculator(CalculatorId::RELATIVE_HUMIDITY)) {
-    const RelativeHumidityResults sample = calculate_relative_humidity(
-        {{Real{68.0F}, TemperatureScale::FAHRENHEIT}, {Real{50.0F}, TemperatureScale::FAHRENHEIT}});
-    const Report report = relative_humidity_report(sample);
-    for (const ReportLine& line : report.lines()) {
-      if (line.is_literal()) continue;
-      results_[0].integer_positions = line.shapes[0].integers;
-      results_[0].decimals = line.shapes[0].decimals;
-    }
+    results_[0].integer_positions = RelativeHumidityValues::SHAPES[0].integers;
+    results_[0].decimals = RelativeHumidityValues::SHAPES[0].decimals;
   }
 
   bool row_shapes() const override { return false; }
