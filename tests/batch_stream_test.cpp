@@ -332,8 +332,8 @@ TEST(BatchStreamLongRows, ASignalInTheMiddleOfARowEndsTheRunOnceItIsOut) {
   for (const std::string format : {"csv", "json"}) {
     const std::vector<std::string> args = {"rh", "--batch", "--format", format, "-"};
     const std::string whole = output_of_one(args, input);
-    // Where each row of it ends (ends[0], the header's, or 0 in JSON); each
-    // has its result.
+    // Where each line of it ends, after the header's (0 in JSON, which has
+    // none): rows[r] ends at ends[r + 1].
     std::vector<std::size_t> ends{0};
     if (format == "csv") ends.clear();
     for (std::size_t at = 0; (at = whole.find('\n', at)) != std::string::npos;)
@@ -349,8 +349,7 @@ TEST(BatchStreamLongRows, ASignalInTheMiddleOfARowEndsTheRunOnceItIsOut) {
 
     int caught = 0;  // runs signalled in the middle of a row
     for (const char* jobs : {"1", "2", "8"}) {
-      for (int round = 0; round < 4; ++round) {
-        const int signal_number = std::vector<int>{SIGTERM, SIGINT, SIGHUP}[round % 3];
+      for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(format + ", --jobs " + jobs + ", " + strsignal(signal_number));
         const int out = memfd_create("out", 0);
         Spawn how;
@@ -360,7 +359,7 @@ TEST(BatchStreamLongRows, ASignalInTheMiddleOfARowEndsTheRunOnceItIsOut) {
         Child child = spawn(how);
         const auto deadline = Clock::now() + PATIENCE;
         // The first row is out before the long ones come.
-        ASSERT_TRUE(feed(child, header + rows[0], deadline));
+        EXPECT_TRUE(feed(child, header + rows[0], deadline));
         while (size_of(out) < ends[1] && Clock::now() < deadline) std::this_thread::yield();
         std::size_t signalled_at = 0;
         std::size_t row_end = 0;  // of the row going out then
