@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -36,7 +38,8 @@ struct Child {
 
 struct Spawn {
   std::vector<std::string> args{"rh", "--batch"};
-  int input = -1;  // standard input from this descriptor instead of a pipe
+  int input = -1;   // standard input from this descriptor instead of a pipe
+  int output = -1;  // standard output to this descriptor instead of a pipe
   bool ignore_pipe = false;
   int ignore = 0;  // a signal that whoever starts it ignores
 };
@@ -50,7 +53,7 @@ Child spawn(const Spawn& how) {
   child.pid = fork();
   if (child.pid == 0) {
     dup2(how.input >= 0 ? how.input : in[0], STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
+    dup2(how.output >= 0 ? how.output : out[1], STDOUT_FILENO);
     dup2(child.errors, STDERR_FILENO);
     for (int fd : {in[0], in[1], out[0], out[1]}) {
       if (fd >= 0) close(fd);
@@ -268,6 +271,138 @@ TEST_P(BatchStream, ASignalWhileWaitingForInput) {
   nohup.input = -1;
   EXPECT_EQ(wait_for(nohup), 0);
   close_all(nohup);
+}
+
+// Writes all of `text` to the child's input by `deadline`; false when it
+// takes no more (ended, or stalled).
+bool feed(const Child& child, std::string_view text, Clock::time_point deadline) {
+  while (!text.empty() && Clock::now() < deadline) {
+    pollfd in{child.input, POLLOUT, 0};
+    if (poll(&in, 1, 100) <= 0) continue;
+    const ssize_t n = write(child.input, text.data(), std::min<std::size_t>(text.size(), 65536));
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return text.empty();
+}
+
+std::size_t size_of(int fd) {
+  struct stat info {};
+  return fstat(fd, &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
+}
+
+// The whole output of one thread for `input`, without a signal.
+std::string output_of_one(const std::vector<std::string>& args, const std::string& input) {
+  const int rows = memfd_create("rows", 0);
+  const int output = memfd_create("output", 0);
+  if (write(rows, input.data(), input.size()) != static_cast<ssize_t>(input.size())) return "";
+  lseek(rows, 0, SEEK_SET);
+  Spawn one;
+  one.args = args;
+  one.input = rows;
+  one.output = output;
+  Child child = spawn(one);
+  const int status = wait_for(child);
+  close_all(child);
+  std::string text(size_of(output), '\0');
+  const bool read = pread(output, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+  close(rows);
+  close(output);
+  return status == 0 && read ? text : "";
+}
+
+// Records of 5 MiB, each longer than a block, into a file: a termination
+// signal that lands while one of their rows is going out ends the run once
+// that row is out, with every cell and its results, at every --jobs, in CSV
+// and in JSON (whose rows go out in many small writes). The rows are fed one
+// at a time and the output watched, so that the signal lands in the middle
+// of a row.
+TEST(BatchStreamLongRows, ASignalInTheMiddleOfARowEndsTheRunOnceItIsOut) {
+  constexpr std::size_t NOTE_BYTES = std::size_t{5} << 20;
+  constexpr int LONG_ROWS = 8;
+  const std::string header = "station,temperature_f,dew_point_f,note\n";
+  std::vector<std::string> rows{"KBOS,68,50,short\n"};
+  std::string input = header + rows[0];
+  for (int r = 0; r < LONG_ROWS; ++r) {
+    rows.push_back("K" + std::to_string(r) + "," + std::to_string(40 + r) + ",30," +
+                   std::string(NOTE_BYTES, static_cast<char>('a' + r)) + "\n");
+    input += rows.back();
+  }
+  const auto before_pipe = signal(SIGPIPE, SIG_IGN);
+  for (const std::string format : {"csv", "json"}) {
+    const std::vector<std::string> args = {"rh", "--batch", "--format", format, "-"};
+    const std::string whole = output_of_one(args, input);
+    // Where each line of it ends, after the header's (0 in JSON, which has
+    // none): rows[r] ends at ends[r + 1].
+    std::vector<std::size_t> ends{0};
+    if (format == "csv") ends.clear();
+    for (std::size_t at = 0; (at = whole.find('\n', at)) != std::string::npos;)
+      ends.push_back(++at);
+    ASSERT_EQ(ends.size(), rows.size() + 1) << format;
+    // The relative humidity with two decimals, and an empty status.
+    const std::string_view after = format == "csv" ? ",\n" : ",\"status\":null}\n";
+    for (std::size_t r = 1; r < ends.size(); ++r) {
+      const std::string_view tail = std::string_view(whole).substr(ends[r] - 30, 30);
+      ASSERT_TRUE(tail.ends_with(after) && tail[tail.size() - after.size() - 3] == '.')
+          << format << " row " << r << ": " << tail;
+    }
+
+    int caught = 0;  // runs signalled in the middle of a row
+    for (const char* jobs : {"1", "2", "8"}) {
+      for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(format + ", --jobs " + jobs + ", " + strsignal(signal_number));
+        const int out = memfd_create("out", 0);
+        Spawn how;
+        how.args = args;
+        how.args.insert(how.args.end() - 1, {"--jobs", jobs});
+        how.output = out;
+        Child child = spawn(how);
+        const auto deadline = Clock::now() + PATIENCE;
+        // The first row is out before the long ones come.
+        EXPECT_TRUE(feed(child, header + rows[0], deadline));
+        while (size_of(out) < ends[1] && Clock::now() < deadline) std::this_thread::yield();
+        std::size_t signalled_at = 0;
+        std::size_t row_end = 0;  // of the row going out then
+        for (std::size_t r = 1; r < rows.size() && signalled_at == 0; ++r) {
+          if (!feed(child, rows[r], deadline)) break;
+          // The row's end is in, and the next row is not: it goes out now.
+          while (Clock::now() < deadline) {
+            const std::size_t size = size_of(out);
+            if (size > ends[r] && size < ends[r + 1]) {
+              kill(child.pid, signal_number);
+              signalled_at = size;
+              row_end = ends[r + 1];
+              break;
+            }
+            if (size >= ends[r + 1]) break;
+          }
+        }
+        if (signalled_at == 0) kill(child.pid, signal_number);  // whole rows all the same
+        caught += signalled_at != 0 ? 1 : 0;
+        EXPECT_EQ(wait_for(child), 128 + signal_number);
+        const std::size_t size = size_of(out);
+        std::string output(size, '\0');
+        ASSERT_EQ(pread(out, output.data(), size, 0), static_cast<ssize_t>(size));
+        close(out);
+        // Whole rows, the first ones in order, nothing written taken back,
+        // and none begun after the signal.
+        const auto end = std::find(ends.begin(), ends.end(), size);
+        EXPECT_TRUE(end != ends.end() && end > ends.begin())
+            << "the output ends at " << size << ", in the middle of a row";
+        EXPECT_TRUE(std::string_view(whole).substr(0, size) == output) << "not the rows in order";
+        EXPECT_GE(size, signalled_at);
+        if (signalled_at != 0) {
+          EXPECT_EQ(size, row_end) << "not the row going out at the signal";
+        }
+        EXPECT_EQ(errors_of(child), "");
+        close_all(child);
+      }
+    }
+    // Rows of 5 MiB take milliseconds to go out, and the output is watched
+    // all the while.
+    EXPECT_GT(caught, 0) << format;
+  }
+  signal(SIGPIPE, before_pipe);
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, BatchStream,

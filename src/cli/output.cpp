@@ -44,12 +44,14 @@ bool Output::takes_at_once(std::size_t n) const {
   return n <= pipe_bytes_ && ::ioctl(fd_, FIONREAD, &queued) == 0 && queued == 0;
 }
 
-// Writes until all is written, the first failure, or a stop.
-std::size_t Output::write_some(const char* data, std::size_t size) {
+// Writes until all is written, the first failure, or a stop (unless
+// `whatever_stop`).
+std::size_t Output::write_some(const char* data, std::size_t size, bool whatever_stop) {
   std::size_t done = 0;
   while (done < size) {
     // Asked before each write, and by a signal that interrupts one.
-    if (stop_requested_ != nullptr && (stop_requested_() || !wait_until_writable())) {
+    if (!whatever_stop && stop_requested_ != nullptr &&
+        (stop_requested_() || !wait_until_writable())) {
       stopped_ = true;
       break;
     }
@@ -78,9 +80,28 @@ bool Output::wait_until_writable() const {
   }
 }
 
+// Of the first `n` bytes of the buffer, those of the row begun on a file.
+std::size_t Output::rest_of_begun_row(std::size_t n) const {
+  return begun_ ? std::min(begun_end_, n) : 0;
+}
+
+// Notes that the first `n` bytes of the buffer are written, on a file:
+// whether the output now ends within a row, and where in the buffer that
+// row ends.
+void Output::written(std::size_t n) {
+  if (can_wait_ || n == 0) return;
+  if (begun_ && n < begun_end_) {
+    if (begun_end_ != OPEN) begun_end_ -= n;
+    return;
+  }
+  begun_ = n > row_end_;
+  begun_end_ = OPEN;
+}
+
 // Writes the first `n` bytes of the buffer and moves the rest to its front.
 void Output::write_buffer(std::size_t n) {
-  std::size_t done = 0;
+  // The rest of a row begun goes out whatever stop is asked for.
+  std::size_t done = write_some(buffer_.data(), rest_of_begun_row(n), true);
   if (!cuts_.empty() && !takes_at_once(n)) {
     for (const std::size_t cut : cuts_) {
       if (cut >= n || error_ != 0 || stopped_) break;
@@ -88,6 +109,7 @@ void Output::write_buffer(std::size_t n) {
     }
   }
   if (error_ == 0 && !stopped_) done += write_some(buffer_.data() + done, n - done);
+  written(done);
   if (stopped_) {
     const std::size_t end = std::max(done, row_end_);
     kept_rows_.assign(buffer_.data() + done, buffer_.data() + end);
@@ -168,9 +190,14 @@ void Output::write_long(std::string_view bytes) {
   }
   make_room(bytes.size());
   if (bytes.size() > buffer_.size() - used_) {
-    // Longer than the buffer: written from where it lies, after what is buffered.
+    // Longer than the buffer: written from where it lies, after what is
+    // buffered, and on to its end where the row is begun.
     flush();
-    if (error_ == 0 && !stopped_) write_some(bytes.data(), bytes.size());
+    if (error_ == 0 && !stopped_ && write_some(bytes.data(), bytes.size(), begun_) > 0 &&
+        !can_wait_) {
+      begun_ = true;
+      begun_end_ = OPEN;
+    }
     return;
   }
   std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());

@@ -3,7 +3,8 @@
 // than passing for a complete result. Rows marked with end_row() are
 // written whole: the writes that make room stop at the end of the last
 // finished row, so that however a run ends, what it wrote ends with a
-// finished row (only a row longer than the buffer goes out in parts).
+// finished row (only a row longer than the buffer goes out in parts, and on
+// a file a stop waits for the rest of such a row).
 #pragma once
 
 #include <cstddef>
@@ -61,6 +62,12 @@ class Output {
     // as many rows as fit.
     if (whole_writes_ && used_ - chunk_begin_ > WHOLE_WRITE) cut_before_row();
     row_end_ = used_;
+    // The row begun on a file ends here: the rest of it is buffered, or
+    // written already.
+    if (begun_ && begun_end_ == OPEN) {
+      begun_ = used_ != 0;
+      if (begun_) begun_end_ = used_;
+    }
   }
 
   // Rows at once: `rows` holds them one after another, each finished one
@@ -78,6 +85,8 @@ class Output {
   // flush_without_waiting(): the finished rows not yet written are kept for
   // it, anything after them is dropped. A write that might wait is waited
   // for in poll, beside `stop_fd`, or interrupted by the signal that asks.
+  // On a file, which takes every write at once, a row part of which is
+  // written is finished first: its writes go on until its end.
   void stop_when(bool (*stop_requested)(), int stop_fd) {
     stop_requested_ = stop_requested;
     stop_fd_ = stop_fd;
@@ -85,6 +94,9 @@ class Output {
   // The finished rows not yet written, as far as the output takes them at
   // once; the rest is given up.
   void flush_without_waiting();
+  // Part of a row is written and the rest is still to come, to be written
+  // whatever stop is asked for: the run ends once the row is finished.
+  bool row_begun() const { return begun_ && begun_end_ == OPEN && error_ == 0 && !stopped_; }
   // The output is seen gone before a write (its reader has closed the
   // pipe): ends as a write would, by SIGPIPE where that is neither ignored
   // nor blocked, else failing with EPIPE.
@@ -110,7 +122,9 @@ class Output {
   void cut_before_row();
   bool takes_at_once(std::size_t n) const;
   bool wait_until_writable() const;
-  std::size_t write_some(const char* data, std::size_t size);
+  std::size_t write_some(const char* data, std::size_t size, bool whatever_stop = false);
+  std::size_t rest_of_begun_row(std::size_t n) const;
+  void written(std::size_t n);
 
   static constexpr std::size_t WHOLE_WRITE = 4096;  // PIPE_BUF
 
@@ -129,6 +143,11 @@ class Output {
   int stop_fd_ = -1;
   bool can_wait_;  // not a file: a write may wait for its reader
   bool stopped_ = false;
+  // On a file: part of a row is written and the rest is not; the buffer
+  // starts with the rest, which ends at begun_end_ (OPEN until it is there).
+  static constexpr std::size_t OPEN = static_cast<std::size_t>(-1);
+  bool begun_ = false;
+  std::size_t begun_end_ = OPEN;
   std::string kept_rows_;  // after a stop, the finished rows not written
   std::vector<std::size_t> kept_cuts_;
 };

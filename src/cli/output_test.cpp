@@ -61,6 +61,31 @@ TEST(Output, WritesWholeRowsWithoutWaiting) {
   close(pipe_fds[1]);
 }
 
+bool stop_asked = false;
+
+// On a file, a stop asked for while a row longer than the buffer is going
+// out waits for the rest of that row, and nothing after it is begun.
+TEST(Output, AStopOnAFileFinishesTheRowBegun) {
+  const int file = memfd_create("out", 0);
+  Output out(file, 256);
+  stop_asked = false;
+  out.stop_when([] { return stop_asked; }, -1);
+  out.write(row('a', 100));
+  out.end_row();
+  const std::string piece(100, 'b');
+  for (int i = 0; i < 5; ++i) out.write(piece);
+  EXPECT_TRUE(out.row_begun());
+  stop_asked = true;
+  for (int i = 0; i < 5; ++i) out.write(piece);
+  out.write("\n");
+  out.end_row();
+  EXPECT_FALSE(out.row_begun());
+  out.write(std::string(300, 'c'));  // a row not begun when the stop came
+  out.flush_without_waiting();
+  EXPECT_EQ(contents(file), row('a', 100) + std::string(1000, 'b') + "\n");
+  close(file);
+}
+
 // An output seen gone fails as a write to it fails where SIGPIPE is ignored.
 TEST(Output, GoneIsAFailedWrite) {
   const auto before = std::signal(SIGPIPE, SIG_IGN);

@@ -17,6 +17,8 @@
 #include <deque>
 #include <mutex>
 #include <new>
+#include <span>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -151,6 +153,9 @@ class Pipeline {
     writer_wait_.notify_one();
   }
   bool stop_asked() const { return input_.stop_requested != nullptr && input_.stop_requested(); }
+  // The writer stops between rows: a row part of which is out is finished
+  // first (its record is held whole, so the rest of it comes).
+  bool stop_now() const { return stop_asked() && !out_.row_begun(); }
 
   void reader_done(CsvReader::Result result, int error, std::string problem = {}) {
     const std::lock_guard lock(mutex_);
@@ -410,16 +415,16 @@ void Pipeline::write() {
       // Nothing more to write yet: what is written so far goes out now, so
       // that rows from a slow input are out as soon as they are in.
       lock.unlock();
-      if (!out_.flush() || stop_asked()) {
+      if (!out_.flush() || stop_now()) {
         stop();
         break;
       }
       lock.lock();
       // A termination signal is asked after at most STOP_CHECK.
-      while (!writer_wait_.wait_for(lock, STOP_CHECK, ready) && !stop_asked()) {
+      while (!writer_wait_.wait_for(lock, STOP_CHECK, ready) && !stop_now()) {
       }
     }
-    if (stop_asked()) {
+    if (stop_now()) {
       lock.unlock();
       stop();
       break;
@@ -440,9 +445,19 @@ void Pipeline::write() {
       room_wait_.notify_all();
       lock.unlock();
       for (const Piece& piece : pieces) {
-        out_.write_rows({piece.bytes.data(), piece.size}, piece.row_ends);
+        std::string_view rows(piece.bytes.data(), piece.size);
+        std::span<const std::uint32_t> ends = piece.row_ends;
+        if (stop_asked()) {
+          // Once a stop is asked for, only the rest of the row begun.
+          if (!out_.row_begun()) break;
+          if (!ends.empty()) {
+            ends = ends.first(1);
+            rows = rows.substr(0, ends.front());
+          }
+        }
+        out_.write_rows(rows, ends);
       }
-      if (out_.error() != 0 || stop_asked()) {
+      if (out_.error() != 0 || stop_now()) {
         stop();
         break;
       }
