@@ -10,7 +10,7 @@
 // files a run writes, against a stand-in input on descriptor 200 that
 // descriptor 201, standing for standard output, is too (/proc/self/fd/200,
 // /dev/fd/201 reach them): a path is refused exactly when it is one of
-// them and no character device, never opened.
+// them, no character device nor a pipe on standard error, never opened.
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,9 +57,10 @@ void check_written(const std::string& role, const std::string& path) {
   struct stat info {};
   bool over = false;
   if (stat(path.c_str(), &info) == 0 && !S_ISCHR(info.st_mode)) {
+    const bool pipe = S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
     for (const tarnwick::NamedFile& file : files) {
       over = over || (file.identity.known && file.identity.device == info.st_dev &&
-                      file.identity.inode == info.st_ino);
+                      file.identity.inode == info.st_ino && !(pipe && file.messages));
     }
   }
   require(message.empty() != over, role + " " + quoted(path) + ": " + message);

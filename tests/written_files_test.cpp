@@ -103,6 +103,9 @@ TEST_F(WrittenFiles, AFileWrittenOverOneReadOrWrittenIsRefused) {
                 summary + "'/dev/stdout' is the same file as standard output"},
            Case{"$T rh --batch obs.csv --summary /proc/self/fd/1 > out.csv",
                 summary + "'/proc/self/fd/1' is the same file as standard output"},
+           Case{
+               "$T rh --batch obs.csv --summary /dev/stdout | cat > out.csv; exit ${PIPESTATUS[0]}",
+               summary + "'/dev/stdout' is the same file as standard output"},
            Case{"$T rh --batch obs.csv --summary kept.json >> kept.json",
                 summary + "'kept.json' is the same file as standard output"},
            Case{"echo earlier > err.log; $T rh --batch obs.csv --summary /dev/stderr 2>> err.log; "
@@ -178,7 +181,8 @@ TEST_F(WrittenFiles, TheSummaryIsReplacedWhole) {
 
 // Every other target is written as before: a new file with the umask's
 // mode, a link's target (the link kept), /dev/null beside a standard output
-// on it, a pipe, a descriptor by its number.
+// on it, a pipe, a pipe on standard error (after the messages), a
+// descriptor by its number.
 TEST_F(WrittenFiles, OtherTargetsAreWrittenDirectly) {
   const Ran ran =
       run("set -e; umask 027; ln -s kept.json link.json; mkfifo pipe\n"
@@ -186,10 +190,11 @@ TEST_F(WrittenFiles, OtherTargetsAreWrittenDirectly) {
           "$T rh --batch obs.csv --summary link.json > out.csv\n"
           "$T rh --batch obs.csv --summary /dev/null > /dev/null\n"
           "cat pipe > piped.json & $T rh --batch obs.csv --summary pipe > out.csv; wait $!\n"
+          "cat pipe > stderr.json & $T rh --batch obs.csv --summary /dev/stderr 2> pipe; wait $!\n"
           "$T rh --batch obs.csv --summary /dev/fd/3 > out.csv 3> fd.json\n"
           "rm pipe");
   EXPECT_EQ(ran.status, 0) << ran.errors;
-  for (const char* name : {"new.json", "kept.json", "piped.json", "fd.json"}) {
+  for (const char* name : {"new.json", "kept.json", "piped.json", "stderr.json", "fd.json"}) {
     const std::string summary = file(name);
     EXPECT_TRUE(summary.starts_with("{\"command\":\"relative-humidity\",\"file\":\"obs.csv\","))
         << name << ": " << summary;
@@ -199,9 +204,9 @@ TEST_F(WrittenFiles, OtherTargetsAreWrittenDirectly) {
   struct stat info {};
   ASSERT_EQ(stat((dir() / "new.json").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640U);
-  EXPECT_EQ(names(),
-            (std::vector<std::string>{"fd.json", "kept.json", "keys.txt", "link.json", "new.json",
-                                      "obs.csv", "obs.csv.gz", "out.csv", "piped.json"}));
+  EXPECT_EQ(names(), (std::vector<std::string>{"fd.json", "kept.json", "keys.txt", "link.json",
+                                               "new.json", "obs.csv", "obs.csv.gz", "out.csv",
+                                               "piped.json", "stderr.json"}));
 }
 
 }  // namespace

@@ -29,15 +29,16 @@ FileIdentity identity_of_descriptor(int fd) {
 std::vector<NamedFile> standard_streams() {
   return {{"standard input", identity_of_descriptor(STDIN_FILENO)},
           {"standard output", identity_of_descriptor(STDOUT_FILENO)},
-          {"standard error", identity_of_descriptor(STDERR_FILENO)}};
+          {"standard error", identity_of_descriptor(STDERR_FILENO), true}};
 }
 
 std::string written_over(std::string_view role, const std::string& path,
                          std::span<const NamedFile> files) {
   const FileIdentity written = identity_of_path(path);
   if (!written.known || written.type == S_IFCHR) return {};
+  const bool pipe = written.type == S_IFIFO || written.type == S_IFSOCK;
   for (const NamedFile& file : files) {
-    if (same(written, file.identity)) {
+    if (same(written, file.identity) && !(pipe && file.messages)) {
       return std::string(role) + " '" + path + "' is the same file as " + file.what +
              "; name a file of its own";
     }

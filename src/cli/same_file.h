@@ -2,7 +2,8 @@
 // its names (/dev/stdout, /proc/self/fd/1, a link, another path): a file
 // the run writes must never be one it reads, nor standard output or error,
 // since writing it would destroy what the other holds. A terminal or
-// /dev/null holds nothing to destroy, and stays free to share.
+// /dev/null holds nothing to destroy, and stays free to share; so does a
+// pipe on standard error, which carries messages rather than data.
 #pragma once
 
 #include <sys/types.h>
@@ -29,14 +30,15 @@ FileIdentity identity_of_descriptor(int fd);
 struct NamedFile {
   std::string what;  // as messages name it: "standard output", "the input 'obs.csv'"
   FileIdentity identity;
+  bool messages = false;  // standard error: a pipe there may take a FILE's text too
 };
 
 // Standard input, output and error, in that order.
 std::vector<NamedFile> standard_streams();
 
 // The usage error for a FILE that the run writes as `role` ("the summary",
-// "the log") when it is one of `files`, anything but a character device;
-// empty when it is none of them.
+// "the log") when it is one of `files`, anything but a character device
+// (or a pipe that carries `messages`); empty when it is none of them.
 std::string written_over(std::string_view role, const std::string& path,
                          std::span<const NamedFile> files);
 
