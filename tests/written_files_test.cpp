@@ -179,6 +179,19 @@ TEST_F(WrittenFiles, TheSummaryIsReplacedWhole) {
                                                "obs.csv", "obs.csv.gz", "out.csv"}));
 }
 
+// A summary that cannot be written whole (the file size limit here, as a
+// full disk would) leaves the one before as it was, and nothing beside it.
+TEST_F(WrittenFiles, ASummaryNotWrittenLeavesTheOneBefore) {
+  const Ran ran = run(
+      "(ulimit -f 0; exec $T rh --batch obs.csv --summary kept.json > /dev/null) 2>&1 | cat >&2\n"
+      "exit ${PIPESTATUS[0]}");
+  EXPECT_EQ(ran.status, 4);
+  EXPECT_EQ(ran.errors,
+            "tarnwick relative-humidity: cannot write the summary 'kept.json': File too large\n");
+  EXPECT_EQ(file("kept.json"), KEPT_SUMMARY);
+  EXPECT_EQ(names(), (std::vector<std::string>{"kept.json", "keys.txt", "obs.csv", "obs.csv.gz"}));
+}
+
 // Every other target is written as before: a new file with the umask's
 // mode, a link's target (the link kept), /dev/null beside a standard output
 // on it, a pipe, a pipe on standard error (after the messages), a

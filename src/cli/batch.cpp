@@ -504,7 +504,8 @@ int Batch::summarize(int status) {
     ending.signal = SIGPIPE;
   }
   const int shown = ending.signal != 0 ? 128 + ending.signal : status;
-  if (write_summary(files_.summary, calculator_, line_.file, counts_, shown, stopped_, ending)) {
+  if (write_summary(files_.summary, calculator_, line_.file, counts_, shown, stopped_, ending) &&
+      (files_.summary_file == nullptr || files_.summary_file->finish())) {
     return status;
   }
   const int error = errno;

@@ -9,6 +9,7 @@
 #include "calculators/calculators.h"
 #include "cli/input_source.h"
 #include "cli/options.h"
+#include "cli/summary_file.h"
 
 namespace tarnwick {
 
@@ -28,6 +29,9 @@ struct BatchFiles {
   // GZIP for a FILE named .gz; otherwise gzip data is known by its first bytes.
   InputSource::Compression compression = InputSource::Compression::DETECT;
   int summary = -1;  // where the run's summary goes, or -1
+  // Owns `summary` and puts it in place once it is written whole; null
+  // where nothing more is to be done.
+  SummaryFile* summary_file = nullptr;
   // SIGPIPE is held off (ignored) so that a reader gone leaves the summary
   // written: a write that fails for it (EPIPE) ends the run with
   // STATUS_OUTPUT_GONE, told by the summary alone, for the caller to end by

@@ -66,7 +66,7 @@ class PipeSignalHold {
 int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
   BatchFiles files;
   const std::string prefix = "tarnwick " + std::string(line.command->name) + ": ";
-  std::vector<NamedFile> streams = standard_streams();
+  const std::vector<NamedFile> streams = standard_streams();
   const NamedFile input =
       line.file == "-" ? streams[0]
                        : NamedFile{"the input '" + line.file + "'", identity_of_path(line.file)};
@@ -84,6 +84,7 @@ int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
       return EXIT_USAGE;
     }
     files.summary = summary.fd();
+    files.summary_file = &summary;
   }
   int fd = STDIN_FILENO;
   const auto refuse = [&](const std::string& message) {
@@ -125,13 +126,8 @@ int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
   files.stop_signal = &StopSignals::signal_number;
   std::optional<PipeSignalHold> pipe_signal;
   if (files.summary >= 0) files.pipe_signal_held = pipe_signal.emplace().held();
-  int status = run_batch(line, calculation, files);
+  const int status = run_batch(line, calculation, files);
   if (fd != STDIN_FILENO) ::close(fd);
-  if (files.summary >= 0 && !summary.finish()) {
-    tell(STDERR_FILENO, prefix + "cannot write the summary '" + line.summary +
-                            "': " + std::strerror(errno) + "\n");
-    if (status >= 0) status = EXIT_OUTPUT_FAILED;
-  }
   if (status == STATUS_STOPPED) stop.end_by_signal();
   if (status == STATUS_OUTPUT_GONE) pipe_signal->end_by_signal();
   return status;
