@@ -27,15 +27,13 @@ class SummaryFile {
   int fd() const { return fd_; }
   // Puts it in place once written; false with errno set.
   bool finish();
-  // The temporary, or empty when it is written directly.
-  const std::string& temporary() const { return temporary_; }
 
  private:
   bool open_directly(const std::string& path);
   bool open_beside(const std::string& target, bool exists, mode_t mode, uid_t owner, gid_t group);
 
   std::string target_;
-  std::string temporary_;
+  std::string temporary_;  // empty when written directly
   int fd_ = -1;
 };
 
