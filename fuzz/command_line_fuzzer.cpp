@@ -5,7 +5,16 @@
 // for every row that are readings, codes that are not empty, results the
 // command has, a status column with a name. The batch options then plan a
 // header of the mapped columns and the inputs' own names, which must give
-// a plan or a message, never a crash.
+// a plan or a message, never a crash. The --summary FILE (and a `--log
+// FILE` pair, as the console takes it) goes through the checks of the
+// files a run writes, against a stand-in input on descriptor 200 that
+// descriptor 201, standing for standard output, is too (/proc/self/fd/200,
+// /dev/fd/201 reach them): a path is refused exactly when it is one of
+// them, no character device nor a pipe on standard error, never opened.
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,10 +23,54 @@
 
 #include "cli/help.h"
 #include "cli/options.h"
+#include "cli/same_file.h"
 #include "fuzz_check.h"
 
 using tarnwick::fuzz::quoted;
 using tarnwick::fuzz::require;
+
+namespace {
+
+constexpr int INPUT_FD = 200;
+constexpr int OUTPUT_FD = 201;
+
+// The input, standard output (the input too), standard error and the
+// program's own standard input, as a run would check them.
+const std::vector<tarnwick::NamedFile>& run_files() {
+  static const std::vector<tarnwick::NamedFile> files = [] {
+    const int fd = memfd_create("fuzz-input", 0);
+    require(fd >= 0 && dup2(fd, INPUT_FD) == INPUT_FD && dup2(fd, OUTPUT_FD) == OUTPUT_FD,
+            "a stand-in input");
+    close(fd);
+    std::vector<tarnwick::NamedFile> named = tarnwick::standard_streams();
+    named[1] = {"standard output", tarnwick::identity_of_descriptor(OUTPUT_FD)};
+    named.insert(named.begin(),
+                 {"the input 'obs.csv'", tarnwick::identity_of_descriptor(INPUT_FD)});
+    return named;
+  }();
+  return files;
+}
+
+void check_written(const std::string& role, const std::string& path) {
+  const std::vector<tarnwick::NamedFile>& files = run_files();
+  const std::string message = tarnwick::written_over(role, path, files);
+  struct stat info {};
+  bool over = false;
+  if (stat(path.c_str(), &info) == 0 && !S_ISCHR(info.st_mode)) {
+    const bool pipe = S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
+    for (const tarnwick::NamedFile& file : files) {
+      over = over || (file.identity.known && file.identity.device == info.st_dev &&
+                      file.identity.inode == info.st_ino && !(pipe && file.messages));
+    }
+  }
+  require(message.empty() != over, role + " " + quoted(path) + ": " + message);
+  require(message.empty() || message.rfind(role + " '" + path + "' is the same file as ", 0) == 0,
+          "the message " + quoted(message));
+  require(!tarnwick::output_is_input(files[0], {files.begin() + 2, files.end()}).empty(),
+          "an output that is the input");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -29,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (end == std::string::npos) break;
     begin = end + 1;
   }
+  if (args.size() == 2 && args[0] == "--log") check_written("the log", std::string(args[1]));
   const tarnwick::ParsedCommandLine parsed = tarnwick::parse_command_line(args);
   if (!parsed.error.empty()) {
     require(parsed.error.rfind("tarnwick", 0) == 0, "message without its prefix: " + parsed.error);
@@ -43,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char d = line.delimiter;
   require(d != '"' && d != '\n' && d != '\r', "delimiter " + quoted(std::string(1, d)));
   if (line.batch) {
+    if (!line.summary.empty()) check_written("the summary", line.summary);
     require(line.format != tarnwick::Format::TEXT, "batch in text: " + quoted(bytes));
     require(line.header || !line.columns.empty(), "no header and no columns: " + quoted(bytes));
     const tarnwick::CalculatorSpec& command = *line.command;

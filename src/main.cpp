@@ -14,6 +14,7 @@
 #include "cli/closest_names.h"
 #include "cli/command_line.h"
 #include "cli/help.h"
+#include "cli/same_file.h"
 #include "console/console.h"
 #include "console/program_end.h"
 #include "platform/session_log.h"
@@ -133,6 +134,17 @@ int main(int argc, char** argv) {
       continue;
     }
     return usage_error("unknown argument", arg, i == 1 && !arg.starts_with("-"));
+  }
+
+  // The keys are never read from the file the session writes, nor the log
+  // written over either of them: refused before anything is written.
+  const std::vector<NamedFile> streams = standard_streams();
+  std::string overwritten = have_log ? written_over("the log", log_path, streams) : "";
+  if (overwritten.empty())
+    overwritten = output_is_input(streams[0], {streams.begin() + 1, streams.end()});
+  if (!overwritten.empty()) {
+    std::fprintf(stderr, "tarnwick: %s\n", overwritten.c_str());
+    return EXIT_USAGE;
   }
 
   // The log is made before anything shows, so that a FILE that cannot be

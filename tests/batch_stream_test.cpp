@@ -1,7 +1,8 @@
 // The batch filter as a stage of a pipeline, through the built program: each
 // row's result is out as soon as the row is in, a dead output ends it at
 // once whatever the input does, and a termination signal ends it with the
-// rows it has finished and by the same signal. Every wait has a generous
+// rows it has finished and by the same signal; either way its summary is
+// written, saying how it ended. Every wait has a generous
 // bound, so that a filter that hangs fails the test rather than stalls it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -403,6 +407,71 @@ TEST(BatchStreamLongRows, ASignalInTheMiddleOfARowEndsTheRunOnceItIsOut) {
     EXPECT_GT(caught, 0) << format;
   }
   signal(SIGPIPE, before_pipe);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file of the test's own for the filter to write, removed at the end.
+struct ScratchFile {
+  explicit ScratchFile(const std::string& name)
+      : path(std::filesystem::temp_directory_path() /
+             ("tarnwick-" + std::to_string(getpid()) + "-" + name)) {}
+  ~ScratchFile() { std::filesystem::remove(path); }
+  std::string path;
+};
+
+std::string test_name() {
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '-');
+  return name;
+}
+
+// The reader goes away (`| head -2`): the summary is written all the same
+// and says so, and the filter still ends by SIGPIPE, saying nothing more,
+// or with status 4 where SIGPIPE is ignored.
+TEST_P(BatchStream, AReaderGoneLeavesACompleteSummary) {
+  const ScratchFile summary(test_name() + ".json");
+  const ScratchFile errors(test_name() + ".errors");
+  const std::string filter = "(echo temperature_f,dew_point_f; yes 68,50) | " +
+                             std::string(TARNWICK_BINARY) + " rh --batch - --summary " +
+                             summary.path + jobs() + " 2>" + errors.path;
+  EXPECT_EQ(shell(filter + " | head -2 >/dev/null; exit ${PIPESTATUS[1]}"), 128 + SIGPIPE);
+  EXPECT_EQ(read_file(errors.path), "");
+  std::string written = read_file(summary.path);
+  EXPECT_TRUE(
+      written.starts_with("{\"command\":\"relative-humidity\",\"file\":\"-\",\"status\":141,"))
+      << written;
+  EXPECT_TRUE(
+      written.ends_with("\"stopped\":\"cannot write the output: Broken pipe\","
+                        "\"end\":\"output failed\",\"signal\":\"SIGPIPE\"}\n"))
+      << written;
+
+  EXPECT_EQ(shell("trap \"\" PIPE; " + filter + " | head -2 >/dev/null; exit ${PIPESTATUS[1]}"), 4);
+  written = read_file(summary.path);
+  EXPECT_NE(written.find("\"status\":4,"), std::string::npos) << written;
+  EXPECT_TRUE(written.ends_with("\"end\":\"output failed\",\"signal\":null}\n")) << written;
+}
+
+// A termination signal: the summary names it beside the status it gives.
+TEST_P(BatchStream, ASignalLeavesASummaryNamingIt) {
+  const ScratchFile summary(test_name() + ".json");
+  Spawn spawned = how();
+  spawned.args.insert(spawned.args.end(), {"--summary", summary.path});
+  Child child = spawn(spawned);
+  send(child, HEADER + "68,50\n");
+  EXPECT_EQ(read_until(child, "51.90,\n"), OUT_HEADER + "68,50,51.90,\n");
+  kill(child.pid, SIGTERM);
+  EXPECT_EQ(wait_for(child), 128 + SIGTERM);
+  const std::string written = read_file(summary.path);
+  EXPECT_NE(written.find("\"status\":143,\"rows\":1,"), std::string::npos) << written;
+  EXPECT_TRUE(
+      written.ends_with("\"stopped\":\"a termination signal\",\"end\":\"signal\","
+                        "\"signal\":\"SIGTERM\"}\n"))
+      << written;
+  close_all(child);
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, BatchStream,

@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,8 +91,20 @@ class Batch {
     return status_pieces_;
   }
   int write_failed() {
-    usage(std::string("cannot write the output: ") + std::strerror(out_.error()));
+    const std::string message =
+        std::string("cannot write the output: ") + std::strerror(out_.error());
+    if (out_.error() == EPIPE && files_.pipe_signal_held) {
+      // Ends by SIGPIPE, which says it all: told in the summary alone.
+      stopped_ = message;
+      end_ = RunEnd::OUTPUT_FAILED;
+      return STATUS_OUTPUT_GONE;
+    }
+    usage(message, RunEnd::OUTPUT_FAILED);
     return EXIT_OUTPUT_FAILED;
+  }
+  int read_failed(const std::string& message) {
+    usage(message, RunEnd::INPUT_FAILED);
+    return EXIT_USAGE;
   }
   std::string too_long(std::uint64_t line) const {
     return line_.file + ":" + std::to_string(line) +
@@ -100,8 +113,9 @@ class Batch {
   std::string too_long() const { return too_long(reader_.line()); }
   // The summary keeps the message as it is; standard error shows the
   // input it quotes escaped.
-  void usage(const std::string& message) {
+  void usage(const std::string& message, RunEnd end = RunEnd::REFUSED) {
     stopped_ = message;
+    end_ = end;
     tell(files_.errors, prefix_ + escape_controls(message) + "\n");
   }
   std::string_view cell(std::size_t column) const {
@@ -131,7 +145,8 @@ class Batch {
   std::uint64_t fitting_ = 0;  // rows with the field count of the columns
   std::string problem_text_;
   RunCounts counts_;
-  std::string stopped_;        // what ended the run early
+  std::string stopped_;  // what ended the run early
+  RunEnd end_ = RunEnd::COMPLETE;
   BlockSink* sink_ = nullptr;  // a worker's, for the block being filtered
 };
 
@@ -368,14 +383,12 @@ int Batch::filter_rows_in_parallel(std::size_t jobs, Progress& progress) {
   counts_.add(end.counts.kinds, 1);
   if (end.result == CsvReader::Result::READ_ERROR) {
     progress.finish();
-    usage("cannot read '" + line_.file +
-          "': " + CsvReader::error_text(end.error, end.problem, end.line));
-    return EXIT_USAGE;
+    return read_failed("cannot read '" + line_.file +
+                       "': " + CsvReader::error_text(end.error, end.problem, end.line));
   }
   if (end.result == CsvReader::Result::TOO_LONG) {
     progress.finish();
-    usage(too_long(end.line));
-    return EXIT_USAGE;
+    return read_failed(too_long(end.line));
   }
   return EXIT_OK;
 }
@@ -386,13 +399,9 @@ int Batch::run() {
     const CsvReader::Result first = next_record();
     if (first == CsvReader::Result::IDLE) return stop_requested() ? STATUS_STOPPED : write_failed();
     if (first == CsvReader::Result::READ_ERROR) {
-      usage("cannot read '" + line_.file + "': " + reader_.error_text());
-      return EXIT_USAGE;
+      return read_failed("cannot read '" + line_.file + "': " + reader_.error_text());
     }
-    if (first == CsvReader::Result::TOO_LONG) {
-      usage(too_long());
-      return EXIT_USAGE;
-    }
+    if (first == CsvReader::Result::TOO_LONG) return read_failed(too_long());
     if (first != CsvReader::Result::RECORD) {
       usage("'" + line_.file + "' has no header line; " +
             std::string("use --no-header --columns NAME,... for input without one"));
@@ -430,14 +439,12 @@ int Batch::run() {
     if (result == CsvReader::Result::END || result == CsvReader::Result::IDLE) break;
     if (result == CsvReader::Result::READ_ERROR) {
       progress.finish();
-      usage("cannot read '" + line_.file + "': " + reader_.error_text());
-      status = EXIT_USAGE;
+      status = read_failed("cannot read '" + line_.file + "': " + reader_.error_text());
       break;
     }
     if (result == CsvReader::Result::TOO_LONG) {
       progress.finish();
-      usage(too_long());
-      status = EXIT_USAGE;
+      status = read_failed(too_long());
       break;
     }
     // A line with nothing on it is no row, as for pandas.
@@ -494,18 +501,27 @@ int Batch::run() {
 int Batch::summarize(int status) {
   if (files_.summary < 0) return status;
   counts_.rows = rows_;
-  // Stopped by a signal, the run ends by it: the status a shell sees.
-  const int shown = status == STATUS_STOPPED && files_.stop_signal != nullptr
-                        ? 128 + files_.stop_signal()
-                        : status;
-  if (status == STATUS_STOPPED) stopped_ = "a termination signal";
-  if (write_summary(files_.summary, calculator_, line_.file, counts_, shown, stopped_)) {
+  // Ended by a signal, the run's status is the one a shell sees.
+  RunEnding ending{end_, 0};
+  if (status == STATUS_STOPPED) {
+    stopped_ = "a termination signal";
+    ending = {RunEnd::SIGNAL, files_.stop_signal != nullptr ? files_.stop_signal() : 0};
+  } else if (status == STATUS_OUTPUT_GONE) {
+    ending.signal = SIGPIPE;
+  }
+  const int shown = ending.signal != 0 ? 128 + ending.signal : status;
+  if (write_summary(files_.summary, calculator_, line_.file, counts_, shown, stopped_, ending) &&
+      (files_.summary_file == nullptr || files_.summary_file->finish())) {
     return status;
   }
   const int error = errno;
+  // A summary whose own reader has gone ends the run as the output's would.
+  if (error == EPIPE && files_.pipe_signal_held && status != STATUS_STOPPED) {
+    return STATUS_OUTPUT_GONE;
+  }
   tell(files_.errors, prefix_ + "cannot write the summary '" + escape_controls(line_.summary) +
                           "': " + std::strerror(error) + "\n");
-  return status == STATUS_STOPPED ? status : EXIT_OUTPUT_FAILED;
+  return status == STATUS_STOPPED || status == STATUS_OUTPUT_GONE ? status : EXIT_OUTPUT_FAILED;
 }
 
 int run_batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files) {

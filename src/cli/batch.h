@@ -9,6 +9,7 @@
 #include "calculators/calculators.h"
 #include "cli/input_source.h"
 #include "cli/options.h"
+#include "cli/summary_file.h"
 
 namespace tarnwick {
 
@@ -28,15 +29,25 @@ struct BatchFiles {
   // GZIP for a FILE named .gz; otherwise gzip data is known by its first bytes.
   InputSource::Compression compression = InputSource::Compression::DETECT;
   int summary = -1;  // where the run's summary goes, or -1
+  // Owns `summary` and puts it in place once it is written whole; null
+  // where nothing more is to be done.
+  SummaryFile* summary_file = nullptr;
+  // SIGPIPE is held off (ignored) so that a reader gone leaves the summary
+  // written: a write that fails for it (EPIPE) ends the run with
+  // STATUS_OUTPUT_GONE, told by the summary alone, for the caller to end by
+  // SIGPIPE as the write would have.
+  bool pipe_signal_held = false;
   // With --jobs: the blocks the input is cut into, 0 for the usual size
   // (tests cut small blocks, to cut at many places).
   std::size_t block_bytes = 0;
 };
 
 // Runs the filter; returns the exit status, or STATUS_STOPPED when it
-// stopped as asked, with the rows it had finished written.
+// stopped as asked, with the rows it had finished written, or
+// STATUS_OUTPUT_GONE (with pipe_signal_held).
 int run_batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files);
 inline constexpr int STATUS_STOPPED = -1;
+inline constexpr int STATUS_OUTPUT_GONE = -2;
 
 // At most this many row problems are told on standard error.
 inline constexpr std::uint64_t ROW_PROBLEMS_SHOWN = 20;

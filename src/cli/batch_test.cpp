@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gzip_data.h"
 #include "status/exit_status.h"
 
 namespace tarnwick {
@@ -353,12 +354,45 @@ TEST(Batch, TheSummaryCountsRowsByTheirProblems) {
             "\"alternatives\":{\"rows\":0,\"first_line\":null},"
             "\"fault\":{\"rows\":1,\"first_line\":4},"
             "\"fields\":{\"rows\":1,\"first_line\":8},"
-            "\"unclosed quote\":{\"rows\":1,\"first_line\":11}},\"stopped\":null}\n");
+            "\"unclosed quote\":{\"rows\":1,\"first_line\":11}},\"stopped\":null,"
+            "\"end\":\"complete\",\"signal\":null}\n");
 
   const BatchRun bad = run("temperature_f,dew\n1,2\n", {"--summary", "s.json"}, -1, &summary);
   EXPECT_EQ(bad.status, EXIT_USAGE);
   EXPECT_NE(summary.find("\"status\":2,\"rows\":0,"), std::string::npos) << summary;
   EXPECT_NE(summary.find("\"stopped\":\"no column for dew_point;"), std::string::npos) << summary;
+}
+
+// However the run ends, its summary says how, after what stopped it.
+TEST(Batch, TheSummarySaysHowTheRunEnded) {
+  const std::string rows = "temperature_f,dew_point_f\n68,50\n32,14\n";
+  const std::string gzip = testing_support::gzip_member(rows);
+  const int full = open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  struct Case {
+    std::string input;
+    int output_fd;
+    int status;
+    std::string ending;
+  };
+  for (const Case& c : {
+           Case{rows, -1, EXIT_OK, "\"stopped\":null,\"end\":\"complete\",\"signal\":null}\n"},
+           Case{"temperature_f,dew_point_f\n68,x\n", -1, EXIT_NO_RESULT,
+                "\"stopped\":null,\"end\":\"complete\",\"signal\":null}\n"},
+           Case{"temperature_f,dew\n1,2\n", -1, EXIT_USAGE,
+                "call it dew_point_f\",\"end\":\"refused\",\"signal\":null}\n"},
+           Case{gzip.substr(0, gzip.size() - 12), -1, EXIT_USAGE,
+                "stopped at line 3\",\"end\":\"input failed\",\"signal\":null}\n"},
+           Case{rows, full, EXIT_OUTPUT_FAILED,
+                "\"stopped\":\"cannot write the output: No space left on device\","
+                "\"end\":\"output failed\",\"signal\":null}\n"},
+       }) {
+    std::string summary;
+    const BatchRun r = run(c.input, {"--summary", "s.json"}, c.output_fd, &summary);
+    EXPECT_EQ(r.status, c.status) << r.errors;
+    EXPECT_TRUE(summary.ends_with(c.ending)) << summary;
+  }
+  close(full);
 }
 
 TEST(Batch, TwentyProblemsToldThenCounted) {

@@ -1,11 +1,14 @@
 #include "cli/command_line.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,27 +19,74 @@
 #include "cli/one_shot.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/same_file.h"
 #include "cli/stop_signals.h"
 #include "cli/summary.h"
+#include "cli/summary_file.h"
 #include "status/exit_status.h"
 #include "text/escape.h"
 
 namespace tarnwick {
 namespace {
 
-// The summary FILE is opened before the input, so that a run refused at
-// its start still leaves one.
+// SIGPIPE, where it would end the process at a write to a reader gone, is
+// held off while there is a summary to write, and raised once it is.
+class PipeSignalHold {
+ public:
+  PipeSignalHold() {
+    struct sigaction action {};
+    sigset_t blocked;
+    if (::sigaction(SIGPIPE, nullptr, &action) != 0 || action.sa_handler != SIG_DFL ||
+        ::pthread_sigmask(SIG_BLOCK, nullptr, &blocked) != 0 || sigismember(&blocked, SIGPIPE)) {
+      return;
+    }
+    action.sa_handler = SIG_IGN;
+    held_ = ::sigaction(SIGPIPE, &action, nullptr) == 0;
+  }
+  ~PipeSignalHold() {
+    if (held_) ::signal(SIGPIPE, SIG_DFL);
+  }
+  PipeSignalHold(const PipeSignalHold&) = delete;
+  PipeSignalHold& operator=(const PipeSignalHold&) = delete;
+  bool held() const { return held_; }
+  [[noreturn]] void end_by_signal() {
+    ::signal(SIGPIPE, SIG_DFL);
+    ::raise(SIGPIPE);
+    std::_Exit(128 + SIGPIPE);  // not reached: the default action ends the process
+  }
+
+ private:
+  bool held_ = false;
+};
+
+// The files the run writes are never those it reads: a summary that is the
+// input, standard output or error is refused before anything is written,
+// and leaves a file there as it was; so is an output that is the input.
+// The summary is made ready before the input is opened, so that a run
+// refused at its start still leaves one.
 int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
   BatchFiles files;
   const std::string prefix = "tarnwick " + std::string(line.command->name) + ": ";
+  const std::vector<NamedFile> streams = standard_streams();
+  const NamedFile input =
+      line.file == "-" ? streams[0]
+                       : NamedFile{"the input '" + line.file + "'", identity_of_path(line.file)};
+  const NamedFile others[] = {input, streams[1], streams[2]};
+  SummaryFile summary;
   if (!line.summary.empty()) {
-    files.summary = ::open(line.summary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (files.summary < 0) {
+    const std::string unsafe = written_over("the summary", line.summary, others);
+    if (!unsafe.empty()) {
+      tell(STDERR_FILENO, prefix + escape_controls(unsafe) + "\n");
+      return EXIT_USAGE;
+    }
+    if (!summary.open(line.summary)) {
       const int error = errno;
       tell(STDERR_FILENO, prefix + "cannot write the summary '" + escape_controls(line.summary) +
                               "': " + std::strerror(error) + "\n");
       return EXIT_USAGE;
     }
+    files.summary = summary.fd();
+    files.summary_file = &summary;
   }
   int fd = STDIN_FILENO;
   // The summary keeps the message as it is; standard error shows the path
@@ -45,14 +95,20 @@ int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
     tell(STDERR_FILENO, prefix + escape_controls(message) + "\n");
     int status = EXIT_USAGE;
     if (files.summary >= 0) {
-      if (!write_summary(files.summary, *line.command, line.file, RunCounts{}, status, message)) {
+      if (!write_summary(files.summary, *line.command, line.file, RunCounts{}, status, message,
+                         {RunEnd::REFUSED, 0}) ||
+          !summary.finish()) {
+        const int error = errno;
+        tell(STDERR_FILENO, prefix + "cannot write the summary '" + escape_controls(line.summary) +
+                                "': " + std::strerror(error) + "\n");
         status = EXIT_OUTPUT_FAILED;
       }
-      ::close(files.summary);
     }
     if (fd != STDIN_FILENO && fd >= 0) ::close(fd);
     return status;
   };
+  const std::string overwritten = output_is_input(input, {streams.begin() + 1, streams.end()});
+  if (!overwritten.empty()) return refuse(overwritten);
   if (line.file != "-") {
     fd = ::open(line.file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return refuse("cannot read '" + line.file + "': " + std::strerror(errno));
@@ -73,10 +129,12 @@ int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
   files.stop_requested = &StopSignals::requested;
   files.stop_fd = stop.wake_fd();
   files.stop_signal = &StopSignals::signal_number;
+  std::optional<PipeSignalHold> pipe_signal;
+  if (files.summary >= 0) files.pipe_signal_held = pipe_signal.emplace().held();
   const int status = run_batch(line, calculation, files);
   if (fd != STDIN_FILENO) ::close(fd);
-  if (files.summary >= 0) ::close(files.summary);
   if (status == STATUS_STOPPED) stop.end_by_signal();
+  if (status == STATUS_OUTPUT_GONE) pipe_signal->end_by_signal();
   return status;
 }
 

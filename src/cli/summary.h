@@ -1,8 +1,8 @@
 // What a batch run did, for --summary FILE: the rows read, the rows with
 // results, the rows with problems by kind with the line of the first of
-// each, the exit status and what stopped the run early, as one JSON object
-// written at the end, which a reducer or a person reads without parsing
-// the messages on standard error.
+// each, the exit status, what stopped the run early and how it ended, as
+// one JSON object written at the end, which a reducer or a person reads
+// without parsing the messages on standard error.
 #pragma once
 
 #include <array>
@@ -38,14 +38,30 @@ struct RunCounts {
   }
 };
 
+// How a run ended, as the summary's "end" names it.
+enum class RunEnd {
+  COMPLETE,       // the input read to its end, every row written: "complete"
+  REFUSED,        // a usage error: the command line, the files or the header: "refused"
+  INPUT_FAILED,   // the input could not be read to its end: "input failed"
+  OUTPUT_FAILED,  // a write failed: a full disk, a reader gone: "output failed"
+  SIGNAL,         // stopped by a termination signal: "signal"
+};
+
+struct RunEnding {
+  RunEnd end = RunEnd::COMPLETE;
+  int signal = 0;  // the signal the process ends by, or 0
+};
+
 // The object, with every kind of problem the filter has, each with its
 // count and first line (null where none); `stopped` is the message that
-// ended the run early, or empty.
+// ended the run early, or empty; then how it ended, and the name of the
+// signal the process ends by (SIGTERM, SIGPIPE) or null.
 std::string summary_json(const CalculatorSpec& calculator, std::string_view file,
-                         const RunCounts& counts, int status, std::string_view stopped);
+                         const RunCounts& counts, int status, std::string_view stopped,
+                         RunEnding ending);
 
 // Writes it to `fd` whole; false when it cannot be written.
 bool write_summary(int fd, const CalculatorSpec& calculator, std::string_view file,
-                   const RunCounts& counts, int status, std::string_view stopped);
+                   const RunCounts& counts, int status, std::string_view stopped, RunEnding ending);
 
 }  // namespace tarnwick
