@@ -315,6 +315,26 @@ std::string output_of_one(const std::vector<std::string>& args, const std::strin
   return status == 0 && read ? text : "";
 }
 
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A file of the test's own for the filter to write, removed at the end.
+struct ScratchFile {
+  explicit ScratchFile(const std::string& name)
+      : path(std::filesystem::temp_directory_path() /
+             ("tarnwick-" + std::to_string(getpid()) + "-" + name)) {}
+  ~ScratchFile() { std::filesystem::remove(path); }
+  std::string path;
+};
+
+std::string test_name() {
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '-');
+  return name;
+}
+
 // Records of 5 MiB, each longer than a block, into a file: a termination
 // signal that lands while one of their rows is going out ends the run once
 // that row is out, with every cell and its results, at every --jobs, in CSV
@@ -358,7 +378,9 @@ TEST(BatchStreamLongRows, ASignalInTheMiddleOfARowEndsTheRunOnceItIsOut) {
         const int out = memfd_create("out", 0);
         Spawn how;
         how.args = args;
-        how.args.insert(how.args.end() - 1, {"--jobs", jobs});
+        const ScratchFile summary(format + "-" + jobs + "-" + std::to_string(signal_number) +
+                                  ".json");
+        how.args.insert(how.args.end() - 1, {"--jobs", jobs, "--summary", summary.path});
         how.output = out;
         Child child = spawn(how);
         const auto deadline = Clock::now() + PATIENCE;
@@ -398,6 +420,10 @@ TEST(BatchStreamLongRows, ASignalInTheMiddleOfARowEndsTheRunOnceItIsOut) {
         if (signalled_at != 0) {
           EXPECT_EQ(size, row_end) << "not the row going out at the signal";
         }
+        // The summary counts the rows written, however many threads.
+        const auto rows_out = std::to_string(end - ends.begin());
+        EXPECT_NE(read_file(summary.path).find("\"rows\":" + rows_out + ","), std::string::npos)
+            << read_file(summary.path) << " for " << rows_out << " rows";
         EXPECT_EQ(errors_of(child), "");
         close_all(child);
       }
@@ -407,26 +433,6 @@ TEST(BatchStreamLongRows, ASignalInTheMiddleOfARowEndsTheRunOnceItIsOut) {
     EXPECT_GT(caught, 0) << format;
   }
   signal(SIGPIPE, before_pipe);
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A file of the test's own for the filter to write, removed at the end.
-struct ScratchFile {
-  explicit ScratchFile(const std::string& name)
-      : path(std::filesystem::temp_directory_path() /
-             ("tarnwick-" + std::to_string(getpid()) + "-" + name)) {}
-  ~ScratchFile() { std::filesystem::remove(path); }
-  std::string path;
-};
-
-std::string test_name() {
-  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::replace(name.begin(), name.end(), '/', '-');
-  return name;
 }
 
 // The reader goes away (`| head -2`): the summary is written all the same

@@ -135,6 +135,7 @@ class Batch {
   std::optional<ResultRow> results_;
   Outcome outcome_;
   std::string status_;  // the row's status, empty when it has results
+  std::uint8_t row_problem_kind_ = BlockSink::NO_PROBLEM;  // the row's problem, where it has one
   // A long row's extra fields as read, quoted after status_ (a view of the
   // record, however long).
   std::string_view extra_fields_;
@@ -194,6 +195,7 @@ void Batch::write_header(std::string_view raw_header) {
 
 void Batch::row_problem(const RowProblem& problem) {
   status_ = problem.message;
+  row_problem_kind_ = static_cast<std::uint8_t>(problem.kind);
   ++problems_;
   counts_.problem(problem.kind, reader_.line());
   if (problems_ > ROW_PROBLEMS_SHOWN) return;
@@ -213,6 +215,7 @@ void Batch::row_problem(const RowProblem& problem) {
 
 void Batch::process_row() {
   status_.clear();
+  row_problem_kind_ = BlockSink::NO_PROBLEM;
   outcome_.count = 0;
   outcome_.fault = Fault{};
   outcome_.rejected = -1;
@@ -326,9 +329,9 @@ void Batch::filter_block(CsvReader::Buffer& bytes, std::size_t& capacity, std::s
     } else {
       write_csv_row();
     }
-    sink.row_written(out_);
+    sink.row_written(out_, {static_cast<std::uint32_t>(reader_.line()), row_problem_kind_});
   }
-  sink.finish({rows_, problems_, fitting_, counts_}, reader_.next_line() - 1);
+  sink.finish(fitting_, reader_.next_line() - 1);
   // The block's buffer goes back with it, so that one longer than most is
   // let go at once.
   reader_.read_block(bytes, capacity, 0, false);

@@ -20,6 +20,7 @@
 #include <span>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "cli/record_cutter.h"
@@ -39,6 +40,10 @@ struct Piece {
   std::vector<char> bytes;
   std::size_t size = 0;
   std::vector<std::uint32_t> row_ends;  // where each of its rows ends
+  std::vector<BlockSink::RowNote> row_notes;
+  // The problems told of its rows: the row's index (its count of row ends
+  // for a row that goes on in the next piece), its line and the text.
+  std::vector<std::tuple<std::size_t, std::uint64_t, std::string>> told;
 };
 
 // How often a writer waiting for rows asks whether a stop was asked for.
@@ -73,9 +78,8 @@ struct Block {
 struct Slot {
   std::deque<Piece> pieces;
   bool done = false;
-  RowCounts counts;
+  std::uint64_t fitting = 0;
   std::uint64_t lines = 0;
-  std::vector<std::pair<std::uint64_t, std::string>> told;
 };
 
 }  // namespace
@@ -186,7 +190,7 @@ class Pipeline {
     return Bytes(size);
   }
 
-  void hand_piece(Slot* slot, Output& out, std::vector<std::uint32_t>& row_ends) {
+  void hand_piece(Slot* slot, Output& out, BlockSink& sink) {
     Piece piece;
     {
       const std::lock_guard lock(mutex_);
@@ -197,8 +201,12 @@ class Pipeline {
     }
     if (piece.bytes.size() != BlockSink::OUTPUT_BYTES) piece.bytes.resize(BlockSink::OUTPUT_BYTES);
     piece.size = out.swap_buffer(piece.bytes);
-    piece.row_ends.swap(row_ends);
-    row_ends.clear();
+    piece.row_ends.swap(sink.row_ends_);
+    sink.row_ends_.clear();
+    piece.row_notes.swap(sink.row_notes_);
+    sink.row_notes_.clear();
+    piece.told.swap(sink.told_);
+    sink.told_.clear();
     std::unique_lock lock(mutex_);
     room_wait_.wait(lock, [&] {
       return stopping_ || slot == &slots_.front() || slot->pieces.size() < PIECES_AHEAD;
@@ -234,14 +242,15 @@ class Pipeline {
 };
 
 void BlockSink::problem(std::uint64_t line, std::string&& text) {
-  auto* slot = static_cast<Slot*>(slot_);
   // No more of one block's can be among the first told of the input.
-  if (slot->told.size() < pipeline_.run_.problems_told)
-    slot->told.emplace_back(line, std::move(text));
+  if (told_count_ < pipeline_.run_.problems_told) {
+    ++told_count_;
+    told_.emplace_back(row_ends_.size(), line, std::move(text));
+  }
 }
 
 void BlockSink::hand_over(Output& out) {
-  pipeline_.hand_piece(static_cast<Slot*>(slot_), out, row_ends_);
+  pipeline_.hand_piece(static_cast<Slot*>(slot_), out, *this);
 }
 
 void Pipeline::read() {
@@ -381,7 +390,7 @@ void Pipeline::work() {
     }
     const std::lock_guard lock(mutex_);
     slot->done = true;
-    slot->counts = sink.counts_;
+    slot->fitting = sink.fitting_;
     slot->lines = sink.lines_;
     if (block.big) {
       --big_blocks_;
@@ -456,6 +465,20 @@ void Pipeline::write() {
           }
         }
         out_.write_rows(rows, ends);
+        // The rows out, and the problems of those rows, counted and told
+        // as they go.
+        const bool whole = ends.size() == piece.row_ends.size();
+        for (const auto& [row, at, text] : piece.told) {
+          if (row >= ends.size() && !whole) break;
+          if (told++ < run_.problems_told) run_.tell_problem(line + at - 1, text);
+        }
+        for (std::size_t r = 0; r < ends.size(); ++r) {
+          const BlockSink::RowNote note = piece.row_notes[r];
+          ++counts.rows;
+          if (note.problem == BlockSink::NO_PROBLEM) continue;
+          ++counts.problems;
+          counts.kinds.problem(static_cast<ProblemKind>(note.problem), line + note.line - 1);
+        }
       }
       if (out_.error() != 0 || stop_now()) {
         stop();
@@ -468,10 +491,7 @@ void Pipeline::write() {
     worker_wait_.notify_all();
     room_wait_.notify_all();
     lock.unlock();
-    for (const auto& [at, text] : done.told) {
-      if (told++ < run_.problems_told) run_.tell_problem(line + at - 1, text);
-    }
-    counts.add(done.counts, line);
+    counts.fitting += done.fitting;
     line += done.lines;
     if (run_.progress) run_.progress(counts.rows, bytes_in_.load(std::memory_order_relaxed));
   }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "cli/csv_reader.h"
@@ -57,20 +58,30 @@ class BlockFilter {
 // Where a worker's filter leaves a block's rows and problems.
 class BlockSink {
  public:
-  // After each row written to `out`: many rows go on to the writer (and the
-  // worker may wait there while the writer is far behind).
-  void row_written(Output& out) {
+  // A row's place in its block and what it came to: its line (the block's
+  // first line is 1) and its problem, or NO_PROBLEM.
+  static constexpr std::uint8_t NO_PROBLEM = 0xff;
+  struct RowNote {
+    std::uint32_t line;
+    std::uint8_t problem;
+  };
+  // After each row written to `out`, with its note: many rows go on to the
+  // writer (and the worker may wait there while the writer is far behind).
+  // The writer counts each row as it goes out, so that a run stopped in the
+  // middle of a block counts what it wrote, as a run on one thread does.
+  void row_written(Output& out, RowNote note) {
     row_ends_.push_back(static_cast<std::uint32_t>(out.buffered().size()));
+    row_notes_.push_back(note);
     if (out.buffered().size() >= piece_bytes_) hand_over(out);
   }
   // One of the first row problems of the block, on its `line` (the block's
-  // first line is 1), as told after "FILE:LINE: ". No more than the run's
-  // `problems_told` of one block are kept.
+  // first line is 1), as told after "FILE:LINE: ", for the row being
+  // written. No more than the run's `problems_told` of one block are kept.
   void problem(std::uint64_t line, std::string&& text);
-  // What the block came to, and the lines it took (the line of its end,
-  // less one).
-  void finish(const RowCounts& counts, std::uint64_t lines) {
-    counts_ = counts;
+  // The rows of the block with the field count the columns need, and the
+  // lines it took (the line of its end, less one).
+  void finish(std::uint64_t fitting, std::uint64_t lines) {
+    fitting_ = fitting;
     lines_ = lines;
   }
 
@@ -88,8 +99,13 @@ class BlockSink {
   Pipeline& pipeline_;
   void* slot_;
   std::size_t piece_bytes_;
-  std::vector<std::uint32_t> row_ends_;  // of the rows in the output not yet handed over
-  RowCounts counts_;
+  // Of the rows in the output not yet handed over: where each ends, its
+  // note, and the problems told of them, each with the row's index.
+  std::vector<std::uint32_t> row_ends_;
+  std::vector<RowNote> row_notes_;
+  std::vector<std::tuple<std::size_t, std::uint64_t, std::string>> told_;
+  std::uint64_t told_count_ = 0;
+  std::uint64_t fitting_ = 0;
   std::uint64_t lines_ = 0;
 };
 
