@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "calculators/calculators.h"
+#include "calculators/missing_values.h"
 #include "cli/csv_reader.h"
 #include "text/answer.h"
 #include "text/format.h"
@@ -91,6 +93,53 @@ void BM_RelativeHumidityRowNewTemperature(benchmark::State& state) {
   relative_humidity_rows(state, true);
 }
 BENCHMARK(BM_RelativeHumidityRowNewTemperature);
+
+// The --na-values codes of bench/many_codes.py: five that the cells hold
+// (three numbers, one written otherwise, and a text code), the rest
+// numbers that none holds.
+MissingValues missing_value_codes(int count) {
+  MissingValues codes;
+  for (const char* held : {"55.5", "-3.0", "100.2", "7.10", "M"}) codes.add_code(held);
+  for (int i = 0; i + 5 < count; ++i) {
+    char code[32];
+    std::snprintf(code, sizeof code, i % 2 == 0 ? "%.0f" : "%.2f",
+                  i % 2 == 0 ? -10000.0 - i : 200 + i / 100.0);
+    codes.add_code(code);
+  }
+  return codes;
+}
+
+// A temperature cell through the batch filter's path, its text and then its
+// reading, with 10 codes and with 10,000: each cell of 1,300 in turn.
+void BM_MissingValueCodes(benchmark::State& state) {
+  const MissingValues codes = missing_value_codes(static_cast<int>(state.range(0)));
+  std::vector<std::string> cells;
+  for (int i = 0; i < 1300; ++i) {
+    char cell[16];
+    std::snprintf(cell, sizeof cell, "%.1f", -20 + i / 10.0);
+    cells.emplace_back(cell);
+  }
+  std::size_t k = 0;
+  for (auto _ : state) {
+    const std::string& cell = cells[k];
+    k = k + 1 == cells.size() ? 0 : k + 1;
+    bool missing = codes.matches_text(cell);
+    if (!missing) {
+      const Reading reading = read_value(cell, Quantity::TEMPERATURE, Unit::FAHRENHEIT);
+      missing = codes.matches_number(cell, reading);
+    }
+    benchmark::DoNotOptimize(missing);
+  }
+}
+BENCHMARK(BM_MissingValueCodes)->Arg(10)->Arg(10000);
+
+// Taking the codes, per code: the options and the row plan each take them.
+void BM_MissingValueCodesTaken(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(missing_value_codes(static_cast<int>(state.range(0))));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MissingValueCodesTaken)->Arg(10)->Arg(10000);
 
 }  // namespace
 }  // namespace tarnwick
