@@ -158,6 +158,8 @@ std::uint64_t MissingValues::decimal_hash(const Decimal& d) {
                (static_cast<std::uint64_t>(d.negative) << 63));
 }
 
+bool MissingValues::is_empty_code(std::string_view code) { return trimmed(code).empty(); }
+
 bool MissingValues::add_code(std::string_view code) {
   code = trimmed(code);
   if (code.empty()) return false;

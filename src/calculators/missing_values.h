@@ -30,6 +30,8 @@ class MissingValues {
   // A code of the user's own, blanks around it trimmed; false for one that
   // is empty, which needs no code.
   bool add_code(std::string_view code);
+  // Whether add_code would refuse `code`: it is blanks alone.
+  static bool is_empty_code(std::string_view code);
 
   // The cell by its text: empty, a default token, or a code as written. A
   // numeric code whose own text read_value reads as a number is left to

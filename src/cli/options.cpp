@@ -530,9 +530,8 @@ class Parser {
   void read_na_values(std::string_view list) {
     const std::string example = "--na-values -9999,M";
     if (list.empty()) return fail("--na-values needs codes, as in " + example);
-    MissingValues check;
     for (const std::string_view code : split(list, ',')) {
-      if (!check.add_code(code)) {
+      if (MissingValues::is_empty_code(code)) {
         return fail("--na-values has an empty code (an empty cell is always missing); write " +
                     example);
       }
