@@ -16,14 +16,9 @@
 namespace {
 
 using tarnwick::testing_support::ProgramRun;
+using tarnwick::testing_support::run_command;
 using tarnwick::testing_support::run_tarnwick_with;
 using tarnwick::testing_support::RunOptions;
-
-ProgramRun tarnwick(std::vector<std::string> args, const std::string& input = "") {
-  RunOptions options;
-  options.args = std::move(args);
-  return run_tarnwick_with(input, options);
-}
 
 const std::vector<std::string> AIR_PROPERTIES_EXAMPLE{
     "ap",  "--elevation",  "0ft",   "--outdoor-temperature", "68F",     "--indoor-temperature",
@@ -57,7 +52,7 @@ TEST(CommandLine, ReportsAsTheCalculatorsWriteThem) {
            Case{{"temperature-humidity", "--temperature", "30C", "--relative-humidity", "60"},
                 "\nT.H.I.               79.84\n\n"},
        }) {
-    const ProgramRun run = tarnwick(c.args);
+    const ProgramRun run = run_command(c.args);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, c.report) << c.args[0];
     EXPECT_EQ(run.errors, "");
@@ -65,7 +60,7 @@ TEST(CommandLine, ReportsAsTheCalculatorsWriteThem) {
 }
 
 TEST(CommandLine, AirPropertiesAndAirStabilityWorkedExamples) {
-  const ProgramRun ap = tarnwick(AIR_PROPERTIES_EXAMPLE);
+  const ProgramRun ap = run_command(AIR_PROPERTIES_EXAMPLE);
   EXPECT_EQ(ap.status, 0) << ap.errors;
   EXPECT_EQ(ap.output,
             "Prevailing Air Properties\n"
@@ -88,7 +83,7 @@ TEST(CommandLine, AirPropertiesAndAirStabilityWorkedExamples) {
             "W.V. density          0.01(kg.cu m)\n"
             "\n"
             "\n");
-  const ProgramRun as = tarnwick(AIR_STABILITY_EXAMPLE);
+  const ProgramRun as = run_command(AIR_STABILITY_EXAMPLE);
   EXPECT_EQ(as.status, 0) << as.errors;
   EXPECT_EQ(as.output,
             "\n"
@@ -114,14 +109,15 @@ TEST(CommandLine, AirPropertiesAndAirStabilityWorkedExamples) {
 // the float of 18.52 km/h, so the reports are those of the converted
 // readings, digit for digit.
 TEST(CommandLine, KelvinAndKnotsGiveTheReportsOfTheirConversions) {
-  const ProgramRun kelvin = tarnwick({"rh", "--temperature", "293.15K", "--dew-point", "298.15k"});
+  const ProgramRun kelvin =
+      run_command({"rh", "--temperature", "293.15K", "--dew-point", "298.15k"});
   EXPECT_EQ(kelvin.status, 0) << kelvin.errors;
   EXPECT_EQ(kelvin.output, "\nRELATIVE HUMIDITY= 136.97 PERCENT\n\n");
-  const ProgramRun knots = tarnwick({"wc", "--temperature", "263.15K", "--wind-speed", "10kt"});
-  const ProgramRun kmh = tarnwick({"wc", "--temperature", "-10C", "--wind-speed", "18.52kmh"});
+  const ProgramRun knots = run_command({"wc", "--temperature", "263.15K", "--wind-speed", "10kt"});
+  const ProgramRun kmh = run_command({"wc", "--temperature", "-10C", "--wind-speed", "18.52kmh"});
   EXPECT_EQ(knots.status, 0) << knots.errors;
   EXPECT_EQ(knots.output, kmh.output);
-  const ProgramRun stability = tarnwick(
+  const ProgramRun stability = run_command(
       {"as", "--elevation", "200m", "--surface-temperature", "299.15K", "--surface-dew-point",
        "288.15K", "--temperature-850", "15C", "--dew-point-850", "10C", "--temperature-700", "5C",
        "--dew-point-700", "-2C", "--temperature-500", "-15C", "--sea-level-pressure", "1013.25mb"});
@@ -131,13 +127,13 @@ TEST(CommandLine, KelvinAndKnotsGiveTheReportsOfTheirConversions) {
       "15C",  "--dew-point-850",      "10C",      "--temperature-700",
       "5C",   "--dew-point-700",      "-2C",      "--temperature-500",
       "-15C", "--sea-level-pressure", "1013.25mb"};
-  EXPECT_EQ(stability.output, tarnwick(celsius).output)
+  EXPECT_EQ(stability.output, run_command(celsius).output)
       << "kelvin less 273.15, then Air Stability's own 273.16";
 }
 
 TEST(CommandLine, CsvAndJsonCarryTheReportsDigits) {
   const ProgramRun csv =
-      tarnwick({"wc", "--temperature", "10F", "--wind-speed", "15mph", "--format", "csv"});
+      run_command({"wc", "--temperature", "10F", "--wind-speed", "15mph", "--format", "csv"});
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.output,
             "temperature,wind_speed,windchill_f,windchill_c,status\n10F,15mph,-17.86,-27.70,\n");
@@ -147,7 +143,7 @@ TEST(CommandLine, CsvAndJsonCarryTheReportsDigits) {
   args.insert(args.end(), {"--format", "json"});
   args[2] = "0m";
   args[4] = "20C";
-  const ProgramRun json = tarnwick(args);
+  const ProgramRun json = run_command(args);
   EXPECT_EQ(json.status, 0) << json.errors;
   EXPECT_NE(json.output.find("\"command\":\"air-properties\",\"inputs\":{\"elevation\":\"0m\","),
             std::string::npos)
@@ -159,14 +155,14 @@ TEST(CommandLine, CsvAndJsonCarryTheReportsDigits) {
 }
 
 TEST(CommandLine, AFaultKeepsTheLinesBeforeItAndEndsWithStatusOne) {
-  const ProgramRun text = tarnwick({"rh", "--temperature", "-274.15C", "--dew-point", "0C"});
+  const ProgramRun text = run_command({"rh", "--temperature", "-274.15C", "--dew-point", "0C"});
   EXPECT_EQ(text.status, 1);
   EXPECT_EQ(text.output, "");
   EXPECT_EQ(text.errors, "tarnwick: Overflow in saturation vapour pressure\n");
 
   std::vector<std::string> args = AIR_PROPERTIES_EXAMPLE;
   args[10] = "0mb";  // the logarithm of the station pressure, after six report lines
-  const ProgramRun partial = tarnwick(args);
+  const ProgramRun partial = run_command(args);
   EXPECT_EQ(partial.status, 1);
   EXPECT_NE(partial.output.find("Wind speed           10.00 mph       16.09 km/h\n"),
             std::string::npos)
@@ -175,7 +171,7 @@ TEST(CommandLine, AFaultKeepsTheLinesBeforeItAndEndsWithStatusOne) {
   EXPECT_EQ(partial.errors, "tarnwick: Illegal function call in sea-level pressure\n");
 
   const ProgramRun json =
-      tarnwick({"rh", "--temperature", "-274.15C", "--dew-point", "0C", "--format", "json"});
+      run_command({"rh", "--temperature", "-274.15C", "--dew-point", "0C", "--format", "json"});
   EXPECT_EQ(json.status, 1);
   EXPECT_EQ(
       json.output,
@@ -205,7 +201,7 @@ TEST(CommandLine, UsageErrorsNameTheRightForm) {
            Case{{"thi", "--temperature", "80F", "--relative-humidity", "101"},
                 "takes 0 to 100 percent"},
        }) {
-    const ProgramRun run = tarnwick(c.args);
+    const ProgramRun run = run_command(c.args);
     EXPECT_EQ(run.status, 2) << c.message;
     EXPECT_EQ(run.output, "");
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
@@ -215,15 +211,15 @@ TEST(CommandLine, UsageErrorsNameTheRightForm) {
 // The status stays 1 once a row failed, whatever follows; every row comes
 // back in its place and only the bad ones are flagged.
 TEST(BatchProgram, BadRowsFirstInTheMiddleAndLast) {
-  const ProgramRun run = tarnwick({"rh", "--batch"},
-                                  "id,temperature_f,dew_point_f\n"
-                                  "1,x,50\n"
-                                  "2,68,50\n"
-                                  "3,32,14\n"
-                                  "4,68,\n"
-                                  "5,20C,25C\n"
-                                  "6,68,50\n"
-                                  "7,-459.67,1\n");
+  const ProgramRun run = run_command({"rh", "--batch"},
+                                     "id,temperature_f,dew_point_f\n"
+                                     "1,x,50\n"
+                                     "2,68,50\n"
+                                     "3,32,14\n"
+                                     "4,68,\n"
+                                     "5,20C,25C\n"
+                                     "6,68,50\n"
+                                     "7,-459.67,1\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
             "id,temperature_f,dew_point_f,relative_humidity_pct,status\n"
@@ -239,12 +235,12 @@ TEST(BatchProgram, BadRowsFirstInTheMiddleAndLast) {
             "-:5: dew_point_f: missing: dew_point\n"
             "-:8: Division by zero in saturation vapour pressure\n");
   const ProgramRun ok =
-      tarnwick({"rh", "--batch", "--row-errors-ok"}, "temperature_f,dew_point_f\nx,1\n");
+      run_command({"rh", "--batch", "--row-errors-ok"}, "temperature_f,dew_point_f\nx,1\n");
   EXPECT_EQ(ok.status, 0);
 }
 
 TEST(BatchProgram, AirPropertiesColumnsAndTheEchoOfAnInput) {
-  const ProgramRun run = tarnwick(
+  const ProgramRun run = run_command(
       {"ap", "--batch", "--format", "json"},
       "elevation_ft,outdoor_temperature_f,indoor_temperature_f,wind_speed_mph,station_pressure_in,"
       "relative_humidity,wet_bulb_c\n"
@@ -271,8 +267,8 @@ TEST(BatchProgram, AirPropertiesColumnsAndTheEchoOfAnInput) {
 }
 
 TEST(BatchProgram, InputThatCannotBeRead) {
-  EXPECT_EQ(tarnwick({"rh", "--batch", "/"}).status, 2);
-  const ProgramRun missing = tarnwick({"rh", "--batch", "--", "/nonexistent/obs.csv"});
+  EXPECT_EQ(run_command({"rh", "--batch", "/"}).status, 2);
+  const ProgramRun missing = run_command({"rh", "--batch", "--", "/nonexistent/obs.csv"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.errors.find("cannot read '/nonexistent/obs.csv'"), std::string::npos);
 }
@@ -319,27 +315,27 @@ TEST(BatchProgram, GnuParallelChunksGiveTheSameBytes) {
 // undefined, kept when the old calculation faults, and none for a row
 // without readings.
 TEST(ReferenceColumns, BesideTheResultsInEveryForm) {
-  const ProgramRun csv = tarnwick(
+  const ProgramRun csv = run_command(
       {"wc", "--temperature", "20F", "--wind-speed", "15mph", "--reference", "--format", "csv"});
   EXPECT_EQ(csv.status, 0);
   EXPECT_EQ(csv.output,
             "temperature,wind_speed,windchill_f,windchill_c,windchill_nws2001_f,"
             "windchill_nws2001_c,status\n20F,15mph,-4.44,-20.24,6.22,-14.32,\n");
   const ProgramRun text =
-      tarnwick({"rh", "--temperature", "68F", "--dew-point", "50F", "--reference"});
+      run_command({"rh", "--temperature", "68F", "--dew-point", "50F", "--reference"});
   EXPECT_EQ(text.output.substr(0, text.output.find("Today's")),
             "\nRELATIVE HUMIDITY=  51.90 PERCENT\n\n");
   EXPECT_NE(text.output.find("relative_humidity_wmo_pct             52.51"), std::string::npos)
       << text.output;
-  const ProgramRun faulted = tarnwick(
+  const ProgramRun faulted = run_command(
       {"rh", "--temperature", "-273.15C", "--dew-point", "50F", "--reference", "--format", "json"});
   EXPECT_EQ(faulted.status, 1);
   EXPECT_NE(
       faulted.output.find("\"relative_humidity_pct\":null,\"relative_humidity_wmo_pct\":null"),
       std::string::npos)
       << faulted.output;
-  const ProgramRun batch = tarnwick({"wc", "--batch", "--reference", "--row-errors-ok"},
-                                    "temperature_f,wind_speed_mph\n20,15\n60,2\nx,3\n20,-1\n");
+  const ProgramRun batch = run_command({"wc", "--batch", "--reference", "--row-errors-ok"},
+                                       "temperature_f,wind_speed_mph\n20,15\n60,2\nx,3\n20,-1\n");
   EXPECT_EQ(batch.output,
             "temperature_f,wind_speed_mph,windchill_f,windchill_c,windchill_nws2001_f,"
             "windchill_nws2001_c,status\n"
@@ -347,7 +343,7 @@ TEST(ReferenceColumns, BesideTheResultsInEveryForm) {
             "60,2,60.00,15.56,,,\n"
             "x,3,,,,,\"not a number: temperature: \"\"x\"\"\"\n"
             "20,-1,,,,,\"out of range: wind_speed: \"\"-1\"\"\"\n");
-  const ProgramRun chosen = tarnwick(
+  const ProgramRun chosen = run_command(
       {"wc", "--batch", "--results", "windchill_nws2001_f=nws,windchill_f", "--format", "json"},
       "temperature_f,wind_speed_mph\n20,15\n");
   EXPECT_EQ(

@@ -15,14 +15,9 @@
 namespace {
 
 using tarnwick::testing_support::ProgramRun;
+using tarnwick::testing_support::run_command;
 using tarnwick::testing_support::run_tarnwick_with;
 using tarnwick::testing_support::RunOptions;
-
-ProgramRun tarnwick(std::vector<std::string> args, const std::string& input = "") {
-  RunOptions options;
-  options.args = std::move(args);
-  return run_tarnwick_with(input, options);
-}
 
 // Whether every byte is printable ASCII or a line end: the messages of
 // these tests quote nothing else once escaped.
@@ -61,8 +56,8 @@ TEST_F(EscapedMessages, RowProblemsShowTheFileTheColumnAndTheCellEscaped) {
                                                "68,50,\x1b[1m\n";
   // The rows after the first go to the threads with --jobs.
   for (const char* jobs : {"1", "3"}) {
-    const ProgramRun run = tarnwick({"rh", "--batch", "--jobs", jobs, "--map",
-                                     "temperature=" + name, "--units", "temperature=F", file});
+    const ProgramRun run = run_command({"rh", "--batch", "--jobs", jobs, "--map",
+                                        "temperature=" + name, "--units", "temperature=F", file});
     EXPECT_EQ(run.status, 1);
     const std::string shown_file = dir_ + "/obs\\x1b[2J.csv";
     EXPECT_EQ(run.errors,
@@ -86,7 +81,7 @@ TEST_F(EscapedMessages, RowProblemsShowTheFileTheColumnAndTheCellEscaped) {
 TEST_F(EscapedMessages, ARefusedFileIsEscapedOnStandardErrorAndKeptInTheSummary) {
   const std::string missing = path("gone\x1b[2J.csv");
   const ProgramRun run =
-      tarnwick({"rh", "--batch", "--summary", path("summary.json"), "--", missing});
+      run_command({"rh", "--batch", "--summary", path("summary.json"), "--", missing});
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.errors.find("cannot read '" + dir_ + "/gone\\x1b[2J.csv': No such file"),
             std::string::npos)
@@ -119,7 +114,7 @@ TEST_F(EscapedMessages, CommandLineWordsAreEscaped) {
            Case{{"--log", "/nonexistent/\x1b[2J.log"},
                 "cannot write the log '/nonexistent/\\x1b[2J.log'"},
        }) {
-    const ProgramRun run = tarnwick(c.args);
+    const ProgramRun run = run_command(c.args);
     EXPECT_EQ(run.status, 2) << c.message;
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
     EXPECT_TRUE(printable_lines(run.errors)) << run.errors;

@@ -18,18 +18,13 @@
 namespace {
 
 using tarnwick::testing_support::ProgramRun;
+using tarnwick::testing_support::run_command;
 using tarnwick::testing_support::run_tarnwick_with;
 using tarnwick::testing_support::RunOptions;
 
 const std::vector<std::string> COMMANDS{"air-properties",       "ap", "air-stability", "as",
                                         "relative-humidity",    "rh", "windchill",     "wc",
                                         "temperature-humidity", "thi"};
-
-ProgramRun tarnwick(std::vector<std::string> args, const std::string& input = "") {
-  RunOptions options;
-  options.args = std::move(args);
-  return run_tarnwick_with(input, options);
-}
 
 // Every "--name" and "-x" the text names.
 std::set<std::string> options_named(const std::string& text) {
@@ -123,8 +118,8 @@ std::map<std::string, std::vector<std::string>> runs_of_each_option() {
 
 TEST(Help, EveryCommandShowsItsHelpBothWays) {
   for (const std::string& command : COMMANDS) {
-    const ProgramRun after = tarnwick({command, "--help"});
-    const ProgramRun before = tarnwick({"--help", command});
+    const ProgramRun after = run_command({command, "--help"});
+    const ProgramRun before = run_command({"--help", command});
     EXPECT_EQ(after.status, 0) << command;
     EXPECT_NE(after.output.find("usage: tarnwick "), std::string::npos) << command;
     EXPECT_NE(after.output.find("Exit status:"), std::string::npos) << command;
@@ -138,7 +133,7 @@ TEST(Help, EveryLineFitsWithin79Columns) {
   std::vector<std::vector<std::string>> runs{{"--help"}};
   for (const std::string& command : COMMANDS) runs.push_back({command, "--help"});
   for (const std::vector<std::string>& args : runs) {
-    const ProgramRun run = tarnwick(args);
+    const ProgramRun run = run_command(args);
     EXPECT_EQ(run.status, 0) << args.front();
     EXPECT_NE(run.output.find("usage: tarnwick"), std::string::npos) << args.front();
     std::istringstream lines(run.output);
@@ -150,9 +145,9 @@ TEST(Help, EveryLineFitsWithin79Columns) {
 
 TEST(Help, EveryOptionNamedInTheHelpAndTheManualRuns) {
   std::set<std::string> named = options_named(manual_text());
-  named.merge(options_named(tarnwick({"--help"}).output));
+  named.merge(options_named(run_command({"--help"}).output));
   for (const std::string& command : COMMANDS)
-    named.merge(options_named(tarnwick({command, "--help"}).output));
+    named.merge(options_named(run_command({command, "--help"}).output));
   // "--" alone ends the options; the regular expression leaves it out. The
   // manual quotes GNU parallel's own options in its example.
   for (const char* other : {"--pipepart", "-a", "--header", "-k", "--sshlogin", "--block"}) {
@@ -169,7 +164,7 @@ TEST(Help, EveryOptionNamedInTheHelpAndTheManualRuns) {
                               : uses("--tab") || uses("-t") ? "68\t50\n"
                               : uses("--no-header")         ? "68,50\n"
                                                             : "temperature_f,dew_point_f\n68,50\n";
-    const ProgramRun result = tarnwick(run->second, input);
+    const ProgramRun result = run_command(run->second, input);
     EXPECT_EQ(result.status, 0) << option << ": " << result.errors;
   }
 }

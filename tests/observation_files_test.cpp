@@ -20,6 +20,7 @@ namespace {
 
 using tarnwick::testing_support::gzip_member;
 using tarnwick::testing_support::ProgramRun;
+using tarnwick::testing_support::run_command;
 using tarnwick::testing_support::run_tarnwick_with;
 using tarnwick::testing_support::RunOptions;
 
@@ -28,12 +29,6 @@ const std::string FIXTURE = std::string(TARNWICK_SOURCE_DIR) + "/tests/fixtures/
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-ProgramRun tarnwick(std::vector<std::string> args, const std::string& input = "") {
-  RunOptions options;
-  options.args = std::move(args);
-  return run_tarnwick_with(input, options);
 }
 
 // A file of its own for each test, removed at the end.
@@ -74,14 +69,14 @@ std::vector<std::string> with(std::vector<std::string> args, const std::string& 
 }
 
 TEST_F(ObservationFiles, MappedColumnsAndTheFilesMissingValueCodes) {
-  const ProgramRun run = tarnwick(with(RH, FIXTURE));
+  const ProgramRun run = run_command(with(RH, FIXTURE));
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output, RH_OUTPUT);
   EXPECT_EQ(run.errors, FIXTURE + ":3: temp_f: missing: temperature\n" + FIXTURE +
                             ":4: temp_f: missing: temperature\n" + FIXTURE +
                             ":5: dewpt_f: missing: dew_point\n" + FIXTURE +
                             ":7: temp_f: missing: temperature\n");
-  const ProgramRun unmapped = tarnwick({"rh", "--batch", FIXTURE});
+  const ProgramRun unmapped = run_command({"rh", "--batch", FIXTURE});
   EXPECT_EQ(unmapped.status, 2);
   EXPECT_EQ(unmapped.output, "");
   EXPECT_NE(unmapped.errors.find("no column for temperature; the columns are station, time, "
@@ -92,7 +87,7 @@ TEST_F(ObservationFiles, MappedColumnsAndTheFilesMissingValueCodes) {
 }
 
 TEST_F(ObservationFiles, ReadingsForEveryRowAndChosenResults) {
-  const ProgramRun run = tarnwick(
+  const ProgramRun run = run_command(
       {"ap", "--batch", "--map",
        "outdoor_temperature=temp_f,wind_speed=wind_mph,relative_humidity=rh_pct", "--na-values",
        "-9999,M", "--elevation", "1000ft", "--indoor-temperature", "68F", "--station-pressure",
@@ -109,15 +104,15 @@ TEST_F(ObservationFiles, ReadingsForEveryRowAndChosenResults) {
             "KDEN,2024-01-01T00:00,41,28.4,5,60,60.00,28.14,,\n"
             "KDEN,2024-01-01T01:00,-40,-45,30,70,70.00,-46.42,,\n");
   // Each row's digits are the one-shot report's for the same readings.
-  const ProgramRun one = tarnwick({"ap", "--elevation", "1000ft", "--outdoor-temperature", "41F",
-                                   "--indoor-temperature", "68F", "--wind-speed", "5mph",
-                                   "--station-pressure", "29.92in", "--relative-humidity", "60"});
+  const ProgramRun one = run_command(
+      {"ap", "--elevation", "1000ft", "--outdoor-temperature", "41F", "--indoor-temperature", "68F",
+       "--wind-speed", "5mph", "--station-pressure", "29.92in", "--relative-humidity", "60"});
   EXPECT_NE(one.output.find("Dew Point            28.14 F"), std::string::npos) << one.output;
 
-  const ProgramRun twice = tarnwick({"ap", "--batch", "--elevation", "0m", "--elevation", "1m"});
+  const ProgramRun twice = run_command({"ap", "--batch", "--elevation", "0m", "--elevation", "1m"});
   EXPECT_NE(twice.errors.find("--elevation given twice"), std::string::npos);
-  const ProgramRun out_of_range =
-      tarnwick({"wc", "--batch", "--map", "temperature=temp_f", "--wind-speed", "-3kt", FIXTURE});
+  const ProgramRun out_of_range = run_command(
+      {"wc", "--batch", "--map", "temperature=temp_f", "--wind-speed", "-3kt", FIXTURE});
   EXPECT_EQ(out_of_range.status, 2);
   EXPECT_EQ(out_of_range.output, "");
   EXPECT_NE(out_of_range.errors.find("--wind-speed -3kt is out of range: the Windchill calculator "
@@ -130,7 +125,7 @@ TEST_F(ObservationFiles, ReadingsForEveryRowAndChosenResults) {
 TEST_F(ObservationFiles, OneFiltersOutputIntoAnother) {
   const std::vector<std::string> wc{
       "wc", "--batch", "--map", "temperature=temp_f,wind_speed=wind_mph", "--na-values", "-9999,M"};
-  const ProgramRun refused = tarnwick(wc, RH_OUTPUT);
+  const ProgramRun refused = run_command(wc, RH_OUTPUT);
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.errors.find("the input already has a column 'status' (is it this filter's own "
                                 "output?); the output adds windchill_f, windchill_c, status; name "
@@ -139,7 +134,7 @@ TEST_F(ObservationFiles, OneFiltersOutputIntoAnother) {
       << refused.errors;
   std::vector<std::string> chained = wc;
   chained.insert(chained.end(), {"--status-column", "wc_status", "--results", "windchill_f"});
-  const ProgramRun run = tarnwick(chained, RH_OUTPUT);
+  const ProgramRun run = run_command(chained, RH_OUTPUT);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
             "station,time,temp_f,dewpt_f,wind_mph,rh_pct,relative_humidity_pct,status,windchill_f,"
@@ -164,16 +159,16 @@ TEST_F(ObservationFiles, GzipBareCrAndTheirFaults) {
   for (const auto& [name, bytes] :
        {std::pair{std::string("obs.csv.gz"), gz}, std::pair{std::string("members.gz"), members},
         std::pair{std::string("no-suffix"), gz}, std::pair{std::string("mac.csv"), bare_cr}}) {
-    const ProgramRun run = tarnwick(with(RH, file(name, bytes)));
+    const ProgramRun run = run_command(with(RH, file(name, bytes)));
     EXPECT_EQ(run.status, 1) << name << ": " << run.errors;
     EXPECT_EQ(run.output, RH_OUTPUT) << name;
   }
-  const ProgramRun piped = tarnwick(RH, members);
+  const ProgramRun piped = run_command(RH, members);
   EXPECT_EQ(piped.output, RH_OUTPUT) << "gzip on standard input, known by its magic bytes";
 
   // Cut before its trailer, the stream has given the rows before the cut:
   // each of them in place, then a message and status 2.
-  const ProgramRun cut = tarnwick(with(RH, file("cut.csv.gz", gz.substr(0, gz.size() - 20))));
+  const ProgramRun cut = run_command(with(RH, file("cut.csv.gz", gz.substr(0, gz.size() - 20))));
   EXPECT_EQ(cut.status, 2);
   std::istringstream lines(cut.output);
   std::size_t count = 0;
@@ -186,7 +181,7 @@ TEST_F(ObservationFiles, GzipBareCrAndTheirFaults) {
                             std::to_string(count + 1) + "\n"),
             std::string::npos)
       << cut.errors;
-  const ProgramRun text_named_gz = tarnwick(with(RH, file("plain.gz", text)));
+  const ProgramRun text_named_gz = run_command(with(RH, file("plain.gz", text)));
   EXPECT_EQ(text_named_gz.status, 2);
   EXPECT_EQ(text_named_gz.output, "");
   EXPECT_NE(text_named_gz.errors.find("cannot read '" + (dir_ / "plain.gz").string() +
@@ -205,21 +200,21 @@ TEST_F(ObservationFiles, KelvinAndKnotsColumns) {
       "station,Temperature (K),dew_point_k,wind_kt\n"
       "KBOS,293.15,283.15,10\n"
       "KORD,263.15,253.15,0\n";
-  const ProgramRun rh = tarnwick({"rh", "--batch"}, input);
+  const ProgramRun rh = run_command({"rh", "--batch"}, input);
   EXPECT_EQ(rh.status, 0) << rh.errors;
   EXPECT_EQ(rh.output,
             "station,Temperature (K),dew_point_k,wind_kt,relative_humidity_pct,status\n"
             "KBOS,293.15,283.15,10,51.90,\n"
             "KORD,263.15,253.15,0,44.72,\n");
-  EXPECT_EQ(tarnwick({"rh", "--batch"}, "temperature_c,dew_point_c\n-10,-20\n").output,
+  EXPECT_EQ(run_command({"rh", "--batch"}, "temperature_c,dew_point_c\n-10,-20\n").output,
             "temperature_c,dew_point_c,relative_humidity_pct,status\n-10,-20,44.72,\n");
-  const ProgramRun wc = tarnwick({"wc", "--batch", "--map", "wind_speed=wind_kt"}, input);
+  const ProgramRun wc = run_command({"wc", "--batch", "--map", "wind_speed=wind_kt"}, input);
   EXPECT_EQ(wc.status, 0) << wc.errors;
   EXPECT_EQ(wc.output,
             "station,Temperature (K),dew_point_k,wind_kt,windchill_f,windchill_c,status\n"
             "KBOS,293.15,283.15,10,61.73,16.52,\n"
             "KORD,263.15,253.15,0,14.00,-10.00,\n");
-  EXPECT_EQ(tarnwick({"wc", "--batch"}, "temperature_c,wind_speed_kmh\n20,18.52\n").output,
+  EXPECT_EQ(run_command({"wc", "--batch"}, "temperature_c,wind_speed_kmh\n20,18.52\n").output,
             "temperature_c,wind_speed_kmh,windchill_f,windchill_c,status\n20,18.52,61.73,16.52,\n");
 }
 

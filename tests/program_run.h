@@ -177,6 +177,13 @@ inline ProgramRun run_tarnwick_with(const std::string& keys, const RunOptions& o
   return run;
 }
 
+// A command line of the program, with `input` on standard input.
+inline ProgramRun run_command(std::vector<std::string> args, const std::string& input = "") {
+  RunOptions options;
+  options.args = std::move(args);
+  return run_tarnwick_with(input, options);
+}
+
 inline ProgramRun run_tarnwick(const std::string& keys, const std::vector<std::string>& args = {}) {
   RunOptions options;
   options.args = args;
