@@ -41,6 +41,9 @@ class Batch {
         prefix_("tarnwick " + std::string(calculator_.name) + ": ") {
     readings_.resize(calculator_.inputs.size());
     reader_.report_idle(true);
+    // Empty lines are no rows: the reader passes over them, and the loops
+    // below over an empty first record.
+    reader_.skip_empty_lines(true);
   }
   // A worker of a run on several threads: the rows of the blocks it is
   // given, by `batch`'s plan, with a calculation of its own.
@@ -99,7 +102,7 @@ class Batch {
     stopped_ = message;
     tell(files_.errors, prefix_ + message + "\n");
   }
-  std::string_view cell(std::size_t column) const {
+  std::string_view cell(std::size_t column) {
     return column < reader_.field_count() ? reader_.field(column) : std::string_view();
   }
 
@@ -332,6 +335,8 @@ class BatchWorker : public BlockFilter {
 };
 
 int Batch::filter_rows_in_parallel(std::size_t jobs, Progress& progress) {
+  // A long first row's room goes back before the threads take their own.
+  reader_.shrink_to_unread();
   ParallelInput input;
   input.fd = files_.input;
   input.source = &reader_.source();
