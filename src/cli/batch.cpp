@@ -300,7 +300,7 @@ void Batch::filter_block(CsvReader::Buffer& bytes, std::size_t& capacity, std::s
   counts_ = RunCounts{};
   while (reader_.next() == CsvReader::Result::RECORD) {
     // A line with nothing on it is no row, as for pandas.
-    if (reader_.raw().empty() && reader_.field_count() == 1) continue;
+    if (reader_.empty_line()) continue;
     ++rows_;
     process_row();
     if (line_.format == Format::JSON) {
@@ -440,7 +440,7 @@ int Batch::run() {
       break;
     }
     // A line with nothing on it is no row, as for pandas.
-    if (reader_.raw().empty() && reader_.field_count() == 1) continue;
+    if (reader_.empty_line()) continue;
     if (++rows_ == 1) {
       if (!start_output(raw_header)) return EXIT_USAGE;
       out_.end_row();

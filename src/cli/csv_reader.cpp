@@ -16,7 +16,8 @@ CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes,
                      InputSource::Compression compression, std::size_t max_record_bytes)
     : source_(fd, compression),
       delimiter_(delimiter),
-      max_record_bytes_(max_record_bytes),
+      // Positions in a record take 31 bits.
+      max_record_bytes_(std::min(max_record_bytes, std::size_t{1} << 30)),
       capacity_(std::max<std::size_t>(buffer_bytes, 16)),
       block_bytes_(capacity_) {
   buffer_.reset(static_cast<char*>(std::malloc(capacity_)));
@@ -94,7 +95,7 @@ void CsvReader::unquote(std::size_t i) {
     const std::size_t after = f.raw_end - f.close - 1;
     std::memmove(w, close + 1, after);
   }
-  f.value = Value::UNQUOTED;
+  f.close |= UNQUOTED;
   unquoted_.push_back(static_cast<std::uint32_t>(i));
 }
 
@@ -103,6 +104,7 @@ void CsvReader::unquote(std::size_t i) {
 void CsvReader::requote() {
   for (const std::uint32_t i : unquoted_) {
     Field& f = fields_[i];
+    f.close &= ~UNQUOTED;
     const std::size_t after = f.close < f.raw_end ? f.raw_end - f.close - 1 : 0;
     std::memmove(record_ + f.raw_end - after, record_ + f.value_end - after, after);
     if (f.close < f.raw_end) record_[f.close] = '"';
@@ -119,7 +121,6 @@ void CsvReader::requote() {
       *--w = '"';
       r = quote;
     }
-    f.value = Value::QUOTED;
   }
   unquoted_.clear();
 }
@@ -228,14 +229,13 @@ CsvReader::Result CsvReader::next() {
     }
     // The common case first: past the start, with bytes buffered.
     if (!first_ && begin_ != end_) {
-      if (!in_record_) {
-        if (skip_empty_lines_ && !pass_over_empty_lines()) {
-          if (!read_more()) return stopped_reading();
-          continue;
-        }
-        start_record();
+      if (!in_record_) start_record();
+      if (parse_record(eof_) == Parse::DONE) {
+        if (record_length_ != 0 || !skip_empty_lines_) return Result::RECORD;
+        // An empty line: it and those after it are passed over at once.
+        if (!pass_over_empty_lines() && !read_more()) return stopped_reading();
+        continue;
       }
-      if (parse_record(eof_) == Parse::DONE) return Result::RECORD;
       if (end_ - begin_ >= max_record_bytes_) return Result::TOO_LONG;
       if (!read_more()) return stopped_reading();
       continue;
@@ -297,8 +297,11 @@ bool CsvReader::pass_over_empty_lines() {
 // and an LF that follows is the second half of its line end.
 CsvReader::Result CsvReader::stopped_reading() {
   if (fill_result_ == Result::IDLE && in_record_ && state_ == State::LINE_END) {
+    const bool first = first_;
     parse_record(true);
     lf_pending_ = true;
+    // An empty line is passed over here too.
+    if (skip_empty_lines_ && !first && record_length_ == 0) return Result::IDLE;
     return Result::RECORD;
   }
   return fill_result_;
@@ -348,7 +351,7 @@ inline CsvReader::Parse CsvReader::read_unquoted(Scan& s, Field& f) {
   if (stop == nullptr) stop = s.line_end;
   if (stop == s.limit && !s.at_end) return need_more(s, stop);
   const auto end = static_cast<std::uint32_t>(s.at(stop));
-  f = {end, static_cast<std::uint32_t>(s.field_begin), end, end, Value::VIEW};
+  f = {end, static_cast<std::uint32_t>(s.field_begin), end, VIEW};
   return Parse::DONE;
 }
 
@@ -389,7 +392,7 @@ CsvReader::Parse CsvReader::read_quoted(Scan& s, Field& f) {
   if (unclosed_quote_) {
     // Open to the end of the input: the value runs to it.
     const auto end = static_cast<std::uint32_t>(s.at(s.limit));
-    f = {end, value_begin, end - doubled, end, doubled == 0 ? Value::VIEW : Value::QUOTED};
+    f = {end, value_begin, end - doubled, doubled == 0 ? VIEW : end};
     return Parse::DONE;
   }
   // Anything between the closing quote and the delimiter belongs to the
@@ -400,10 +403,10 @@ CsvReader::Parse CsvReader::read_quoted(Scan& s, Field& f) {
   const auto end = static_cast<std::uint32_t>(s.at(stop));
   const auto close = static_cast<std::uint32_t>(close_);
   if (doubled == 0 && end == close + 1) {
-    f = {end, value_begin, close, close, Value::VIEW};
+    f = {end, value_begin, close, VIEW};
   } else {
     // Less the quotes, one of each doubled quote and the closing one.
-    f = {end, value_begin, end - 1 - doubled, close, Value::QUOTED};
+    f = {end, value_begin, end - 1 - doubled, close};
   }
   return Parse::DONE;
 }
@@ -419,7 +422,7 @@ CsvReader::Parse CsvReader::end_record(Scan& s) {
       if (s.p + 1 < s.limit && s.p[1] == '\n') line_end_bytes = 2;
     }
   }
-  record_ = buffer_.get() + begin_;
+  record_ = s.start;
   first_ = false;
   in_record_ = false;
   line_ += newlines_;
@@ -438,7 +441,7 @@ CsvReader::Parse CsvReader::end_record(Scan& s) {
 // that runs to the end of the data needs more, and the reading stops where
 // more is needed.
 CsvReader::Parse CsvReader::parse_record(bool at_end) {
-  const char* const start = buffer_.get() + begin_;
+  char* const start = buffer_.get() + begin_;
   // Kept in members only where the reading stops for more.
   Scan s{start, buffer_.get() + end_, start + scan_, nullptr, state_, field_begin_, at_end};
   // Each pass reads one field and what ends it; unquoted fields end at the

@@ -97,14 +97,16 @@ class CsvReader {
     if (!unquoted_.empty()) requote();
     return {record_, record_length_};
   }
+  // The record is a line with nothing on it: one empty field.
+  bool empty_line() const { return record_length_ == 0; }
   // The fields of the record, those past MAX_FIELDS included.
   std::size_t field_count() const { return field_count_; }
   // A field's value (i below MAX_FIELDS): quotes removed, doubled quotes
   // made single, and for the first field of the input without the
   // byte-order mark.
   std::string_view field(std::size_t i) {
-    Field& f = fields_[i];
-    if (f.value == Value::QUOTED) unquote(i);
+    const Field& f = fields_[i];
+    if (f.close != VIEW && f.close < UNQUOTED) unquote(i);
     return {record_ + f.value_begin, f.value_end - f.value_begin};
   }
   // Where field i (below MAX_FIELDS) ends in raw(): what is kept of a record
@@ -132,17 +134,18 @@ class CsvReader {
   static std::string error_text(int error, const std::string& problem, std::uint64_t line);
 
  private:
-  // VIEW: the value is a view of the field's bytes as read. QUOTED: the
-  // bytes are as read, and the value is still to be made in them.
-  // UNQUOTED: the bytes hold the value, from value_begin.
-  enum class Value : std::uint8_t { VIEW, QUOTED, UNQUOTED };
   struct Field {
     std::uint32_t raw_end;  // in the record
     std::uint32_t value_begin;
     std::uint32_t value_end;
-    std::uint32_t close;  // a quoted field's closing quote, or raw_end where there is none
-    Value value;
+    // VIEW where the value is a view of the bytes as read. Otherwise the
+    // value is made in them: the closing quote (raw_end where there is
+    // none), and UNQUOTED added while they hold the value.
+    std::uint32_t close;
   };
+  static constexpr std::uint32_t VIEW = 0;  // no closing quote is first in a field
+  static constexpr std::uint32_t UNQUOTED = std::uint32_t{1} << 31;
+  static_assert(MAX_RECORD_BYTES < UNQUOTED);
 
   // Where the reading of a record stands between two pieces of it.
   // LINE_END: the fields are read and a CR ends the data, which may be
@@ -153,7 +156,7 @@ class CsvReader {
 
   // Where parse_record stands in the buffered data of the record.
   struct Scan {
-    const char* start;     // the record's first byte
+    char* start;           // the record's first byte
     const char* limit;     // the end of the data
     const char* p;         // the next byte to read
     const char* line_end;  // the next line end found, or the end of the data
