@@ -127,19 +127,22 @@ std::string head(const std::string& text) { return text.substr(0, 300); }
 constexpr std::size_t MIB = std::size_t{1} << 20;
 const std::string HEADER = "temperature_f,dew_point_f\n";
 
-// Within the record's own bytes and 8 MB, and with --jobs 4 MB a job (the
-// run's peak resident set); a sanitizer keeps memory of its own, and
-// so does valgrind, whose memcheck runs the program here as its child.
-void expect_bounded(const LongRun& run, std::size_t record_bytes, int jobs = 1) {
+// A sanitizer keeps memory of its own, and so does valgrind, whose
+// memcheck runs the program here as its child: the peak says nothing there.
+bool peak_measured() {
 #ifndef __SANITIZE_ADDRESS__
-  if (RUNNING_ON_VALGRIND) return;
+  return !RUNNING_ON_VALGRIND;
+#else
+  return false;
+#endif
+}
+
+// Within the record's own bytes and 8 MB, and with --jobs 4 MB a job (the
+// run's peak resident set).
+void expect_bounded(const LongRun& run, std::size_t record_bytes, int jobs = 1) {
+  if (!peak_measured()) return;
   const std::size_t bound = record_bytes + 8000000 + (jobs > 1 ? 4000000 * jobs : 0);
   EXPECT_LT(run.peak_kb, static_cast<long>(bound / 1024));
-#else
-  (void)run;
-  (void)record_bytes;
-  (void)jobs;
-#endif
 }
 
 TEST(BatchMemory, ALongHeaderIsAUsageError) {
@@ -199,9 +202,12 @@ TEST(BatchMemory, ARecordTooLongIsToldWithTheLineItStartsOn) {
 
 // Long temperature fields of every kind, the first row and again after
 // 16 MiB of rows, with rows after: neither the value nor the rows after the
-// record may cost a copy of it, on one thread or on four.
+// record may cost a copy of it, on one thread or on four. Where the peak is
+// not measured, smaller runs check the rows alone.
 TEST(BatchMemory, LongFieldsOfEveryKindCostTheirRecordAlone) {
-  constexpr std::size_t LONG = 17 * MIB;
+  const std::size_t LONG = peak_measured() ? 17 * MIB : 600 << 10;
+  const std::size_t rows_between = (peak_measured() ? 16 * MIB : MIB) / 6;
+  const std::size_t rows_after = (peak_measured() ? 4 * MIB : MIB / 4) / 6;
   struct Case {
     const char* what;
     Piece head;
@@ -222,11 +228,11 @@ TEST(BatchMemory, LongFieldsOfEveryKindCostTheirRecordAlone) {
                                       c.head,
                                       c.filler,
                                       {c.tail},
-                                      {"68,50\n", 16 * MIB / 6},
+                                      {"68,50\n", rows_between},
                                       c.head,
                                       c.filler,
                                       {c.tail},
-                                      {"68,50\n", 4 * MIB / 6}},
+                                      {"68,50\n", rows_after}},
                                      false, jobs);
       SCOPED_TRACE(std::string(c.what) + ", --jobs " + std::to_string(jobs));
       EXPECT_EQ(run.status, 1);
