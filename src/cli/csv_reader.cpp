@@ -132,7 +132,7 @@ void CsvReader::shrink_to_unread() {
     end_ -= begin_;
     begin_ = 0;
   }
-  // Room for what is there and half as much again at least.
+  // Room for twice what is there, and a block at least.
   std::size_t room = block_bytes_;
   while (room < 2 * end_) room *= 2;
   if (room < capacity_) {

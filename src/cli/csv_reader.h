@@ -178,7 +178,8 @@ class CsvReader {
   Parse need_more(const Scan& s, const char* resume_at);
   Fill fill();
   bool read_more();
-  Result stopped_reading();
+  // Out of the way of next()'s common path: the reading stops for now.
+  [[gnu::cold]] Result stopped_reading();
   const char* find_line_end(const char* from);
   // The data moves or grows: what was known of its carriage returns no more holds.
   void forget_carriage_returns() {
