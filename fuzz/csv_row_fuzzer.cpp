@@ -2,7 +2,10 @@
 // reader's buffer size. The records read must account for every byte of the
 // input: each record as read, then its line end (LF, CR LF, a CR alone, or
 // the end), in order; an unquoted field's value is its bytes as read; a
-// record starts on the line that the line ends before it say. With the
+// record starts on the line that the line ends before it say. A record
+// costs its own bytes: every value lies in them, asking for the values
+// leaves the record as read, and the reader never holds more than the
+// longest record so far, its line end and a buffer's read. With the
 // first byte's high bit, the same bytes are gzipped: read through zlib they
 // give the same records, and cut short a prefix of them and then a read
 // error. Then the whole filter reads the bytes given to the reader, and
@@ -83,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t position = 0;
   std::uint64_t line = 1;
   std::size_t records = 0;
+  std::size_t longest = 0;
+  std::vector<std::string> values;  // of the record
   // Bytes that begin with gzip's magic bytes are read as gzip data: they
   // are inflated, or a read error once they are not gzip; the records
   // cannot be held against the bytes themselves.
@@ -103,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(result == tarnwick::CsvReader::Result::RECORD, "not a record", input);
       const std::string_view raw = reader.raw();
       require(input.compare(position, raw.size(), raw) == 0, "record not as read", input);
+      const std::size_t record_start = position;
+      longest = std::max(longest, raw.size());
+      require(reader.peak_bytes() <= longest + 2 + buffer, "more held than a record costs", input);
       if (reader.line() != line) {
         fail("line " + std::to_string(reader.line()) + ", expected " + std::to_string(line) + ": " +
              quoted(input));
@@ -123,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(position == reader.bytes_read(), "bytes read", input);
       const bool first = records++ == 0;
       std::size_t field_begin = 0;
+      values.clear();
       require(reader.field_count() >= 1, "a record without fields");
       const std::size_t kept = std::min(reader.field_count(), tarnwick::CsvReader::MAX_FIELDS);
       for (std::size_t i = 0; i < kept; ++i) {
@@ -133,13 +142,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           require(field.substr(0, 3) == "\xEF\xBB\xBF", "a mark that is not there");
           field.remove_prefix(3);
         }
-        if (field.empty() || field.front() != '"') {
-          require(reader.field(i) == field, "unquoted value changed", input);
-        } else {
-          require(reader.field(i) == unquoted(field), "quoted value wrong", input);
-        }
+        // The value is made in the field's own bytes: what it should be first.
+        const std::string expected =
+            field.empty() || field.front() != '"' ? std::string(field) : unquoted(field);
+        const std::string_view value = reader.field(i);
+        require(value == expected, "value wrong", input);
+        values.emplace_back(value);
+        require(value.empty() || (value.data() >= raw.data() &&
+                                  value.data() + value.size() <= raw.data() + raw.size()),
+                "a value outside its record", input);
         require(i + 1 == kept || raw[end] == delimiter, "fields not delimited");
         field_begin = end + 1;
+      }
+      // Back and forth: the bytes as read, the values, the bytes again.
+      for (int pass = 0; pass < 2; ++pass) {
+        require(input.compare(record_start, raw.size(), reader.raw()) == 0,
+                "the record not as read once its values were", input);
+        for (std::size_t i = 0; i < kept; ++i) {
+          require(reader.field(i) == values[i], "a value not the same again", input);
+        }
       }
     }
     // A byte-order mark alone is no record.

@@ -1,7 +1,8 @@
 // The batch filter on very long records, through the built program: a long
-// header, a long row and a long number each run within a few MB beside the
-// record itself, say what is wrong on the line where the record starts, and
-// write every byte the row's output holds.
+// header, a long row, a long number and long quoted fields of every kind
+// each run within a few MB beside the record itself (and 4 MB a job), say
+// what is wrong on the line where the record starts, and write every byte
+// the row's output holds.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -42,19 +43,28 @@ std::string contents(int fd, off_t from = 0) {
   return text;
 }
 
-// Runs `tarnwick rh --batch` on `head`, then `repeat` times the byte `filler`,
-// then `tail`: from a memory file, or on a pipe written as it is read.
-LongRun run_long(const std::string& head, char filler, std::size_t repeat, const std::string& tail,
-                 bool on_pipe = false) {
-  const std::string chunk(1 << 16, filler);
+// Text written `repeat` times over.
+struct Piece {
+  std::string text;
+  std::size_t repeat = 1;
+};
+
+// Runs `tarnwick rh --batch` on the pieces, one after another, with `jobs`
+// threads: from a memory file, or on a pipe written as it is read.
+LongRun run_pieces(const std::vector<Piece>& pieces, bool on_pipe = false, int jobs = 1) {
   const auto send = [&](int fd) {
-    bool ok = write(fd, head.data(), head.size()) == static_cast<ssize_t>(head.size());
-    for (std::size_t left = repeat; ok && left > 0;) {
-      const std::size_t n = std::min(left, chunk.size());
-      ok = write(fd, chunk.data(), n) == static_cast<ssize_t>(n);
-      left -= n;
+    for (const Piece& piece : pieces) {
+      std::string chunk;
+      while (chunk.size() < (1U << 16) && chunk.size() < piece.text.size() * piece.repeat)
+        chunk += piece.text;
+      const std::size_t bytes = piece.text.size() * piece.repeat;
+      for (std::size_t sent = 0; sent < bytes;) {
+        const std::size_t n = std::min(bytes - sent, chunk.size());
+        if (write(fd, chunk.data(), n) != static_cast<ssize_t>(n)) return false;
+        sent += n;
+      }
     }
-    return ok && write(fd, tail.data(), tail.size()) == static_cast<ssize_t>(tail.size());
+    return true;
   };
   int input[2] = {-1, -1};
   if (on_pipe) {
@@ -78,7 +88,9 @@ LongRun run_long(const std::string& head, char filler, std::size_t repeat, const
     if (input[1] >= 0) close(input[1]);
     signal(SIGPIPE, SIG_DFL);
     alarm(60);  // a run that creeps is ended rather than left to hang the tests
-    execl(TARNWICK_BINARY, TARNWICK_BINARY, "rh", "--batch", static_cast<char*>(nullptr));
+    const std::string job_count = std::to_string(jobs);
+    execl(TARNWICK_BINARY, TARNWICK_BINARY, "rh", "--batch", "--jobs", job_count.c_str(),
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   close(input[0]);
@@ -103,23 +115,34 @@ LongRun run_long(const std::string& head, char filler, std::size_t repeat, const
   return run;
 }
 
+// `head`, then `repeat` times the byte `filler`, then `tail`.
+LongRun run_long(const std::string& head, char filler, std::size_t repeat, const std::string& tail,
+                 bool on_pipe = false) {
+  return run_pieces({{head}, {std::string(1, filler), repeat}, {tail}}, on_pipe);
+}
+
 // The start of a message, for a failure: a long record's message may be long.
 std::string head(const std::string& text) { return text.substr(0, 300); }
 
 constexpr std::size_t MIB = std::size_t{1} << 20;
 const std::string HEADER = "temperature_f,dew_point_f\n";
 
-// Within the record's own bytes and 8 MB (the run's peak resident set); a
-// sanitizer keeps memory of its own, and so does valgrind, whose memcheck
-// runs the program here as its child.
-void expect_bounded(const LongRun& run, std::size_t record_bytes) {
+// A sanitizer keeps memory of its own, and so does valgrind, whose
+// memcheck runs the program here as its child: the peak says nothing there.
+bool peak_measured() {
 #ifndef __SANITIZE_ADDRESS__
-  if (RUNNING_ON_VALGRIND) return;
-  EXPECT_LT(run.peak_kb, static_cast<long>((record_bytes + 8000000) / 1024));
+  return !RUNNING_ON_VALGRIND;
 #else
-  (void)run;
-  (void)record_bytes;
+  return false;
 #endif
+}
+
+// Within the record's own bytes and 8 MB, and with --jobs 4 MB a job (the
+// run's peak resident set).
+void expect_bounded(const LongRun& run, std::size_t record_bytes, int jobs = 1) {
+  if (!peak_measured()) return;
+  const std::size_t bound = record_bytes + 8000000 + (jobs > 1 ? 4000000 * jobs : 0);
+  EXPECT_LT(run.peak_kb, static_cast<long>(bound / 1024));
 }
 
 TEST(BatchMemory, ALongHeaderIsAUsageError) {
@@ -175,6 +198,51 @@ TEST(BatchMemory, ARecordTooLongIsToldWithTheLineItStartsOn) {
       << head(run.errors);
   EXPECT_TRUE(run.output_end.ends_with("status\n68,50,51.90,\n")) << run.output_end;
   expect_bounded(run, 64 * MIB);
+}
+
+// Long temperature fields of every kind, the first row and again after
+// 16 MiB of rows, with rows after: neither the value nor the rows after the
+// record may cost a copy of it, on one thread or on four. Where the peak is
+// not measured, smaller runs check the rows alone.
+TEST(BatchMemory, LongFieldsOfEveryKindCostTheirRecordAlone) {
+  const std::size_t LONG = peak_measured() ? 17 * MIB : 600 << 10;
+  const std::size_t rows_between = (peak_measured() ? 16 * MIB : MIB) / 6;
+  const std::size_t rows_after = (peak_measured() ? 4 * MIB : MIB / 4) / 6;
+  struct Case {
+    const char* what;
+    Piece head;
+    Piece filler;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {"doubled quotes", {"\""}, {"\"\"", LONG / 2}, "\",50\n"},
+      {"a doubled quote", {"\""}, {"x", LONG}, "\"\"\",50\n"},
+      {"text after the quotes", {"\"6\""}, {"6", LONG}, ",50\n"},
+      {"quoted line breaks", {"\""}, {"\r\n", LONG / 2}, "\",50\n"},
+      {"a long number", {""}, {"6", LONG}, ",50\n"},
+  };
+  for (const Case& c : cases) {
+    std::uint64_t output_bytes = 0;
+    for (const int jobs : {1, 4}) {
+      const LongRun run = run_pieces({{HEADER},
+                                      c.head,
+                                      c.filler,
+                                      {c.tail},
+                                      {"68,50\n", rows_between},
+                                      c.head,
+                                      c.filler,
+                                      {c.tail},
+                                      {"68,50\n", rows_after}},
+                                     false, jobs);
+      SCOPED_TRACE(std::string(c.what) + ", --jobs " + std::to_string(jobs));
+      EXPECT_EQ(run.status, 1);
+      EXPECT_TRUE(run.errors.starts_with("-:2: temperature_f: ")) << head(run.errors);
+      EXPECT_TRUE(run.output_end.ends_with("\n68,50,51.90,\n")) << run.output_end;
+      if (jobs == 1) output_bytes = run.output_bytes;
+      EXPECT_EQ(run.output_bytes, output_bytes);
+      expect_bounded(run, LONG + c.head.text.size() + c.tail.size(), jobs);
+    }
+  }
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ class Batch {
         prefix_("tarnwick " + std::string(calculator_.name) + ": ") {
     readings_.resize(calculator_.inputs.size());
     reader_.report_idle(true);
+    // Empty lines are no rows: the reader passes over them, and the loops
+    // below over an empty first record.
+    reader_.skip_empty_lines(true);
   }
   // A worker of a run on several threads: the rows of the blocks it is
   // given, by `batch`'s plan, with a calculation of its own.
@@ -118,7 +121,7 @@ class Batch {
     end_ = end;
     tell(files_.errors, prefix_ + escape_controls(message) + "\n");
   }
-  std::string_view cell(std::size_t column) const {
+  std::string_view cell(std::size_t column) {
     return column < reader_.field_count() ? reader_.field(column) : std::string_view();
   }
 
@@ -321,7 +324,7 @@ void Batch::filter_block(CsvReader::Buffer& bytes, std::size_t& capacity, std::s
   counts_ = RunCounts{};
   while (reader_.next() == CsvReader::Result::RECORD) {
     // A line with nothing on it is no row, as for pandas.
-    if (reader_.raw().empty() && reader_.field_count() == 1) continue;
+    if (reader_.empty_line()) continue;
     ++rows_;
     process_row();
     if (line_.format == Format::JSON) {
@@ -356,6 +359,8 @@ class BatchWorker : public BlockFilter {
 };
 
 int Batch::filter_rows_in_parallel(std::size_t jobs, Progress& progress) {
+  // A long first row's room goes back before the threads take their own.
+  reader_.shrink_to_unread();
   ParallelInput input;
   input.fd = files_.input;
   input.source = &reader_.source();
@@ -451,7 +456,7 @@ int Batch::run() {
       break;
     }
     // A line with nothing on it is no row, as for pandas.
-    if (reader_.raw().empty() && reader_.field_count() == 1) continue;
+    if (reader_.empty_line()) continue;
     if (++rows_ == 1) {
       if (!start_output(raw_header)) return EXIT_USAGE;
       out_.end_row();

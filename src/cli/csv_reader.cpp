@@ -16,8 +16,10 @@ CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes,
                      InputSource::Compression compression, std::size_t max_record_bytes)
     : source_(fd, compression),
       delimiter_(delimiter),
-      max_record_bytes_(max_record_bytes),
-      capacity_(std::max<std::size_t>(buffer_bytes, 16)) {
+      // Positions in a record take 31 bits.
+      max_record_bytes_(std::min(max_record_bytes, std::size_t{1} << 30)),
+      capacity_(std::max<std::size_t>(buffer_bytes, 16)),
+      block_bytes_(capacity_) {
   buffer_.reset(static_cast<char*>(std::malloc(capacity_)));
   if (!buffer_) throw std::bad_alloc();
   fields_.reserve(64);
@@ -62,9 +64,8 @@ void CsvReader::start_block(std::size_t size, bool input_start) {
   field_count_ = 0;
   record_ = nullptr;
   record_length_ = 0;
+  unquoted_.clear();
   forget_carriage_returns();
-  // What a long quoted field left behind goes back to the system.
-  if (unquoted_.capacity() > (std::size_t{1} << 20)) std::string().swap(unquoted_);
 }
 
 std::string CsvReader::error_text(int error, const std::string& problem, std::uint64_t line) {
@@ -73,23 +74,89 @@ std::string CsvReader::error_text(int error, const std::string& problem, std::ui
   return problem + "; stopped at line " + std::to_string(line);
 }
 
-std::string_view CsvReader::field(std::size_t i) const {
-  const Field& f = fields_[i];
-  const char* base = f.copied ? unquoted_.data() : record_;
-  return {base + f.value_begin, f.value_end - f.value_begin};
+// The value of field i in its own bytes: the quotes taken away, each
+// doubled quote made one, and what followed the closing quote after it.
+void CsvReader::unquote(std::size_t i) {
+  Field& f = fields_[i];
+  char* w = record_ + f.value_begin;
+  const char* r = w;
+  // Every quote before the closing one is half of a doubled quote.
+  const char* const close = record_ + f.close;
+  for (;;) {
+    const char* quote = static_cast<const char*>(std::memchr(r, '"', close - r));
+    const char* const run_end = quote != nullptr ? quote : close;
+    if (w != r) std::memmove(w, r, run_end - r);
+    w += run_end - r;
+    if (quote == nullptr) break;
+    *w++ = '"';
+    r = quote + 2;
+  }
+  if (f.close < f.raw_end) {
+    const std::size_t after = f.raw_end - f.close - 1;
+    std::memmove(w, close + 1, after);
+  }
+  f.close |= UNQUOTED;
+  unquoted_.push_back(static_cast<std::uint32_t>(i));
 }
 
-// Moves the unread bytes to the front, grows the buffer when they fill it,
-// and reads more.
-CsvReader::Fill CsvReader::fill() {
-  if (eof_) return Fill::END;
-  if (error_ != 0) return Fill::ERROR;
+// The bytes as read again, from the values made in them: from the end, each
+// quote doubled and the closing quote put back before what followed it.
+void CsvReader::requote() {
+  for (const std::uint32_t i : unquoted_) {
+    Field& f = fields_[i];
+    f.close &= ~UNQUOTED;
+    const std::size_t after = f.close < f.raw_end ? f.raw_end - f.close - 1 : 0;
+    std::memmove(record_ + f.raw_end - after, record_ + f.value_end - after, after);
+    if (f.close < f.raw_end) record_[f.close] = '"';
+    char* w = record_ + f.close;
+    const char* r = record_ + f.value_end - after;
+    const char* const begin = record_ + f.value_begin;
+    while (r > begin) {
+      const char* quote = static_cast<const char*>(memrchr(begin, '"', r - begin));
+      const char* const run = quote != nullptr ? quote + 1 : begin;
+      w -= r - run;
+      std::memmove(w, run, r - run);
+      if (quote == nullptr) break;
+      *--w = '"';
+      *--w = '"';
+      r = quote;
+    }
+  }
+  unquoted_.clear();
+}
+
+void CsvReader::shrink_to_unread() {
   forget_carriage_returns();
   if (begin_ > 0) {
     std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
+  // Room for twice what is there, and a block at least.
+  std::size_t room = block_bytes_;
+  while (room < 2 * end_) room *= 2;
+  if (room < capacity_) {
+    char* const shrunk = static_cast<char*>(std::realloc(buffer_.get(), room));
+    if (shrunk != nullptr) {
+      (void)buffer_.release();
+      buffer_.reset(shrunk);
+      capacity_ = room;
+    }
+  }
+  if (!in_record_) {
+    record_ = buffer_.get();
+    record_length_ = 0;
+    unquoted_.clear();
+  }
+}
+
+// Moves the unread bytes to the front, grows the buffer when they fill it,
+// and reads more: a block at most, so that a buffer grown for a long record
+// is not filled with the records after it.
+CsvReader::Fill CsvReader::fill() {
+  if (eof_) return Fill::END;
+  if (error_ != 0) return Fill::ERROR;
+  shrink_to_unread();
   if (end_ == capacity_) {
     // In place where the allocator can (large blocks are remapped, not copied).
     char* const grown = static_cast<char*>(std::realloc(buffer_.get(), capacity_ * 2));
@@ -98,9 +165,11 @@ CsvReader::Fill CsvReader::fill() {
     buffer_.reset(grown);
     capacity_ *= 2;
   }
-  const std::ptrdiff_t n = source_.read(buffer_.get() + end_, capacity_ - end_);
+  const std::ptrdiff_t n =
+      source_.read(buffer_.get() + end_, std::min(capacity_ - end_, block_bytes_));
   if (n > 0) {
     end_ += static_cast<std::size_t>(n);
+    peak_bytes_ = std::max(peak_bytes_, end_);
     return Fill::READ;
   }
   if (n == 0) {
@@ -161,7 +230,12 @@ CsvReader::Result CsvReader::next() {
     // The common case first: past the start, with bytes buffered.
     if (!first_ && begin_ != end_) {
       if (!in_record_) start_record();
-      if (parse_record(eof_) == Parse::DONE) return Result::RECORD;
+      if (parse_record(eof_) == Parse::DONE) {
+        if (record_length_ != 0 || !skip_empty_lines_) return Result::RECORD;
+        // An empty line: it and those after it are passed over at once.
+        if (!pass_over_empty_lines() && !read_more()) return stopped_reading();
+        continue;
+      }
       if (end_ - begin_ >= max_record_bytes_) return Result::TOO_LONG;
       if (!read_more()) return stopped_reading();
       continue;
@@ -192,6 +266,29 @@ CsvReader::Result CsvReader::next() {
   }
 }
 
+// Takes the line ends at begin_ as read, lines and all; false where more
+// data is needed to go on: all of it was line ends, or a CR that ends it
+// waits for what follows it.
+bool CsvReader::pass_over_empty_lines() {
+  const char* const data = buffer_.get();
+  std::size_t p = begin_;
+  std::uint64_t lines = 0;
+  while (p < end_) {
+    if (data[p] == '\n') {
+      ++p;
+      ++lines;
+      continue;
+    }
+    if (data[p] != '\r' || (p + 1 == end_ && !eof_)) break;
+    p += p + 1 < end_ && data[p + 1] == '\n' ? 2 : 1;
+    ++lines;
+  }
+  consumed_ += p - begin_;
+  begin_ = p;
+  line_ += lines;
+  return p < end_ && data[p] != '\r';
+}
+
 // Fills the buffer; false, with the result to give, when the reading stops
 // here for now. At the end of the input the caller's loop ends the record
 // or the input.
@@ -200,8 +297,11 @@ CsvReader::Result CsvReader::next() {
 // and an LF that follows is the second half of its line end.
 CsvReader::Result CsvReader::stopped_reading() {
   if (fill_result_ == Result::IDLE && in_record_ && state_ == State::LINE_END) {
+    const bool first = first_;
     parse_record(true);
     lf_pending_ = true;
+    // An empty line is passed over here too.
+    if (skip_empty_lines_ && !first && record_length_ == 0) return Result::IDLE;
     return Result::RECORD;
   }
   return fill_result_;
@@ -250,26 +350,13 @@ inline CsvReader::Parse CsvReader::read_unquoted(Scan& s, Field& f) {
   const char* stop = static_cast<const char*>(std::memchr(s.p, delimiter_, s.line_end - s.p));
   if (stop == nullptr) stop = s.line_end;
   if (stop == s.limit && !s.at_end) return need_more(s, stop);
-  f = {static_cast<std::uint32_t>(s.at(stop)), static_cast<std::uint32_t>(s.field_begin),
-       static_cast<std::uint32_t>(s.at(stop)), false};
+  const auto end = static_cast<std::uint32_t>(s.at(stop));
+  f = {end, static_cast<std::uint32_t>(s.field_begin), end, VIEW};
   return Parse::DONE;
 }
 
-// The value is a view of the bytes between the quotes until a doubled quote
-// or text after the closing quote makes it a copy.
-inline void CsvReader::copy_to(const Scan& s, const char* to, bool keep) {
-  if (!keep) return;
-  if (!copying_) {
-    copying_ = true;
-    copy_begin_ = static_cast<std::uint32_t>(unquoted_.size());
-    copy_from_ = s.field_begin + 1;
-  }
-  unquoted_.append(s.start + copy_from_, to);
-  copy_from_ = s.at(to);
-}
-
 // Up to the closing quote, or to the end of the input where there is none.
-CsvReader::Parse CsvReader::read_to_closing_quote(Scan& s, bool keep) {
+CsvReader::Parse CsvReader::read_to_closing_quote(Scan& s) {
   while (s.state == State::QUOTED) {
     const char* const quote = static_cast<const char*>(std::memchr(s.p, '"', s.limit - s.p));
     const char* counted_to = quote != nullptr ? quote : s.limit;
@@ -285,8 +372,7 @@ CsvReader::Parse CsvReader::read_to_closing_quote(Scan& s, bool keep) {
     }
     if (quote + 1 == s.limit && !s.at_end) return need_more(s, quote);
     if (quote + 1 < s.limit && quote[1] == '"') {
-      copy_to(s, quote + 1, keep);  // one quote for the two
-      copy_from_ = s.at(quote + 2);
+      ++doubled_;
       s.p = quote + 2;
       continue;
     }
@@ -297,15 +383,16 @@ CsvReader::Parse CsvReader::read_to_closing_quote(Scan& s, bool keep) {
   return Parse::DONE;
 }
 
-CsvReader::Parse CsvReader::read_quoted(Scan& s, bool keep, Field& f) {
-  if (read_to_closing_quote(s, keep) == Parse::NEED_MORE) return Parse::NEED_MORE;
-  const auto value_end = [&] { return static_cast<std::uint32_t>(unquoted_.size()); };
+// The value is a view of the bytes between the quotes, unless a doubled
+// quote or text after the closing quote means that it is to be unquoted.
+CsvReader::Parse CsvReader::read_quoted(Scan& s, Field& f) {
+  if (read_to_closing_quote(s) == Parse::NEED_MORE) return Parse::NEED_MORE;
+  const auto value_begin = static_cast<std::uint32_t>(s.field_begin + 1);
+  const auto doubled = static_cast<std::uint32_t>(doubled_);
   if (unclosed_quote_) {
     // Open to the end of the input: the value runs to it.
     const auto end = static_cast<std::uint32_t>(s.at(s.limit));
-    if (copying_) copy_to(s, s.limit, keep);
-    f = copying_ ? Field{end, copy_begin_, value_end(), true}
-                 : Field{end, static_cast<std::uint32_t>(s.field_begin + 1), end, false};
+    f = {end, value_begin, end - doubled, doubled == 0 ? VIEW : end};
     return Parse::DONE;
   }
   // Anything between the closing quote and the delimiter belongs to the
@@ -313,16 +400,14 @@ CsvReader::Parse CsvReader::read_quoted(Scan& s, bool keep, Field& f) {
   const char* stop = s.p;
   while (stop < s.limit && *stop != delimiter_ && *stop != '\n' && *stop != '\r') ++stop;
   if (stop == s.limit && !s.at_end) return need_more(s, stop);
-  const char* const after_quote = s.start + close_ + 1;
-  if (copying_ || stop > after_quote) {
-    copy_to(s, s.start + close_, keep);
-    copy_from_ = close_ + 1;
-    copy_to(s, stop, keep);
-  }
   const auto end = static_cast<std::uint32_t>(s.at(stop));
-  f = copying_ ? Field{end, copy_begin_, value_end(), true}
-               : Field{end, static_cast<std::uint32_t>(s.field_begin + 1),
-                       static_cast<std::uint32_t>(close_), false};
+  const auto close = static_cast<std::uint32_t>(close_);
+  if (doubled == 0 && end == close + 1) {
+    f = {end, value_begin, close, VIEW};
+  } else {
+    // Less the quotes, one of each doubled quote and the closing one.
+    f = {end, value_begin, end - 1 - doubled, close};
+  }
   return Parse::DONE;
 }
 
@@ -356,7 +441,7 @@ CsvReader::Parse CsvReader::end_record(Scan& s) {
 // that runs to the end of the data needs more, and the reading stops where
 // more is needed.
 CsvReader::Parse CsvReader::parse_record(bool at_end) {
-  const char* const start = buffer_.get() + begin_;
+  char* const start = buffer_.get() + begin_;
   // Kept in members only where the reading stops for more.
   Scan s{start, buffer_.get() + end_, start + scan_, nullptr, state_, field_begin_, at_end};
   // Each pass reads one field and what ends it; unquoted fields end at the
@@ -368,7 +453,7 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
       s.field_begin = s.at(s.p);
       if (s.p < s.limit && *s.p == '"') {
         s.state = State::QUOTED;
-        copying_ = false;
+        doubled_ = 0;
         ++s.p;
       } else {
         s.state = State::UNQUOTED;
@@ -377,7 +462,7 @@ CsvReader::Parse CsvReader::parse_record(bool at_end) {
     // Past MAX_FIELDS a field is read but not kept.
     const bool keep = field_count_ < MAX_FIELDS;
     Field f;
-    const Parse read = s.state == State::UNQUOTED ? read_unquoted(s, f) : read_quoted(s, keep, f);
+    const Parse read = s.state == State::UNQUOTED ? read_unquoted(s, f) : read_quoted(s, f);
     if (read == Parse::NEED_MORE) return read;
     record_length_ = f.raw_end;
     if (keep) fields_.push_back(f);

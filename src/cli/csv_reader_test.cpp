@@ -104,6 +104,59 @@ TEST(CsvReader, LenientWhereTheQuotingIsBroken) {
   EXPECT_TRUE(records[1].unclosed);
 }
 
+// A value that must be unquoted is made in the field's own bytes, and the
+// record is as read again when it is asked for, as often as the two turn.
+TEST(CsvReader, ValuesAreUnquotedInTheRecordsOwnBytes) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"\"a\"\"b\",\"\"\"\"\"\",\"\"\"\"", {"a\"b", "\"\"", "\""}},
+      {"\"c\"d\"e,x,\"\"\"f\"\"\"g", {"cd\"e", "x", "\"f\"g"}},
+      {"\xEF\xBB\xBF\"h\"\"\",\"i\r\n\"\"j", {"h\"", "i\r\n\"j"}},  // a mark, then open
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t buffer : {std::size_t{1}, std::size_t{4096}}) {
+      const int fd = memfd_create("csv", 0);
+      ASSERT_EQ(write(fd, c.text.data(), c.text.size()), static_cast<ssize_t>(c.text.size()));
+      lseek(fd, 0, SEEK_SET);
+      CsvReader reader(fd, ',', buffer);
+      ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+      ASSERT_EQ(reader.field_count(), c.fields.size());
+      for (int turn = 0; turn < 2; ++turn) {
+        const std::string_view raw = reader.raw();
+        EXPECT_EQ(raw, c.text) << turn;
+        for (std::size_t i = 0; i < c.fields.size(); ++i) {
+          const std::string_view value = reader.field(i);
+          EXPECT_EQ(value, c.fields[i]) << c.text << " " << i;
+          EXPECT_TRUE(value.data() >= raw.data() &&
+                      value.data() + value.size() <= raw.data() + raw.size())
+              << c.text << i;
+        }
+      }
+      EXPECT_EQ(reader.raw(), c.text);
+      close(fd);
+    }
+  }
+}
+
+// A long record costs its own bytes and a read of a block: the rows after
+// it do not fill the room it grew the buffer by.
+TEST(CsvReader, ALongRecordHoldsItselfAndABlock) {
+  const std::string text = std::string(600, 'x') + "\n" + std::string(5000, ',') + "\n";
+  const int fd = memfd_create("csv", 0);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  lseek(fd, 0, SEEK_SET);
+  CsvReader reader(fd, ',', 16);
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_LE(reader.peak_bytes(), 600U + 1 + 16);
+  ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
+  EXPECT_EQ(reader.field_count(), 5001U);
+  EXPECT_LE(reader.peak_bytes(), 5000U + 1 + 16);
+  close(fd);
+}
+
 TEST(CsvReader, RawEndsCutALongRecordBetweenFields) {
   const int fd = memfd_create("csv", 0);
   const std::string text = "1,\"2,3\",4\r\n";
@@ -197,12 +250,14 @@ TEST(CsvReader, IdleAfterAReadThatFilledTheBuffer) {
 
 // Each record of `bytes` as it comes down a pipe a byte at a time, read on
 // after every IDLE: the pieces end anywhere, a CR LF between two of them,
-// a gzip member halfway through.
-std::vector<Read> read_fed(const std::string& bytes, std::size_t buffer) {
+// a gzip member halfway through. With `skip_empty`, empty lines are
+// passed over.
+std::vector<Read> read_fed(const std::string& bytes, std::size_t buffer, bool skip_empty = false) {
   int pipe_fds[2];
   EXPECT_EQ(pipe(pipe_fds), 0);
   CsvReader reader(pipe_fds[0], ',', buffer);
   reader.report_idle(true);
+  reader.skip_empty_lines(skip_empty);
   std::vector<Read> records;
   const auto read_on = [&] {
     for (CsvReader::Result result; (result = reader.next()) == CsvReader::Result::RECORD;) {
@@ -245,6 +300,32 @@ TEST(CsvReader, PiecesOnAPipeReadAsTheWhole) {
         EXPECT_EQ(fed[i].unclosed, whole[i].unclosed) << i;
       }
     }
+  }
+}
+
+// Empty lines after the first record are passed over, LF, CR LF and a CR
+// alone, with their lines counted, from a file or as they come down a
+// pipe; a first record empty is still given.
+TEST(CsvReader, EmptyLinesPassedOverKeepTheLines) {
+  const std::string text = "\n\r\na\n\n\r\r\n\rb\r\r\"c\n\"\n\n\n\r";
+  const std::vector<std::pair<std::string, std::uint64_t>> expected = {
+      {"", 1}, {"a", 3}, {"b", 8}, {"\"c\n\"", 10}};
+  for (const std::size_t buffer : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+    const int fd = memfd_create("csv", 0);
+    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    lseek(fd, 0, SEEK_SET);
+    CsvReader reader(fd, ',', buffer);
+    reader.skip_empty_lines(true);
+    std::vector<std::pair<std::string, std::uint64_t>> records;
+    while (reader.next() == CsvReader::Result::RECORD)
+      records.emplace_back(reader.raw(), reader.line());
+    EXPECT_EQ(records, expected) << buffer;
+    EXPECT_EQ(reader.next_line(), 15U);
+    EXPECT_EQ(reader.bytes_read(), text.size());
+    close(fd);
+    records.clear();
+    for (const Read& r : read_fed(text, buffer + 15, true)) records.emplace_back(r.raw, r.line);
+    EXPECT_EQ(records, expected) << buffer << " on a pipe";
   }
 }
 

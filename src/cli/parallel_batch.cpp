@@ -32,8 +32,8 @@ namespace {
 constexpr int PIPE_BYTES = 1 << 20;
 // Buffers from this size up are mapped on their own.
 constexpr std::size_t MAPPED_BYTES = std::size_t{1} << 20;
-// The pieces of rows that a block behind the one being written may hold
-// before its worker waits.
+// The pieces of rows that a block may hold before its worker waits, the
+// block being written too: a long row's are not all held at once.
 constexpr std::size_t PIECES_AHEAD = 2;
 
 struct Piece {
@@ -208,9 +208,7 @@ class Pipeline {
     piece.told.swap(sink.told_);
     sink.told_.clear();
     std::unique_lock lock(mutex_);
-    room_wait_.wait(lock, [&] {
-      return stopping_ || slot == &slots_.front() || slot->pieces.size() < PIECES_AHEAD;
-    });
+    room_wait_.wait(lock, [&] { return stopping_ || slot->pieces.size() < PIECES_AHEAD; });
     slot->pieces.push_back(std::move(piece));
     writer_wait_.notify_one();
   }
@@ -296,7 +294,10 @@ void Pipeline::read() {
       if (size > 0 && !hand(size)) return;
       return reader_done(CsvReader::Result::END, 0);
     }
-    if (size == buffer.capacity) {
+    // A buffer grown for a long record goes as soon as the record ends in
+    // it, before the rows after it fill it.
+    const bool grown = buffer.capacity > block_bytes_;
+    if (size == buffer.capacity || (grown && cutter.last_record_end() > 0)) {
       if (cutter.last_record_end() > 0) {
         if (!hand(cutter.last_record_end())) return;
         continue;
@@ -312,7 +313,8 @@ void Pipeline::read() {
       buffer.resize(std::min(buffer.capacity * 2, CsvReader::MAX_RECORD_BYTES));
     }
     const std::size_t before = size;
-    const std::ptrdiff_t n = input_.source->read(buffer.get() + size, buffer.capacity - size);
+    const std::ptrdiff_t n =
+        input_.source->read(buffer.get() + size, std::min(buffer.capacity - size, block_bytes_));
     bytes_in_.store(input_.source->bytes_in(), std::memory_order_relaxed);
     if (n > 0) {
       size += static_cast<std::size_t>(n);
