@@ -24,6 +24,7 @@
 #define NCURSES_WIDECHAR 1
 #endif
 #include <curses.h>
+#include <term.h>
 
 namespace tarnwick {
 namespace {
@@ -179,7 +180,12 @@ std::unique_ptr<Backend> open_terminal_backend(std::string& why_not) {
     why_not = std::string("cannot set up signal handling: ") + std::strerror(errno);
     return nullptr;
   }
-  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  // The terminal type is looked up alone first: a newterm that fails keeps
+  // memory it can never give back, and says nothing of why.
+  int lookup = 0;
+  const bool known = setupterm(nullptr, output, &lookup) == OK;
+  if (known) del_curterm(cur_term);
+  SCREEN* screen = known ? newterm(nullptr, stdout, stdin) : nullptr;
   if (screen == nullptr) {
     restore_terminal();
     disarm_terminal_restore();
