@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "program_run.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -335,6 +337,17 @@ std::string test_name() {
   return name;
 }
 
+// What the program wrote on standard error, less what memcheck adds there
+// ("==PID== ..."): the threads of a run ended by a signal are still alive.
+std::string without_valgrind_lines(const std::string& errors) {
+  std::string kept;
+  std::istringstream lines(errors);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("==")) kept += line + "\n";
+  }
+  return kept;
+}
+
 // Records of 5 MiB, each longer than a block, into a file: a termination
 // signal that lands while one of their rows is going out ends the run once
 // that row is out, with every cell and its results, at every --jobs, in CSV
@@ -342,7 +355,10 @@ std::string test_name() {
 // at a time and the output watched, so that the signal lands in the middle
 // of a row.
 TEST(BatchStreamLongRows, ASignalInTheMiddleOfARowEndsTheRunOnceItIsOut) {
-  constexpr std::size_t NOTE_BYTES = std::size_t{5} << 20;
+  // Instrumented, records of two blocks, in the time it gives the run.
+  const std::size_t NOTE_BYTES = tarnwick::testing_support::program_instrumented()
+                                     ? std::size_t{512} << 10
+                                     : std::size_t{5} << 20;
   constexpr int LONG_ROWS = 8;
   const std::string header = "station,temperature_f,dew_point_f,note\n";
   std::vector<std::string> rows{"KBOS,68,50,short\n"};
@@ -424,7 +440,7 @@ TEST(BatchStreamLongRows, ASignalInTheMiddleOfARowEndsTheRunOnceItIsOut) {
         const auto rows_out = std::to_string(end - ends.begin());
         EXPECT_NE(read_file(summary.path).find("\"rows\":" + rows_out + ","), std::string::npos)
             << read_file(summary.path) << " for " << rows_out << " rows";
-        EXPECT_EQ(errors_of(child), "");
+        EXPECT_EQ(without_valgrind_lines(errors_of(child)), "");
         close_all(child);
       }
     }

@@ -233,20 +233,12 @@ long peak_kb(const std::vector<std::string>& args, const std::string& input) {
   return read ? std::strtol(line, nullptr, 10) : -1;
 }
 
-bool memory_is_not_the_programs() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return true;
-#else
-  const char* preload = std::getenv("LD_PRELOAD");
-  return preload != nullptr && std::strstr(preload, "valgrind") != nullptr;
-#endif
-}
-
 // 8 MB and 4 MB a job, whatever the size of the file, and the longest
 // record: a record longer than a block is held once, not once a job, and
 // its row goes out in pieces.
 TEST_F(JobsProgram, MemoryStaysBounded) {
-  if (memory_is_not_the_programs()) GTEST_SKIP() << "a sanitizer or valgrind holds the memory";
+  if (tarnwick::testing_support::program_instrumented())
+    GTEST_SKIP() << "a sanitizer or valgrind holds the memory";
   if (access("/usr/bin/time", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/time";
   std::string rows = "station,temperature_f,dew_point_f\n";
   for (int r = 0; rows.size() < (std::size_t{40} << 20); ++r) {

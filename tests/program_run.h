@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,6 +177,18 @@ inline ProgramRun run_tarnwick_with(const std::string& keys, const RunOptions& o
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   run.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
   return run;
+}
+
+// Whether the program runs instrumented: built with a sanitizer, as the
+// tests are, or under valgrind, whose memcheck starts it as the tests'
+// child. It is then many times slower, and its memory is not its own.
+inline bool program_instrumented() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return true;
+#else
+  const char* preload = std::getenv("LD_PRELOAD");
+  return preload != nullptr && std::strstr(preload, "valgrind") != nullptr;
+#endif
 }
 
 // A command line of the program, with `input` on standard input.
