@@ -41,13 +41,13 @@ class MissingValues {
   // The cell, which read_value read as `reading`, by its number: the same
   // number as a numeric code. Only a cell that is a number alone can be.
   bool matches_number(std::string_view cell, const Reading& reading) const {
-    if (reading.status == ReadingStatus::OK || reading.status == ReadingStatus::NO_UNIT) {
+    if (reading.status == ProblemKind::NONE || reading.status == ProblemKind::NO_UNIT) {
       // The same decimal number rounds to the same Real: a cell of another
       // Real is none of the codes, without a look at its digits.
       bool candidate = false;
       for (const float value : values_) candidate = candidate || value == reading.written.value();
       if (!candidate) return false;
-    } else if (reading.status != ReadingStatus::OUT_OF_RANGE) {
+    } else if (reading.status != ProblemKind::OUT_OF_RANGE) {
       return false;
     }
     return matches_numeric_code(cell);
