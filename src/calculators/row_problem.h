@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,23 +32,25 @@ struct RowProblem {
 // order of the face's columns (the readings that every row shares after
 // them), then the end of the row's calculation. The first problem found is
 // the row's; each step is false once there is one, and the face need go no
-// further.
+// further. One collector serves row after row, each after the first begun
+// with start().
 class ProblemCollector {
  public:
-  explicit ProblemCollector(const CalculatorSpec& calculator) : inputs_(calculator.inputs) {}
+  explicit ProblemCollector(const CalculatorSpec& calculator) {
+    for (std::size_t k = 0; k < calculator.inputs.size(); ++k) {
+      if (calculator.inputs[k].alternative) alternatives_ |= 1U << k;
+    }
+  }
 
-  // Starts another row.
   void start() {
     problem_ = {ProblemKind::NONE, -1, 0, {}};
-    group_ = false;
     given_ = 0;
   }
 
   // Reading `k`'s status (NONE for a reading). A missing alternative is one
   // not given.
   bool reading(std::size_t k, ProblemKind status) {
-    if (inputs_[k].alternative) {
-      group_ = true;
+    if ((alternatives_ >> k & 1U) != 0) {
       if (status == ProblemKind::NONE) ++given_;
       if (status == ProblemKind::NONE || status == ProblemKind::MISSING) return true;
     } else if (status == ProblemKind::NONE) {
@@ -59,7 +62,7 @@ class ProblemCollector {
   // After the last reading: a row gives exactly one of a group of
   // alternatives.
   bool readings_end() {
-    if (!group_ || given_ == 1) return true;
+    if (alternatives_ == 0 || given_ == 1) return true;
     problem_ = {ProblemKind::ALTERNATIVES, -1, given_, {}};
     return false;
   }
@@ -81,10 +84,9 @@ class ProblemCollector {
   const RowProblem& problem() const { return problem_; }
 
  private:
-  std::span<const InputSpec> inputs_;
+  std::uint32_t alternatives_ = 0;  // the inputs of a group of alternatives, a bit each
   RowProblem problem_;
-  bool group_ = false;  // a reading of a group of alternatives came
-  int given_ = 0;       // the alternatives given
+  int given_ = 0;  // the alternatives given
 };
 
 // A row's status in every face's words: "missing: dew_point", "not a

@@ -39,7 +39,8 @@ class Batch {
         files_(files),
         reader_(files.input, line.delimiter, std::size_t{256} << 10, files.compression),
         out_(out),
-        prefix_("tarnwick " + std::string(calculator_.name) + ": ") {
+        prefix_("tarnwick " + std::string(calculator_.name) + ": "),
+        row_(calculator_) {
     readings_.resize(calculator_.inputs.size());
     reader_.report_idle(true);
   }
@@ -125,6 +126,7 @@ class Batch {
   std::string prefix_;
   ColumnPlan plan_;
   std::vector<Reading> readings_;
+  ProblemCollector row_;  // the row's problem
   std::optional<ResultRow> results_;
   Outcome outcome_;
   std::string status_;  // the row's status, empty when it has results
@@ -236,13 +238,13 @@ void Batch::process_row() {
     return;
   }
   const RowReader rows(calculator_, plan_);
-  ProblemCollector row(calculator_);
-  if (!rows.read([this](std::size_t column) { return cell(column); }, readings_, row)) {
-    row_problem(rows, row.problem());
+  row_.start();
+  if (!rows.read([this](std::size_t column) { return cell(column); }, readings_, row_)) {
+    row_problem(rows, row_.problem());
     return;
   }
   calculation_.calculate(readings_, outcome_);
-  if (!row.calculation_end(outcome_)) row_problem(rows, row.problem());
+  if (!row_.calculation_end(outcome_)) row_problem(rows, row_.problem());
 }
 
 void Batch::write_csv_row() {

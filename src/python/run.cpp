@@ -89,7 +89,8 @@ class Share {
         rejected_(BLOCK),
         unread_(BLOCK),
         rows_(BLOCK),
-        order_(problem_order(order, calculator.inputs().size())) {}
+        order_(problem_order(order, calculator.inputs().size())),
+        collector_(calculator.table_entry()) {}
 
   void calculate(std::size_t begin, std::size_t end) {
     for (std::size_t start = begin; start < end; start += BLOCK) {
@@ -122,6 +123,7 @@ class Share {
   std::vector<std::uint8_t> unread_;  // the block's rows with a reading not read
   std::vector<std::size_t> rows_;     // the block's rows that are calculated
   std::vector<std::size_t> order_;    // the inputs, in the order their problems are named
+  ProblemCollector collector_;        // each row's problem
   std::vector<Fault> faults_;
 };
 
@@ -161,17 +163,16 @@ void Share::block(std::size_t start, std::size_t count) {
       }
     }
     any_problem = false;
-    ProblemCollector row(calculator_.table_entry());
     for (std::size_t i = 0; i < count; ++i) {
       if (unread_[i] == 0) continue;
-      row.start();
+      collector_.start();
       bool read = true;
       for (std::size_t n = 0; n < inputs_ && read; ++n) {
         const std::size_t k = order_[n];
-        read = row.reading(k, reading_problems_[k * count + i]);
+        read = collector_.reading(k, reading_problems_[k * count + i]);
       }
-      if (read && row.readings_end()) continue;
-      const RowProblem& found = row.problem();
+      if (read && collector_.readings_end()) continue;
+      const RowProblem& found = collector_.problem();
       problem[i] = found.kind;
       which[i] = static_cast<std::uint16_t>(
           found.kind == ProblemKind::ALTERNATIVES ? found.alternatives : found.input);
@@ -209,10 +210,10 @@ void Share::block(std::size_t start, std::size_t count) {
   // references stay, worked out from its readings.
   for (std::size_t j = 0; j < calculated; ++j) {
     if (!faults_in_[j] && rejected_[j] < 0) continue;
-    ProblemCollector row(calculator_.table_entry());
-    row.calculation_end(faults_in_[j], rejected_[j]);
+    collector_.start();
+    collector_.calculation_end(faults_in_[j], rejected_[j]);
     const std::size_t i = any_problem ? rows_[j] : j;
-    const RowProblem& found = row.problem();
+    const RowProblem& found = collector_.problem();
     problem[i] = found.kind;
     which[i] = found.kind == ProblemKind::FAULT ? fault_index(faults_, found.fault)
                                                 : static_cast<std::uint16_t>(found.input);
