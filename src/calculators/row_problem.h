@@ -84,6 +84,7 @@ class ProblemCollector {
   const RowProblem& problem() const { return problem_; }
 
  private:
+  static_assert(MAX_INPUTS <= 32);
   std::uint32_t alternatives_ = 0;  // the inputs of a group of alternatives, a bit each
   RowProblem problem_;
   int given_ = 0;  // the alternatives given
