@@ -72,8 +72,8 @@ BENCHMARK(BM_ReadRecords);
 // temperature each time (computed afresh).
 void relative_humidity_rows(benchmark::State& state, bool new_temperatures) {
   const auto face = find_calculator("rh")->make_calculation();
-  Reading readings[2] = {{ReadingStatus::OK, Real{68.0F}, Unit::FAHRENHEIT},
-                         {ReadingStatus::OK, Real{50.0F}, Unit::FAHRENHEIT}};
+  Reading readings[2] = {{ProblemKind::NONE, Real{68.0F}, Unit::FAHRENHEIT},
+                         {ProblemKind::NONE, Real{50.0F}, Unit::FAHRENHEIT}};
   Outcome outcome;
   float t = 20.0F;
   for (auto _ : state) {

@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t k = 0; k < command.inputs.size(); ++k) {
       require(line.values[k].has_value() == line.constants[k].has_value(),
               "a reading option not read: " + quoted(bytes));
-      require(!line.constants[k] || line.constants[k]->status == tarnwick::ReadingStatus::OK,
+      require(!line.constants[k] || line.constants[k]->status == tarnwick::ProblemKind::NONE,
               "a reading for every row that is no reading: " + quoted(bytes));
       if (!line.map[k].empty()) header.push_back(line.map[k]);
       header.push_back(tarnwick::column_name(command.inputs[k]) + "_f");

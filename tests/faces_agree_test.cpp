@@ -1,9 +1,12 @@
 // The command line, the batch filter and the interactive calculators give
 // the same digits for the same readings: random readings answered in a
 // transcript and read by the batch filter (the small calculators), or given
-// to the one-shot command (the two large reports).
+// to the one-shot command (the two large reports); and the batch filter and
+// the one-shot command the same status and references for a row with a
+// problem.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <regex>
@@ -207,6 +210,95 @@ TEST(FacesAgree, LargeReportsInTheTranscriptAndTheCommandLine) {
       EXPECT_EQ(one_shot.status, 0) << one_shot.errors;
       EXPECT_EQ(one_shot.output, reports[static_cast<std::size_t>(run)])
           << heading << ", run " << run;
+    }
+  }
+}
+
+// Rows of every calculator that fault, or that have a reading out of the
+// dialogue's range: a fault is the same row from the batch filter as from
+// the one-shot command, which refuses a value out of range; both keep the
+// references that the readings define.
+TEST(FacesAgree, RowsWithAStatusInTheBatchAndTheCommandLine) {
+  struct Row {
+    const char* command;
+    std::vector<std::string> header;
+    std::vector<std::string> cells;  // empty for an alternative not given
+    const char* status;
+    bool references = true;  // defined for the readings
+  };
+  const std::vector<std::string> ap{"elevation",  "outdoor_temperature", "indoor_temperature",
+                                    "wind_speed", "station_pressure",    "relative_humidity",
+                                    "wet_bulb"};
+  const std::vector<std::string> as{"elevation",       "surface_temperature", "surface_dew_point",
+                                    "temperature_850", "dew_point_850",       "temperature_700",
+                                    "dew_point_700",   "temperature_500",     "sea_level_pressure"};
+  const std::vector<std::string> wc{"temperature", "wind_speed"};
+  const std::vector<std::string> thi{"temperature", "relative_humidity"};
+  for (const Row& row : {
+           Row{"ap",
+               ap,
+               {"0m", "20C", "20C", "10mph", "0mb", "50", ""},
+               "Illegal function call in sea-level pressure"},
+           Row{"ap",
+               ap,
+               {"0m", "-273.15C", "20C", "10mph", "1000mb", "50", ""},
+               "Division by zero in saturation vapour pressure"},
+           Row{"ap",
+               ap,
+               {"0m", "20C", "20C", "-1mph", "1000mb", "50", ""},
+               "out of range: wind_speed: \"-1mph\""},
+           Row{"as",
+               as,
+               {"0m", "20C", "10C", "10C", "5C", "0C", "-5C", "-20C", "0mb"},
+               "Overflow in condensation level"},
+           Row{"rh",
+               {"temperature", "dew_point"},
+               {"-459.67F", "10F"},
+               "Division by zero in saturation vapour pressure",
+               false},
+           Row{"wc", wc, {"-30C", "3e38kmh"}, "Overflow in windchill"},
+           Row{"wc", wc, {"20F", "-2.03mph"}, "out of range: wind_speed: \"-2.03mph\"", false},
+           Row{"thi", thi, {"3e38C", "50"}, "Overflow in temperature"},
+           Row{"thi", thi, {"90F", "120"}, "out of range: relative_humidity: \"120\""},
+       }) {
+    SCOPED_TRACE(row.status);
+    std::string csv;
+    RunOptions one_shot;
+    one_shot.args = {row.command};
+    for (std::size_t k = 0; k < row.header.size(); ++k) {
+      csv += (k == 0 ? "" : ",") + row.header[k];
+      if (row.cells[k].empty()) continue;
+      std::string option = row.header[k];
+      std::replace(option.begin(), option.end(), '_', '-');
+      one_shot.args.insert(one_shot.args.end(), {"--" + option, row.cells[k]});
+    }
+    csv += "\n";
+    for (std::size_t k = 0; k < row.cells.size(); ++k) csv += (k == 0 ? "" : ",") + row.cells[k];
+    csv += "\n";
+    one_shot.args.insert(one_shot.args.end(), {"--format", "csv", "--reference"});
+    RunOptions batch;
+    batch.args = {row.command, "--batch", "--reference"};
+    const ProgramRun filtered = run_tarnwick_with(csv, batch);
+    const ProgramRun given = run_tarnwick_with("", one_shot);
+    EXPECT_EQ(filtered.status, 1) << filtered.errors;
+    const std::vector<std::string> lines = lines_of(filtered.output);
+    ASSERT_EQ(lines.size(), 2U);
+    const std::string status = std::string(row.status);
+    const bool quoted = status.find('"') != std::string::npos;
+    EXPECT_TRUE(lines[1].ends_with(
+        "," +
+        (quoted ? "\"" + std::regex_replace(status, std::regex("\""), "\"\"") + "\"" : status)))
+        << lines[1];
+    // References where the readings define them: a cell with digits
+    // between the empty results and the status.
+    EXPECT_EQ(std::regex_search(lines[1], std::regex(",,-?[0-9]+\\.[0-9]{2},")), row.references)
+        << lines[1];
+    if (status.starts_with("out of range")) {
+      EXPECT_EQ(given.status, 2) << given.errors;
+      EXPECT_EQ(given.output, "");
+    } else {
+      EXPECT_EQ(given.status, 1) << given.errors;
+      EXPECT_EQ(given.output, filtered.output);
     }
   }
 }

@@ -85,8 +85,16 @@ def _docstring(calculator):
     lines += [f"    {name}" for name in calculator.results]
     lines += [
         "    status   '' where the row has results; otherwise why not, in the",
-        "             batch filter's words (\"missing: temperature\")",
-        "With reference=True, today's references follow the results:",
+        "             batch filter's words (\"missing: temperature\"): the first",
+        "             problem in the order of the keywords, and the value at",
+        "             fault quoted as the batch filter quotes its cell, a text",
+        "             as given, a number as the shortest text that reads back",
+        "             as it (std::to_chars): 'out of range: wind_speed: \"-2.03\"',",
+        "             \"-1e+06\" for -1e6, \"1e+39\"",
+        "With reference=True, today's references follow the results (NaN where",
+        "one is undefined); as in the batch filter, a row whose calculation",
+        "faults or whose reading is out of range keeps them, and a row without",
+        "readings has none:",
     ]
     lines += [f"    {name}" for name in calculator.references]
     lines += [

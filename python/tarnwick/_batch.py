@@ -76,7 +76,11 @@ def batch(
     """The batch filter on a DataFrame: a new frame of its columns, then the
     result columns the batch filter writes (named "..._report" where an input
     column has the same name) and the status column ('' where the row has
-    results). Its columns are planned as the batch filter plans a header.
+    results, else the batch filter's status for the row: its first problem
+    in the order of the columns, the cell at fault quoted as the batch filter
+    quotes it, a number as its shortest text). Its columns are planned as the
+    batch filter plans a header; a row whose calculation faults or whose
+    reading is out of range keeps its references.
 
     command: a calculator's command or alias ("rh", "windchill").
     map: {reading: column} where a column is not named after its reading.

@@ -278,8 +278,9 @@ def calculate(name, given, digits, errors, threads, reference=False, default_na=
               order=(), caller=None):
     """The calculation of `given` (keywords, or each input's reading as
     _readings gives them); `order`: the inputs in the order of a frame's
-    columns, that a row's first problem is the first in the row; `caller`:
-    the function that messages name, where it is not the calculator's."""
+    columns, that a row's first problem is the first in the row (for
+    keywords, their order); `caller`: the function that messages name,
+    where it is not the calculator's."""
     calculator = CALCULATORS[name]
     caller = caller or name
     digits = _arguments.choice(caller, "digits", digits, ("report", "stored"))
@@ -287,7 +288,15 @@ def calculate(name, given, digits, errors, threads, reference=False, default_na=
     threads = _arguments.threads(caller, threads)
     reference = _arguments.flag(caller, "reference", reference)
 
-    readings = given if isinstance(given, list) else _readings(calculator, given)
+    if isinstance(given, list):
+        readings = given
+    else:
+        readings = _readings(calculator, given)
+        # The keywords are a call's columns: a row's first problem is named
+        # in their order, as the batch filter names it in its columns'.
+        keywords = list(given)
+        order = order or sorted((k for k, r in enumerate(readings) if r is not None),
+                                key=lambda k: keywords.index(readings[k][0]))
     columns = []
     for i, reading in zip(calculator.inputs, readings):
         if reading is not None:

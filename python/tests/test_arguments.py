@@ -107,22 +107,23 @@ def test_a_value_that_is_no_reading_gets_the_modules_message(reading, error, fra
 
 def test_unusual_texts_and_numbers_are_read_as_their_rows():
     # A lone surrogate is no character: its row says so, as the batch filter
-    # says so of bytes that are not UTF-8.
+    # says so of bytes that are not UTF-8, and quotes the bytes it stands
+    # for, as surrogateescape reads them back.
     texts = ["68F", "\ud800", np.str_("\ud800"), "68\udcb0F", Text("68F")]
     result = tarnwick.relative_humidity(temperature=texts, dew_point_f=50)
-    assert list(result["status"]) == ["", "not a number: temperature: '\\ud800'",
-                                      "not a number: temperature: '\\ud800'",
-                                      "unknown unit: temperature: '68\\udcb0F'", ""]
+    assert list(result["status"]) == ["", 'not a number: temperature: "\udced\udca0\udc80"',
+                                      'not a number: temperature: "\udced\udca0\udc80"',
+                                      'unknown unit: temperature: "68\udcb0F"', ""]
     one = tarnwick.relative_humidity(temperature=np.array("\ud800", dtype=object), dew_point_f=50)
-    assert one.status == "not a number: temperature: '\\ud800'"
-    with pytest.raises(ValueError, match=r"^not a number: temperature: '\\ud800'$"):
+    assert one.status == 'not a number: temperature: "\udced\udca0\udc80"'
+    with pytest.raises(ValueError, match='^not a number: temperature: "\udced\udca0\udc80"$'):
         tarnwick.relative_humidity(temperature="\ud800", dew_point_f=50, errors="raise")
     assert tarnwick.relative_humidity(temperature=Text("68F"), dew_point_f=50).relative_humidity_pct == 51.9
     signalling = tarnwick.relative_humidity(temperature_f=decimal.Decimal("sNaN"), dew_point_f=50)
     assert signalling.status == "missing: temperature"
     large = tarnwick.relative_humidity(temperature_f=np.array([Number(1e39)], dtype=object),
                                        dew_point_f=50)
-    assert list(large["status"]) == ["out of range: temperature: <Number object>"]
+    assert list(large["status"]) == ['out of range: temperature: "1e+39"']
 
 
 FRAME = dict(temperature_f=[68.0, 70.0], dew_point_f=[50.0, 40.0])
@@ -187,8 +188,8 @@ def test_batch_cells_that_are_no_valid_text_are_their_rows_problems():
     frame = pd.DataFrame({"note": [Unshowable(), "\ud800"], "temperature": ["\ud800", "68F"],
                           "dew_point": ["50F", "\udced\udca0\udc80"]})
     framed = tarnwick.batch(frame, "rh")
-    assert list(framed["status"]) == ["not a number: temperature: '\\ud800'",
-                                      "not a number: dew_point: '\\udced\\udca0\\udc80'"]
+    assert list(framed["status"]) == ['not a number: temperature: "\udced\udca0\udc80"',
+                                      'not a number: dew_point: "\udced\udca0\udc80"']
     assert framed["note"].iloc[1] == "\ud800"  # the other columns as they came
 
 
@@ -204,7 +205,8 @@ def test_undecodable_bytes_have_the_batch_filters_problems():
                           input=raw, capture_output=True, check=True)
     written = pd.read_csv(io.BytesIO(done.stdout), dtype=str, keep_default_na=False,
                           encoding_errors="surrogateescape")
-    # Their problems and readings; the batch filter quotes the bytes, the frame their repr.
+    # Their problems and readings, and the bytes they quote.
     said = [s.rsplit(": ", 1)[0] if s else s for s in written["status"]]
     assert [s.rsplit(": ", 1)[0] if s else s for s in statuses] == said
     assert said == ["unknown unit: temperature", "not a number: temperature", ""]
+    assert statuses == list(written["status"])

@@ -1,8 +1,10 @@
 """Every calculator through its Python function, tarnwick.batch, the batch
-filter and the one-shot command line: the same digits and problem kinds."""
+filter and the one-shot command line: the same digits, references and
+status for every row, those with a problem and those that fault too."""
 
 import csv
 import io
+import json
 import math
 import os
 import subprocess
@@ -27,6 +29,12 @@ needs_pandas = pytest.mark.skipif(pd is None, reason="pandas is not installed (p
 SPANS = {"f": (-40, 120), "c": (-40, 50), "k": (233, 323), "mph": (-5, 60), "kmh": (0, 90),
          "kt": (0, 50), "mb": (900, 1050), "in": (27, 31), "m": (0, 3000), "ft": (0, 9000),
          "pct": (-5, 105)}
+# Readings at which calculations fault: absolute zero and below it, no
+# pressure, a value whose conversion or square overflows a Real.
+EXTREMES = {"f": [-459.67, -1000.0, 3e38], "c": [-273.15, -1000.0, 3e38], "k": [0.0, 3e38],
+            "mph": [3e38], "kmh": [3e38], "kt": [3e38], "mb": [0.0, -1000.0, 3e38],
+            "in": [0.0, 3e38], "m": [-1e6, 3e38], "ft": [-1e6, 3e38], "pct": [3e38, -3e38]}
+FAULTS = ("Overflow in ", "Division by zero in ", "Illegal function call in ")
 
 
 def random_frame(calculator, rows, seed):
@@ -40,12 +48,25 @@ def random_frame(calculator, rows, seed):
         values = np.round(random.uniform(low, high, rows), 1)
         values[random.random(rows) < 0.05] = np.nan
         values[random.random(rows) < 0.02] = 1e39
+        extreme = random.random(rows) < 0.04
+        values[extreme] = random.choice(EXTREMES[suffix], extreme.sum())
         columns[f"{i.name}_{suffix}"] = values
     return columns
 
 
+def shortest(number):
+    """A float64 as the shortest text that reads back as it, fixed or
+    scientific, whichever is shorter (fixed on a tie), as C++'s
+    std::to_chars writes it: the text a status quotes for a number."""
+    fixed = np.format_float_positional(number, unique=True, trim="-")
+    scientific = np.format_float_scientific(number, unique=True, trim="-", exp_digits=2)
+    return fixed if len(fixed) <= len(scientific) else scientific
+
+
 def cell(value):
-    return "" if isinstance(value, float) and math.isnan(value) else repr(value)
+    if isinstance(value, str):
+        return value
+    return "" if math.isnan(value) else shortest(value)
 
 
 def kind(status):
@@ -57,12 +78,19 @@ def batch_filter(command, columns, rows):
     writer = csv.writer(text, lineterminator="\n")
     writer.writerow(columns)
     for n in range(rows):
-        writer.writerow(["" if math.isnan(v[n]) else f"{v[n]:.1f}" if abs(v[n]) < 1e30 else "1e39"
-                         for v in columns.values()])
+        writer.writerow([cell(v[n]) for v in columns.values()])
     done = subprocess.run([os.environ["TARNWICK_BINARY"], command, "--batch", "--row-errors-ok",
                            "--reference"],
                           input=text.getvalue(), capture_output=True, text=True, check=True)
     return list(csv.DictReader(io.StringIO(done.stdout)))
+
+
+def same(got, written):
+    """A result as a function gives it and as a face writes it: NaN for an
+    empty cell or null, else the number."""
+    if written in ("", None):
+        return math.isnan(got)
+    return got == float(written)
 
 
 @needs_binary
@@ -70,55 +98,76 @@ def batch_filter(command, columns, rows):
 def test_the_function_and_the_batch_filter_agree(name):
     calculator = _calculate.CALCULATORS[name]
     rows = 300
-    columns = random_frame(calculator, rows, seed=len(name))
+    columns = random_frame(calculator, rows, seed=len(name) + 2)
     got = getattr(tarnwick, name)(**columns, reference=True)
     written = batch_filter(calculator.command, columns, rows)
     assert len(written) == rows
     for n, row in enumerate(written):
-        assert kind(got["status"][n]) == kind(row["status"]), (n, row)
-        if row["status"]:
-            continue
+        assert got["status"][n] == row["status"], (n, row)
         for result in calculator.results + calculator.references:
-            if result == "supersaturated":
-                assert bool(got[result][n]) == (row[result] == "yes")
-            elif row[result] == "":
-                assert math.isnan(got[result][n]), (result, n)
+            column = result + "_report" if result in columns else result
+            if result == "supersaturated" and not row["status"]:
+                assert bool(got[result][n]) == (row[column] == "yes")
+            elif result == "supersaturated":
+                assert row[column] == "" and math.isnan(got[result][n])
             else:
-                assert got[result][n] == float(row[result]), (result, n, row[result])
+                assert same(got[result][n], row[column]), (result, n, row[column])
+    # Rows of every kind among them: faults, readings out of range, and
+    # rows without results that keep references.
+    statuses = list(got["status"])
+    assert any(s.startswith(FAULTS) for s in statuses)
+    assert any(s.startswith("out of range: ") for s in statuses)
+    assert any(s and any(not math.isnan(got[r][n]) for r in calculator.references)
+               for n, s in enumerate(statuses))
     if pd is not None:
         frame = pd.DataFrame(columns)
         framed = tarnwick.batch(frame, calculator.alias, reference=True)
         for result in calculator.results + calculator.references:
             column = result + "_report" if result in frame.columns else result
             np.testing.assert_array_equal(framed[column].to_numpy(), got[result])
-        assert list(framed["status"]) == list(got["status"])
+        assert list(framed["status"]) == statuses
+
+
+def one_shot(calculator, readings):
+    """The one-shot command's status and its JSON object (None for none)."""
+    options = []
+    for keyword, value in readings.items():
+        if math.isnan(value):
+            continue  # not given
+        i, unit = _calculate._keyword_reading(calculator, keyword)
+        options += [f"--{i.name.replace('_', '-')}", shortest(value) + i.units[unit - 1][1]]
+    done = subprocess.run([os.environ["TARNWICK_BINARY"], calculator.command, *options,
+                           "--format", "json", "--reference"], capture_output=True, text=True)
+    return done.returncode, json.loads(done.stdout) if done.stdout else None
 
 
 @needs_binary
 @pytest.mark.parametrize("name", list(_calculate.CALCULATORS))
 def test_the_function_and_the_one_shot_command_line_agree(name):
     calculator = _calculate.CALCULATORS[name]
-    columns = random_frame(calculator, 4, seed=7)
-    for n in range(4):
-        readings = {k: v[n] for k, v in columns.items()}
-        got = getattr(tarnwick, name)(**readings)
-        options = []
-        for keyword, value in readings.items():
-            if math.isnan(value):
-                break
-            i, unit = _calculate._keyword_reading(calculator, keyword)
-            options += [f"--{i.name.replace('_', '-')}",
-                        f"{value:.1f}{i.units[unit - 1][1]}" if value < 1e30 else "1e39"]
-        else:
-            done = subprocess.run([os.environ["TARNWICK_BINARY"], calculator.command, *options,
-                                   "--format", "csv"], capture_output=True, text=True)
-            if got.status:
-                assert done.returncode != 0, got.status
-                continue
-            row = next(csv.DictReader(io.StringIO(done.stdout)))
-            for result in calculator.results:
-                if result != "supersaturated" and row[result]:
-                    assert getattr(got, result) == float(row[result]), (result, readings)
+    columns = random_frame(calculator, 300, seed=len(name) + 2)
+    got = getattr(tarnwick, name)(**columns, reference=True)
+    # Rows that fault, rows with other problems and rows with results, a
+    # few of each.
+    statuses = list(got["status"])
+    faults = [n for n, s in enumerate(statuses) if s.startswith(FAULTS)][:6]
+    others = [n for n, s in enumerate(statuses) if s and n not in faults][:4]
+    fine = [n for n, s in enumerate(statuses) if not s][:4]
+    assert faults and others and fine
+    for n in faults + others + fine:
+        status, written = one_shot(calculator, {k: v[n] for k, v in columns.items()})
+        if n in others:
+            # A value the one-shot command cannot take is a usage error.
+            assert status == 2 and written is None, (n, statuses[n])
+            continue
+        assert status == (1 if n in faults else 0), (n, statuses[n])
+        assert (written["status"] or "") == statuses[n]
+        for result in calculator.results + calculator.references:
+            if result == "supersaturated":
+                flag = written["supersaturated"]
+                assert math.isnan(got[result][n]) if flag is None else got[result][n] == flag
+            else:
+                assert same(got[result][n], written["results"][result]), (result, n)
 
 
 @needs_pandas
@@ -208,8 +257,8 @@ def test_batch_takes_the_batch_filters_options(keywords, options):
             got = framed[column].iloc[n]
             if column in OBSERVATIONS:
                 assert got == cell, (column, n)
-            elif isinstance(got, str):  # a status: a value quoted as Python's repr quotes it
-                assert got.replace("'", '"') == cell, (column, n)
+            elif isinstance(got, str):  # a status
+                assert got == cell, (column, n)
             elif cell == "":
                 assert math.isnan(got), (column, n)
             else:
@@ -248,18 +297,6 @@ def problem_rows(columns):
     return rows
 
 
-def python_quoted(status, row):
-    """The batch filter's status with its value quoted as Python's repr
-    quotes the frame's cell: a text in single quotes, a number bare."""
-    head, quote, text = status.partition(': "')
-    if not quote:
-        return status
-    kind, _, reading = head.partition(": ")
-    column = next(c for c in row if c.startswith(reading + "_"))
-    text = text[:-1]
-    return f"{head}: {text!r}" if isinstance(row[column], str) else f"{head}: {text}"
-
-
 @needs_binary
 @needs_pandas
 @pytest.mark.parametrize("name", list(_calculate.CALCULATORS))
@@ -274,8 +311,7 @@ def test_batch_names_the_first_problem_in_the_order_of_the_columns(name):
     text = io.StringIO()
     writer = csv.writer(text, lineterminator="\n")
     writer.writerow(columns)
-    writer.writerows([cell(row[c]) if not isinstance(row[c], str) else row[c] for c in columns]
-                     for row in rows)
+    writer.writerows([cell(row[c]) for c in columns] for row in rows)
     done = subprocess.run([os.environ["TARNWICK_BINARY"], calculator.command, "--batch",
                            "--row-errors-ok"],
                           input=text.getvalue(), capture_output=True, text=True, check=True)
@@ -283,7 +319,7 @@ def test_batch_names_the_first_problem_in_the_order_of_the_columns(name):
     assert len(written) == len(rows)
     for n, row in enumerate(written):
         assert row["status"], (n, rows[n])
-        assert framed["status"].iloc[n] == python_quoted(row["status"], rows[n]), (n, rows[n])
+        assert framed["status"].iloc[n] == row["status"], (n, rows[n])
 
 
 @needs_binary
@@ -308,7 +344,7 @@ def test_batch_refuses_numbers_without_a_unit_as_the_batch_filter_does():
     frame = pd.DataFrame({"tmpf": [float("nan"), 68.0], "dwpf": [50.0, 40.0]})
     framed = tarnwick.batch(frame, "rh", map={"temperature": "tmpf", "dew_point": "dwpf"},
                             units={"dew_point": "F"})
-    assert list(framed["status"]) == ["missing: temperature", "no unit: temperature: 68.0"]
+    assert list(framed["status"]) == ["missing: temperature", 'no unit: temperature: "68"']
     # Texts without a unit in the first row likewise, and a frame without rows has none.
     with pytest.raises(ValueError, match="batch\\(\\): the column 'tmpf' .* cell \"68\" has none"):
         tarnwick.batch(pd.DataFrame({"tmpf": ["68"], "dwpf": ["50F"]}), "rh",

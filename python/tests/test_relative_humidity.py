@@ -134,17 +134,17 @@ def test_problems_worded_as_the_batch_filter_words_them():
     assert list(out["status"]) == [
         "Division by zero in saturation vapour pressure",
         "Overflow in saturation vapour pressure",
-        "not a number: dew_point: 'abc'",
-        "out of range: dew_point: '1e39 C'",
-        "unknown unit: dew_point: '50R'",
-        "no unit: dew_point: '10'",
-        "out of range: dew_point: 1e+39",  # as the batch filter finds it before the unit
+        'not a number: dew_point: "abc"',
+        'out of range: dew_point: "1e39 C"',
+        'unknown unit: dew_point: "50R"',
+        'no unit: dew_point: "10"',
+        'out of range: dew_point: "1e+39"',  # as the batch filter finds it before the unit
     ]
     assert all(math.isnan(v) for v in out["relative_humidity_pct"])
     numbers = rh(temperature_f=[1e39, -math.inf, 68], dew_point_f=50)
     assert list(numbers["status"]) == [
-        "out of range: temperature: 1e+39",
-        "out of range: temperature: -inf",
+        'out of range: temperature: "1e+39"',
+        'out of range: temperature: "-inf"',
         "",
     ]
 
@@ -154,7 +154,7 @@ def test_errors_raise_at_the_first_problem():
         rh(temperature_c=[20, -300, -273.15], dew_point_c=0, errors="raise")
     with pytest.raises(ValueError, match="^missing: dew_point$"):
         rh(temperature_c=[20, 20, -300], dew_point_c=[10, None, 0], errors="raise")
-    with pytest.raises(ValueError, match="^not a number: temperature: 'x'$"):
+    with pytest.raises(ValueError, match='^not a number: temperature: "x"$'):
         rh(temperature="x", dew_point_f=50, errors="raise")
     assert issubclass(tarnwick.ArithmeticFault, ArithmeticError)
     assert rh(temperature_f=68, dew_point_f=50, errors="raise").relative_humidity_pct == 51.9
@@ -197,7 +197,7 @@ def test_threads_give_the_same_results():
     assert set(one["status"]) == {
         "",
         "missing: temperature",
-        "out of range: temperature: 1e+39",
+        'out of range: temperature: "1e+39"',
         "Division by zero in saturation vapour pressure",
     }
 

@@ -127,7 +127,7 @@ struct AirPropertiesTraits {
   // temperature, wind speed, station pressure, relative humidity, wet bulb.
   static AirPropertiesInputs inputs(std::span<const Reading> r) {
     HumidityReading humidity{r[5].value, HumidityScale::PERCENT};
-    if (r[5].status != ReadingStatus::OK) {
+    if (r[5].status != ProblemKind::NONE) {
       humidity = {r[6].value, r[6].unit == Unit::FAHRENHEIT ? HumidityScale::WET_BULB_F
                                                             : HumidityScale::WET_BULB_C};
     }
@@ -235,19 +235,19 @@ bool reading_in_range(const CalculatorSpec& calculator, std::size_t input, const
     alternative_given = alternative_given || other.alternative;
     switch (other.quantity) {
       case Quantity::TEMPERATURE:
-        row[k] = {ReadingStatus::OK, Real{20.0F}, Unit::CELSIUS, Real{20.0F}};
+        row[k] = {ProblemKind::NONE, Real{20.0F}, Unit::CELSIUS, Real{20.0F}};
         break;
       case Quantity::WIND_SPEED:
-        row[k] = {ReadingStatus::OK, Real{0.0F}, Unit::MPH, Real{0.0F}};
+        row[k] = {ProblemKind::NONE, Real{0.0F}, Unit::MPH, Real{0.0F}};
         break;
       case Quantity::PRESSURE:
-        row[k] = {ReadingStatus::OK, Real{1013.25F}, Unit::MB, Real{1013.25F}};
+        row[k] = {ProblemKind::NONE, Real{1013.25F}, Unit::MB, Real{1013.25F}};
         break;
       case Quantity::ELEVATION:
-        row[k] = {ReadingStatus::OK, Real{0.0F}, Unit::METRES, Real{0.0F}};
+        row[k] = {ProblemKind::NONE, Real{0.0F}, Unit::METRES, Real{0.0F}};
         break;
       case Quantity::HUMIDITY:
-        row[k] = {ReadingStatus::OK, Real{50.0F}, Unit::PERCENT, Real{50.0F}};
+        row[k] = {ProblemKind::NONE, Real{50.0F}, Unit::PERCENT, Real{50.0F}};
         break;
     }
   }

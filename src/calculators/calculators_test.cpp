@@ -13,7 +13,7 @@
 namespace tarnwick {
 namespace {
 
-Reading reading(float value, Unit unit) { return {ReadingStatus::OK, Real{value}, unit}; }
+Reading reading(float value, Unit unit) { return {ProblemKind::NONE, Real{value}, unit}; }
 
 std::uint32_t bits(Real value) { return std::bit_cast<std::uint32_t>(value.value()); }
 

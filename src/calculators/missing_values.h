@@ -49,14 +49,14 @@ class MissingValues {
   // decimal number as a numeric code. Only a cell that is a number alone can
   // be.
   bool matches_number(std::string_view cell, const Reading& reading) const {
-    if (reading.status == ReadingStatus::OK || reading.status == ReadingStatus::NO_UNIT) {
+    if (reading.status == ProblemKind::NONE || reading.status == ProblemKind::NO_UNIT) {
       // The same decimal number rounds to the same Real: a cell of another
       // Real is none of the codes, without a look at its digits.
       const std::uint32_t key = real_key(reading.written.value());
       if (!values_.contains(real_hash(key), [key](std::uint32_t in) { return in == key; })) {
         return false;
       }
-    } else if (reading.status != ReadingStatus::OUT_OF_RANGE) {
+    } else if (reading.status != ProblemKind::OUT_OF_RANGE) {
       return false;
     }
     return matches_numeric_code(cell);

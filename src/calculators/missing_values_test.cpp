@@ -68,7 +68,7 @@ class OneByOne {
 
   bool by_reading(std::string_view cell, const Reading& reading) const {
     if (by_text(cell)) return true;
-    if (reading.status == ReadingStatus::OK || reading.status == ReadingStatus::NO_UNIT) {
+    if (reading.status == ProblemKind::NONE || reading.status == ProblemKind::NO_UNIT) {
       bool same_real = false;
       for (const std::string& code : codes_) {
         const ParsedAnswer parsed = parse_answer(code);
@@ -77,7 +77,7 @@ class OneByOne {
       }
       return same_real && by_number(cell);
     }
-    return reading.status == ReadingStatus::OUT_OF_RANGE && by_number(cell);
+    return reading.status == ProblemKind::OUT_OF_RANGE && by_number(cell);
   }
   bool alone(std::string_view cell) const { return by_text(cell) || by_number(cell); }
 

@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 18> MISSING_TOKENS{
   std::size_t end = text.size();
   while (begin < end && is_blank(text[begin])) ++begin;
   while (end > begin && is_blank(text[end - 1])) --end;
-  if (begin == end) return {ReadingStatus::EMPTY};
+  if (begin == end) return {ProblemKind::MISSING};
 
   // The number's extent by the prompts' grammar: "2D" is a number and an
   // unknown unit.
@@ -33,21 +33,21 @@ constexpr std::array<std::string_view, 18> MISSING_TOKENS{
   const std::string_view unit_text = text.substr(unit_begin, end - unit_begin);
   if (!unit_text.empty()) {
     const char c = unit_text.front();
-    if (is_digit(c) || c == '.' || c == '+' || c == '-') return {ReadingStatus::NOT_A_NUMBER};
+    if (is_digit(c) || c == '.' || c == '+' || c == '-') return {ProblemKind::NOT_A_NUMBER};
   }
 
   const ParsedAnswer number = parse_answer(text.substr(begin, i - begin));
   if (i == begin || number.status == AnswerStatus::NOT_A_NUMBER) {
-    return {ReadingStatus::NOT_A_NUMBER};
+    return {ProblemKind::NOT_A_NUMBER};
   }
   Unit unit = Unit::NONE;
   if (!unit_text.empty()) {
     const std::optional<Unit> named = unit_named(unit_text, quantity);
-    if (!named) return {ReadingStatus::UNKNOWN_UNIT};
+    if (!named) return {ProblemKind::UNKNOWN_UNIT};
     unit = *named;
   }
-  if (number.status == AnswerStatus::OVERFLOW) return {ReadingStatus::OUT_OF_RANGE, Real{}, unit};
-  return {ReadingStatus::OK, number.value, unit};
+  if (number.status == AnswerStatus::OVERFLOW) return {ProblemKind::OUT_OF_RANGE, Real{}, unit};
+  return {ProblemKind::NONE, number.value, unit};
 }
 
 }  // namespace
@@ -60,23 +60,23 @@ Reading read_value(std::string_view text, Quantity quantity, Unit default_unit) 
   const WrittenReading written = split_written(text, quantity);
   Unit unit = written.unit == Unit::NONE ? default_unit : written.unit;
   switch (written.status) {
-    case ReadingStatus::OK:
+    case ProblemKind::NONE:
       break;
-    case ReadingStatus::OUT_OF_RANGE:
-      return {ReadingStatus::OUT_OF_RANGE, Real{}, unit};
+    case ProblemKind::OUT_OF_RANGE:
+      return {ProblemKind::OUT_OF_RANGE, Real{}, unit};
     default:
       return {written.status, Real{}, Unit::NONE};
   }
   const Real number = written.number;
   if (quantity == Quantity::HUMIDITY) unit = Unit::PERCENT;
-  if (unit == Unit::NONE) return {ReadingStatus::NO_UNIT, number, Unit::NONE, number};
+  if (unit == Unit::NONE) return {ProblemKind::NO_UNIT, number, Unit::NONE, number};
   const Conversion& conversion = conversion_of(unit);
   if (conversion.operation != Conversion::Operation::NONE) {
     const std::optional<Real> value = converted(number, conversion);
-    if (!value) return {ReadingStatus::OUT_OF_RANGE, Real{}, unit, number};
-    return {ReadingStatus::OK, *value, conversion.scale, number};
+    if (!value) return {ProblemKind::OUT_OF_RANGE, Real{}, unit, number};
+    return {ProblemKind::NONE, *value, conversion.scale, number};
   }
-  return {ReadingStatus::OK, number, unit, number};
+  return {ProblemKind::NONE, number, unit, number};
 }
 
 bool is_missing(std::string_view cell) {

@@ -8,14 +8,16 @@
 
 #include "arith/real.h"
 #include "calculations/readings.h"
+#include "calculators/problem_kind.h"
 #include "calculators/quantities.h"
 
 namespace tarnwick {
 
-enum class ReadingStatus { OK, EMPTY, NOT_A_NUMBER, OUT_OF_RANGE, UNKNOWN_UNIT, NO_UNIT };
-
+// A value's reading, or the problem that keeps it from being one: NONE,
+// MISSING (a blank text), NOT_A_NUMBER, UNKNOWN_UNIT, NO_UNIT or
+// OUT_OF_RANGE.
 struct Reading {
-  ReadingStatus status = ReadingStatus::EMPTY;
+  ProblemKind status = ProblemKind::MISSING;
   Real value{};
   Unit unit = Unit::NONE;
   // The number as the text wrote it, before a conversion to `unit`.
@@ -23,12 +25,12 @@ struct Reading {
 };
 
 // A value's text as written: its number and the unit it names (NONE where
-// it names none), before any default unit or conversion. The status is OK,
-// EMPTY, NOT_A_NUMBER, UNKNOWN_UNIT (a name that is no unit of the
+// it names none), before any default unit or conversion. The status is NONE,
+// MISSING, NOT_A_NUMBER, UNKNOWN_UNIT (a name that is no unit of the
 // quantity) or OUT_OF_RANGE (a number too large for a Real; its unit is
 // read all the same).
 struct WrittenReading {
-  ReadingStatus status = ReadingStatus::EMPTY;
+  ProblemKind status = ProblemKind::MISSING;
   Real number{};
   Unit unit = Unit::NONE;
 };

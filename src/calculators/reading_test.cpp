@@ -9,7 +9,7 @@ struct ValueCase {
   const char* text;
   Quantity quantity;
   Unit default_unit;
-  ReadingStatus status;
+  ProblemKind status;
   float value;
   Unit unit;
 };
@@ -21,7 +21,7 @@ TEST(Reading, NumberBlanksAndUnit) {
   constexpr auto E = Quantity::ELEVATION;
   constexpr auto H = Quantity::HUMIDITY;
   constexpr auto N = Unit::NONE;
-  constexpr auto OK = ReadingStatus::OK;
+  constexpr auto OK = ProblemKind::NONE;
   for (const ValueCase& c : {
            ValueCase{"68F", T, N, OK, 68.0F, Unit::FAHRENHEIT},
            ValueCase{" 20 c ", T, N, OK, 20.0F, Unit::CELSIUS},
@@ -38,23 +38,23 @@ TEST(Reading, NumberBlanksAndUnit) {
            ValueCase{"1000 FT", E, N, OK, 1000.0F, Unit::FEET},
            ValueCase{"60", H, N, OK, 60.0F, Unit::PERCENT},
            ValueCase{"60%", H, N, OK, 60.0F, Unit::PERCENT},
-           ValueCase{"", T, Unit::FAHRENHEIT, ReadingStatus::EMPTY, 0.0F, N},
-           ValueCase{" \t", T, Unit::FAHRENHEIT, ReadingStatus::EMPTY, 0.0F, N},
-           ValueCase{"68", T, N, ReadingStatus::NO_UNIT, 68.0F, N},
-           ValueCase{"68X", T, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
-           ValueCase{"68R", T, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
-           ValueCase{"2D", T, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
-           ValueCase{"68mph", T, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
-           ValueCase{"abc", T, Unit::FAHRENHEIT, ReadingStatus::NOT_A_NUMBER, 0.0F, N},
-           ValueCase{"F", T, Unit::FAHRENHEIT, ReadingStatus::NOT_A_NUMBER, 0.0F, N},
-           ValueCase{"1.2.3", T, Unit::FAHRENHEIT, ReadingStatus::NOT_A_NUMBER, 0.0F, N},
-           ValueCase{"12 13", T, Unit::FAHRENHEIT, ReadingStatus::NOT_A_NUMBER, 0.0F, N},
-           ValueCase{"12,5", T, Unit::FAHRENHEIT, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
-           ValueCase{"1e39F", T, N, ReadingStatus::OUT_OF_RANGE, 0.0F, Unit::FAHRENHEIT},
+           ValueCase{"", T, Unit::FAHRENHEIT, ProblemKind::MISSING, 0.0F, N},
+           ValueCase{" \t", T, Unit::FAHRENHEIT, ProblemKind::MISSING, 0.0F, N},
+           ValueCase{"68", T, N, ProblemKind::NO_UNIT, 68.0F, N},
+           ValueCase{"68X", T, N, ProblemKind::UNKNOWN_UNIT, 0.0F, N},
+           ValueCase{"68R", T, N, ProblemKind::UNKNOWN_UNIT, 0.0F, N},
+           ValueCase{"2D", T, N, ProblemKind::UNKNOWN_UNIT, 0.0F, N},
+           ValueCase{"68mph", T, N, ProblemKind::UNKNOWN_UNIT, 0.0F, N},
+           ValueCase{"abc", T, Unit::FAHRENHEIT, ProblemKind::NOT_A_NUMBER, 0.0F, N},
+           ValueCase{"F", T, Unit::FAHRENHEIT, ProblemKind::NOT_A_NUMBER, 0.0F, N},
+           ValueCase{"1.2.3", T, Unit::FAHRENHEIT, ProblemKind::NOT_A_NUMBER, 0.0F, N},
+           ValueCase{"12 13", T, Unit::FAHRENHEIT, ProblemKind::NOT_A_NUMBER, 0.0F, N},
+           ValueCase{"12,5", T, Unit::FAHRENHEIT, ProblemKind::UNKNOWN_UNIT, 0.0F, N},
+           ValueCase{"1e39F", T, N, ProblemKind::OUT_OF_RANGE, 0.0F, Unit::FAHRENHEIT},
        }) {
     const Reading r = read_value(c.text, c.quantity, c.default_unit);
     EXPECT_EQ(r.status, c.status) << '"' << c.text << '"';
-    if (c.status == OK || c.status == ReadingStatus::NO_UNIT) {
+    if (c.status == OK || c.status == ProblemKind::NO_UNIT) {
       EXPECT_EQ(r.value.value(), c.value) << c.text;
     }
     if (c.status == OK) {
@@ -71,7 +71,7 @@ TEST(Reading, KnotsAndKelvinConvertedBeforeTheCalculation) {
   constexpr auto T = Quantity::TEMPERATURE;
   constexpr auto W = Quantity::WIND_SPEED;
   constexpr auto N = Unit::NONE;
-  constexpr auto OK = ReadingStatus::OK;
+  constexpr auto OK = ProblemKind::NONE;
   for (const ValueCase& c : {
            ValueCase{"293.15K", T, N, OK, 20.0F, Unit::CELSIUS},
            ValueCase{"298.15 k", T, N, OK, 25.0F, Unit::CELSIUS},
@@ -84,9 +84,9 @@ TEST(Reading, KnotsAndKelvinConvertedBeforeTheCalculation) {
            ValueCase{"0kt", W, N, OK, 0.0F, Unit::KMH},
            ValueCase{"-1kt", W, N, OK, -1.852F, Unit::KMH},
            // 3e38 knots is more km/h than a Real holds.
-           ValueCase{"3e38kt", W, N, ReadingStatus::OUT_OF_RANGE, 0.0F, N},
-           ValueCase{"10K", W, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
-           ValueCase{"10kt", T, N, ReadingStatus::UNKNOWN_UNIT, 0.0F, N},
+           ValueCase{"3e38kt", W, N, ProblemKind::OUT_OF_RANGE, 0.0F, N},
+           ValueCase{"10K", W, N, ProblemKind::UNKNOWN_UNIT, 0.0F, N},
+           ValueCase{"10kt", T, N, ProblemKind::UNKNOWN_UNIT, 0.0F, N},
        }) {
     const Reading r = read_value(c.text, c.quantity, c.default_unit);
     EXPECT_EQ(r.status, c.status) << '"' << c.text << '"';

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "calculators/column_names.h"
-#include "text/utf8.h"
 
 namespace tarnwick {
 namespace {
@@ -15,36 +14,10 @@ std::string trimmed(std::string_view text) {
   return std::string(text);
 }
 
-// "relative_humidity or wet_bulb", for the inputs of the alternative group.
-std::string alternative_names(const CalculatorSpec& calculator, const char* separator) {
-  std::string names;
-  for (const InputSpec& input : calculator.inputs) {
-    if (input.alternative) names += (names.empty() ? "" : separator) + column_name(input);
-  }
-  return names;
-}
-
 // At most this many of a header's names are listed in a message.
 constexpr std::size_t NAMES_LISTED = 20;
 
-// The length of a long name's or cell's start that a message quotes: its
-// first QUOTED_CHARACTERS characters of UTF-8, never part of one, where a
-// byte that is no part of a character counts as one (a message shows it as
-// one escape).
-std::size_t quoted_length(std::string_view text) {
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    if (characters++ == QUOTED_CHARACTERS) return i;
-    i += std::max<std::size_t>(utf8_length(text.substr(i)), 1);
-  }
-  return text.size();
-}
-
-std::string shown(std::string_view text) {
-  const std::size_t length = quoted_length(text);
-  if (length == text.size()) return std::string(text);
-  return std::string(text.substr(0, length)) + "...";
-}
+std::string shown(std::string_view text) { return shown_for_message(text); }
 
 std::string quoted_list(std::span<const std::string> names, std::span<const std::size_t> columns) {
   std::string list;
@@ -100,7 +73,6 @@ class Planner {
     ColumnPlan& plan = planned_.plan;
     const auto& inputs = calculator_.inputs;
     for (std::size_t k = 0; k < inputs.size(); ++k) {
-      plan.alternatives = plan.alternatives || inputs[k].alternative;
       if (plan.column[k] >= 0) plan.order[plan.used++] = k;
     }
     std::sort(plan.order.begin(), plan.order.begin() + plan.used,
@@ -383,15 +355,7 @@ class Planner {
   std::array<Unit, MAX_INPUTS> name_units_{};
 };
 
-constexpr std::array<std::string_view, PROBLEM_KINDS> PROBLEM_KIND_NAMES{
-    "missing",      "not a number", "unknown unit", "no unit",       "out of range",
-    "alternatives", "fault",        "fields",       "unclosed quote"};
-
 }  // namespace
-
-std::string_view problem_kind_name(ProblemKind kind) {
-  return PROBLEM_KIND_NAMES[static_cast<std::size_t>(kind)];
-}
 
 PlannedColumns plan_columns(const CalculatorSpec& calculator, std::vector<std::string> names,
                             const ColumnOptions& options) {
@@ -407,65 +371,17 @@ PlannedColumns plan_columns(const CalculatorSpec& calculator, std::vector<std::s
   return plan_columns(calculator, std::move(names), options);
 }
 
-std::string quoted_for_message(std::string_view text) { return "\"" + shown(text) + "\""; }
-
 bool RowReader::unread_cell(std::size_t k, std::string_view text, Reading& reading,
-                            RowProblem& problem) const {
+                            ProblemCollector& row) const {
   const InputSpec& input = calculator_.inputs[k];
-  const auto column = static_cast<std::size_t>(plan_.column[k]);
   const MissingValues& missing = plan_.missing;
   bool is_missing = missing.matches_text(text);
   if (!is_missing) {
     reading = read_value(text, input.quantity, plan_.unit[k]);
     is_missing = missing.has_numeric_codes() && missing.matches_number(text, reading);
   }
-  if (is_missing) {
-    reading = Reading{};
-    if (input.alternative) return true;
-    problem = {static_cast<int>(k), column, "missing: " + column_name(input), ProblemKind::MISSING};
-    return false;
-  }
-  const char* what = "not a number";
-  ProblemKind kind = ProblemKind::NOT_A_NUMBER;
-  switch (reading.status) {
-    case ReadingStatus::OK:
-    case ReadingStatus::EMPTY:
-    case ReadingStatus::NOT_A_NUMBER:
-      break;
-    case ReadingStatus::OUT_OF_RANGE:
-      what = "out of range";
-      kind = ProblemKind::OUT_OF_RANGE;
-      break;
-    case ReadingStatus::UNKNOWN_UNIT:
-      what = "unknown unit";
-      kind = ProblemKind::UNKNOWN_UNIT;
-      break;
-    case ReadingStatus::NO_UNIT:
-      what = "no unit";
-      kind = ProblemKind::NO_UNIT;
-      break;
-  }
-  problem = {static_cast<int>(k), column,
-             std::string(what) + ": " + column_name(input) + ": " + quoted_for_message(text), kind};
-  return false;
-}
-
-bool RowReader::alternatives_given(int alternatives, RowProblem& problem) const {
-  if (!plan_.alternatives || alternatives == 1) return true;
-  problem = {-1, 0, alternatives_problem(calculator_, alternatives), ProblemKind::ALTERNATIVES};
-  return false;
-}
-
-std::string alternatives_problem(const CalculatorSpec& calculator, int given) {
-  return (given == 0 ? "neither of " : "both of ") + alternative_names(calculator, " and ") +
-         (given == 0 ? " given" : " filled: give one");
-}
-
-RowProblem RowReader::rejected(int input, std::string_view text) const {
-  const auto k = static_cast<std::size_t>(input);
-  return {input, static_cast<std::size_t>(plan_.column[k]),
-          "out of range: " + column_name(calculator_.inputs[k]) + ": " + quoted_for_message(text),
-          ProblemKind::OUT_OF_RANGE};
+  if (is_missing) reading = Reading{};
+  return row.reading(k, reading.status);
 }
 
 std::string RowReader::unit_problem_of(std::size_t k, std::string_view text) const {
@@ -473,7 +389,7 @@ std::string RowReader::unit_problem_of(std::size_t k, std::string_view text) con
   if (plan_.unit[k] != Unit::NONE || !needs_unit(input.quantity)) return {};
   if (plan_.missing.matches_text(text)) return {};
   const Reading reading = read_value(text, input.quantity, Unit::NONE);
-  if (reading.status != ReadingStatus::NO_UNIT || plan_.missing.matches_number(text, reading)) {
+  if (reading.status != ProblemKind::NO_UNIT || plan_.missing.matches_number(text, reading)) {
     return {};
   }
   const QuantitySpec& quantity = quantity_spec(input.quantity);

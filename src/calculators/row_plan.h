@@ -18,6 +18,7 @@
 #include "calculators/missing_values.h"
 #include "calculators/option_forms.h"
 #include "calculators/result_columns.h"
+#include "calculators/row_problem.h"
 
 namespace tarnwick {
 
@@ -58,7 +59,6 @@ struct ColumnPlan {
   // the first problem named is the first in the row.
   std::array<std::size_t, MAX_INPUTS> order{};
   std::size_t used = 0;
-  bool alternatives = false;
   // The inputs that take one reading for every row, and their readings.
   std::array<std::optional<Reading>, MAX_INPUTS> constant{};
   std::array<std::size_t, MAX_INPUTS> constant_inputs{};
@@ -86,45 +86,9 @@ PlannedColumns plan_columns(const CalculatorSpec& calculator, std::vector<std::s
 PlannedColumns plan_columns(const CalculatorSpec& calculator, std::vector<std::string> names,
                             std::span<const Unit> units);
 
-// The kinds of problem a row can have, for counting them.
-enum class ProblemKind : std::uint8_t {
-  MISSING,
-  NOT_A_NUMBER,
-  UNKNOWN_UNIT,
-  NO_UNIT,
-  OUT_OF_RANGE,
-  ALTERNATIVES,  // both or neither of Air Properties' humidity readings
-  FAULT,
-  FIELDS,          // too few or too many fields (a face's own)
-  UNCLOSED_QUOTE,  // a quote still open at the end of the input (a face's own)
-};
-inline constexpr std::size_t PROBLEM_KINDS = 9;
-// "missing", "not a number", ..., "unclosed quote".
-std::string_view problem_kind_name(ProblemKind kind);
-
-// A row's status when it gives `given` of the calculator's alternatives
-// other than one: "neither of relative_humidity and wet_bulb given".
-std::string alternatives_problem(const CalculatorSpec& calculator, int given);
-
-// What is wrong with a row. `input` is the input whose column is at fault,
-// or -1 for the row as a whole.
-struct RowProblem {
-  int input = -1;
-  std::size_t column = 0;
-  std::string message;  // as the status cell says it
-  ProblemKind kind = ProblemKind::FAULT;
-};
-
-// A cell's text as a row's problem quotes it: in double quotes, at most its
-// first QUOTED_CHARACTERS characters (of UTF-8, each byte that is no part of
-// one counting as one), then "..." inside the quotes, so that a long value
-// makes no long message. The cut is never inside a character, so that a
-// message escaping its controls never splits an escape either.
-inline constexpr std::size_t QUOTED_CHARACTERS = 80;
-std::string quoted_for_message(std::string_view text);
-
-// A row's cells into `readings`, one for each input; false with `problem`
-// set at the first cell, in column order, that gives no reading.
+// A row's cells into `readings`, one for each input, and their problems
+// into `row`: false at the first cell, in column order, that gives no
+// reading, or where the row gives other than one of its alternatives.
 class RowReader {
  public:
   RowReader(const CalculatorSpec& calculator, const ColumnPlan& plan)
@@ -132,24 +96,29 @@ class RowReader {
 
   // `cell(column)` gives a column's text.
   template <typename Cell>
-  bool read(Cell&& cell, std::span<Reading> readings, RowProblem& problem) const {
-    int alternatives = 0;
+  bool read(Cell&& cell, std::span<Reading> readings, ProblemCollector& row) const {
     for (std::size_t n = 0; n < plan_.used; ++n) {
       const std::size_t k = plan_.order[n];
       const auto column = static_cast<std::size_t>(plan_.column[k]);
-      if (!read_cell(k, cell(column), readings[k], alternatives, problem)) return false;
+      if (!read_cell(k, cell(column), readings[k], row)) return false;
     }
     for (std::size_t n = 0; n < plan_.constants; ++n) {
       const std::size_t k = plan_.constant_inputs[n];
       readings[k] = *plan_.constant[k];
-      if (calculator_.inputs[k].alternative) ++alternatives;
+      row.reading(k, ProblemKind::NONE);
     }
-    return !plan_.alternatives || alternatives == 1 || alternatives_given(alternatives, problem);
+    return row.readings_end();
   }
 
-  // The problem of a reading that the calculation rejected (its dialogue
-  // would have asked for it again), quoting its cell.
-  RowProblem rejected(int input, std::string_view text) const;
+  // The row's status for `problem`, quoting the cell of the reading at fault.
+  template <typename Cell>
+  std::string status(const RowProblem& problem, Cell&& cell) const {
+    const int column =
+        problem.input >= 0 ? plan_.column[static_cast<std::size_t>(problem.input)] : -1;
+    return problem_text(calculator_, problem,
+                        column >= 0 ? std::string_view(cell(static_cast<std::size_t>(column)))
+                                    : std::string_view());
+  }
 
   // A usage message when a column that needs a unit has none from its name
   // or the options, and the first row's cell is a number without one
@@ -167,25 +136,23 @@ class RowReader {
 
  private:
   // The common case inline: a cell that reads as it should.
-  bool read_cell(std::size_t k, std::string_view text, Reading& reading, int& alternatives,
-                 RowProblem& problem) const {
+  bool read_cell(std::size_t k, std::string_view text, Reading& reading,
+                 ProblemCollector& row) const {
     const InputSpec& input = calculator_.inputs[k];
     const MissingValues& missing = plan_.missing;
     if (!missing.matches_text(text)) {
       reading = read_value(text, input.quantity, plan_.unit[k]);
-      if (reading.status == ReadingStatus::OK &&
+      if (reading.status == ProblemKind::NONE &&
           !(missing.has_numeric_codes() && missing.matches_number(text, reading))) {
-        if (input.alternative) ++alternatives;
-        return true;
+        return row.reading(k, ProblemKind::NONE);
       }
     }
-    return unread_cell(k, text, reading, problem);
+    return unread_cell(k, text, reading, row);
   }
-  // A cell that is missing or gives no reading: false with its problem,
-  // except a missing alternative.
+  // A cell that is missing or gives no reading: its problem, which is the
+  // row's but for a missing alternative.
   bool unread_cell(std::size_t k, std::string_view text, Reading& reading,
-                   RowProblem& problem) const;
-  bool alternatives_given(int alternatives, RowProblem& problem) const;
+                   ProblemCollector& row) const;
   std::string unit_problem_of(std::size_t k, std::string_view text) const;
 
   const CalculatorSpec& calculator_;

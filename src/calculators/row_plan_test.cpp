@@ -122,16 +122,16 @@ TEST(RowPlan, ConstantsForEveryRow) {
   ASSERT_EQ(planned.error, "");
   EXPECT_EQ(planned.plan.used, 3U);
   std::vector<Reading> readings(ap().inputs.size());
-  RowProblem problem;
+  ProblemCollector problem(ap());
   const std::vector<std::string> row{"20", "21", "12"};
-  ASSERT_TRUE(RowReader(ap(), planned.plan)
-                  .read([&](std::size_t c) { return std::string_view(row[c]); }, readings, problem))
-      << problem.message;
+  const RowReader reader(ap(), planned.plan);
+  const auto cell = [&](std::size_t c) { return std::string_view(row[c]); };
+  ASSERT_TRUE(reader.read(cell, readings, problem)) << reader.status(problem.problem(), cell);
   EXPECT_EQ(readings[0].value.value(), 1000.0F);
   EXPECT_EQ(readings[0].unit, Unit::FEET);
   EXPECT_EQ(readings[4].unit, Unit::INHG);
   EXPECT_EQ(readings[5].value.value(), 50.0F);
-  EXPECT_EQ(readings[6].status, ReadingStatus::EMPTY);
+  EXPECT_EQ(readings[6].status, ProblemKind::MISSING);
 
   struct Case {
     std::size_t input;
@@ -264,14 +264,14 @@ TEST(RowPlan, RowProblemsAndTheirKinds) {
            Case{{"1e39", "1"}, ProblemKind::OUT_OF_RANGE, "out of range: temperature: \"1e39\""},
        }) {
     std::vector<Reading> readings(2);
-    RowProblem problem;
-    EXPECT_FALSE(reader.read([&](std::size_t col) { return std::string_view(c.row[col]); },
-                             readings, problem));
-    EXPECT_EQ(problem.message, c.message);
-    EXPECT_EQ(problem.kind, c.kind) << c.message;
+    ProblemCollector problem(rh());
+    const auto cell = [&](std::size_t col) { return std::string_view(c.row[col]); };
+    EXPECT_FALSE(reader.read(cell, readings, problem));
+    EXPECT_EQ(reader.status(problem.problem(), cell), c.message);
+    EXPECT_EQ(problem.problem().kind, c.kind) << c.message;
   }
   std::vector<Reading> readings(2);
-  RowProblem problem;
+  ProblemCollector problem(rh());
   const std::vector<std::string> row{"293.15", "50"};
   ASSERT_TRUE(
       reader.read([&](std::size_t c) { return std::string_view(row[c]); }, readings, problem));
@@ -279,27 +279,6 @@ TEST(RowPlan, RowProblemsAndTheirKinds) {
   EXPECT_EQ(readings[0].unit, Unit::CELSIUS);
   EXPECT_EQ(problem_kind_name(ProblemKind::ALTERNATIVES), "alternatives");
   EXPECT_EQ(problem_kind_name(ProblemKind::UNCLOSED_QUOTE), "unclosed quote");
-}
-
-// A long cell is cut after its 80th character: a character of several
-// bytes is never split, and a byte that is none counts as one, as the
-// escape that a message shows for it.
-TEST(RowPlan, QuotedCellsAreCutByCharacters) {
-  const std::string x79(79, 'x');
-  struct Case {
-    std::string text;
-    std::string quoted;
-  };
-  for (const Case& c : {
-           Case{std::string(80, 'x'), "\"" + std::string(80, 'x') + "\""},
-           Case{std::string(81, 'x'), "\"" + std::string(80, 'x') + "...\""},
-           Case{x79 + "\xE2\x82\xAC" + "yz", "\"" + x79 + "\xE2\x82\xAC...\""},
-           Case{x79 + "\xC2\x9B" + "[2J", "\"" + x79 + "\xC2\x9B...\""},
-           Case{std::string(100, '\x85'), "\"" + std::string(80, '\x85') + "...\""},
-           Case{x79 + "\xE2\x82" + "yz", "\"" + x79 + "\xE2...\""},
-       }) {
-    EXPECT_EQ(quoted_for_message(c.text), c.quoted) << c.text.size();
-  }
 }
 
 }  // namespace

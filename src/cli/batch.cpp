@@ -40,7 +40,8 @@ class Batch {
         files_(files),
         reader_(files.input, line.delimiter, std::size_t{256} << 10, files.compression),
         out_(out),
-        prefix_("tarnwick " + std::string(calculator_.name) + ": ") {
+        prefix_("tarnwick " + std::string(calculator_.name) + ": "),
+        row_(calculator_) {
     readings_.resize(calculator_.inputs.size());
     reader_.report_idle(true);
     // Empty lines are no rows: the reader passes over them, and the loops
@@ -82,7 +83,15 @@ class Batch {
          escape_controls(line_.file) + ":" + std::to_string(line) + ": " + std::string(text));
   }
   void process_row();
-  void row_problem(const RowProblem& problem);
+  // A row's problem: its status, and the message that names the column at
+  // fault (-1 for none).
+  void row_problem(ProblemKind kind, int column, std::string status);
+  void row_problem(const RowReader& rows, const RowProblem& problem) {
+    const int column =
+        problem.input >= 0 ? plan_.column[static_cast<std::size_t>(problem.input)] : -1;
+    row_problem(problem.kind, column,
+                rows.status(problem, [this](std::size_t c) { return cell(c); }));
+  }
   void write_csv_row();
   void write_json_row();
   // The row's status in pieces: the extra fields of a long row quoted after
@@ -134,7 +143,7 @@ class Batch {
   std::string prefix_;
   ColumnPlan plan_;
   std::vector<Reading> readings_;
-  RowProblem problem_;
+  ProblemCollector row_;  // the row's problem
   std::optional<ResultRow> results_;
   Outcome outcome_;
   std::string status_;  // the row's status, empty when it has results
@@ -196,16 +205,18 @@ void Batch::write_header(std::string_view raw_header) {
   out_.put('\n');
 }
 
-void Batch::row_problem(const RowProblem& problem) {
-  status_ = problem.message;
-  row_problem_kind_ = static_cast<std::uint8_t>(problem.kind);
+void Batch::row_problem(ProblemKind kind, int column, std::string status) {
+  status_ = std::move(status);
+  row_problem_kind_ = static_cast<std::uint8_t>(kind);
   ++problems_;
-  counts_.problem(problem.kind, reader_.line());
+  counts_.problem(kind, reader_.line());
   if (problems_ > ROW_PROBLEMS_SHOWN) return;
   // The status keeps the cells as read; the message shows them escaped.
   problem_text_.clear();
-  if (problem.input >= 0) problem_text_ += escape_controls(plan_.names[problem.column]) + ": ";
-  problem_text_ += escape_controls(problem.message);
+  if (column >= 0) {
+    problem_text_ += escape_controls(plan_.names[static_cast<std::size_t>(column)]) + ": ";
+  }
+  problem_text_ += escape_controls(status_);
   // The status holds the extra fields whole; the message only their start.
   if (long_row_) problem_text_ += escape_controls(quoted_for_message(extra_fields_));
   problem_text_ += "\n";
@@ -234,32 +245,27 @@ void Batch::process_row() {
   if (fields > plan_.expected_fields) {
     long_row_ = true;
     extra_fields_ = reader_.raw().substr(reader_.raw_end(plan_.expected_fields - 1) + 1);
-    row_problem({-1, 0, field_count() + ": ", ProblemKind::FIELDS});
+    row_problem(ProblemKind::FIELDS, -1, field_count() + ": ");
     return;
   }
   // Before the count: the open quote took the fields after it.
   if (reader_.unclosed_quote()) {
-    row_problem(
-        {-1, 0, "a quote is not closed before the end of the input", ProblemKind::UNCLOSED_QUOTE});
+    row_problem(ProblemKind::UNCLOSED_QUOTE, -1,
+                "a quote is not closed before the end of the input");
     return;
   }
   if (fields < plan_.expected_fields) {
-    row_problem({-1, 0, field_count(), ProblemKind::FIELDS});
+    row_problem(ProblemKind::FIELDS, -1, field_count());
     return;
   }
   const RowReader rows(calculator_, plan_);
-  if (!rows.read([this](std::size_t column) { return cell(column); }, readings_, problem_)) {
-    row_problem(problem_);
+  row_.start();
+  if (!rows.read([this](std::size_t column) { return cell(column); }, readings_, row_)) {
+    row_problem(rows, row_.problem());
     return;
   }
   calculation_.calculate(readings_, outcome_);
-  if (outcome_.rejected >= 0) {
-    row_problem(rows.rejected(
-        outcome_.rejected,
-        cell(static_cast<std::size_t>(plan_.column[static_cast<std::size_t>(outcome_.rejected)]))));
-  } else if (outcome_.faulted()) {
-    row_problem({-1, 0, outcome_.fault.text(), ProblemKind::FAULT});
-  }
+  if (!row_.calculation_end(outcome_)) row_problem(rows, row_.problem());
 }
 
 void Batch::write_csv_row() {

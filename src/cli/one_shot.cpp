@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculations/report.h"
+#include "calculators/row_problem.h"
 #include "cli/csv_writer.h"
 #include "cli/output.h"
 #include "cli/result_row.h"
@@ -115,11 +116,11 @@ void write_json(Output& out, const CommandLine& line, const std::vector<ResultCo
   out.write("}\n");
 }
 
-// The outcome in the format asked for.
-void write_outcome(Output& out, const CommandLine& line, const Outcome& outcome) {
+// The outcome in the format asked for, with the row's status.
+void write_outcome(Output& out, const CommandLine& line, const Outcome& outcome,
+                   const std::string& status) {
   const CalculatorSpec& calculator = *line.command;
   const bool results = outcome.has_results();
-  const std::string status = outcome.faulted() ? outcome.fault.text() : std::string();
   const std::vector<ResultColumn> columns =
       choose_results(calculator, {}, command_line_forms(), line.reference).columns;
   switch (line.format) {
@@ -146,19 +147,23 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
   Outcome outcome;
   outcome.want_references = line.reference;
   calculation.calculate(*readings, outcome);
-  if (outcome.rejected >= 0) {
-    const InputSpec& input = calculator.inputs[static_cast<std::size_t>(outcome.rejected)];
-    tell(error_fd, prefix + option_name(input) + " '" +
-                       escape_controls(*line.values[static_cast<std::size_t>(outcome.rejected)]) +
+  // A value out of the dialogue's range is a usage error here, not a row's
+  // status.
+  ProblemCollector row(calculator);
+  if (!row.calculation_end(outcome) && row.problem().kind == ProblemKind::OUT_OF_RANGE) {
+    const auto k = static_cast<std::size_t>(row.problem().input);
+    const InputSpec& input = calculator.inputs[k];
+    tell(error_fd, prefix + option_name(input) + " '" + escape_controls(*line.values[k]) +
                        "' is out of range: the " + std::string(calculator.title) +
                        " calculator takes " + std::string(input.range()) + "\n");
     return EXIT_USAGE;
   }
 
   Output out(output_fd);
-  write_outcome(out, line, outcome);
+  const std::string status = problem_text(calculator, row.problem(), {});
+  write_outcome(out, line, outcome, status);
   const bool written = out.flush();
-  if (outcome.faulted()) tell(error_fd, "tarnwick: " + outcome.fault.text() + "\n");
+  if (row.problem()) tell(error_fd, "tarnwick: " + status + "\n");
   if (!written) {
     tell(error_fd, prefix + "cannot write the output: " + std::strerror(out.error()) + "\n");
     return EXIT_OUTPUT_FAILED;

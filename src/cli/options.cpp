@@ -599,20 +599,22 @@ std::string value_problem(const InputSpec& input, const std::string& text, const
   const std::string option = option_name(input);
   const std::string example = option + " " + std::string(value_example(input.quantity));
   switch (reading.status) {
-    case ReadingStatus::OK:
+    case ProblemKind::NONE:
       return "";
-    case ReadingStatus::EMPTY:
+    case ProblemKind::MISSING:
       return option + " needs a value, as in " + example;
-    case ReadingStatus::NOT_A_NUMBER:
+    case ProblemKind::NOT_A_NUMBER:
       return option + " '" + text + "' is not a number with a unit, as in " + example;
-    case ReadingStatus::OUT_OF_RANGE:
+    case ProblemKind::OUT_OF_RANGE:
       return option + " '" + text + "' is beyond the largest number a reading can hold (3.4E+38)";
-    case ReadingStatus::UNKNOWN_UNIT:
+    case ProblemKind::UNKNOWN_UNIT:
       return option + " '" + text + "': unknown unit; the units are " + unit_list(input.quantity) +
              ", as in " + example;
-    case ReadingStatus::NO_UNIT:
+    case ProblemKind::NO_UNIT:
       return option + " '" + text + "' needs a unit: " + unit_list(input.quantity) + ", as in " +
              example;
+    default:  // no reading has the problems of a row
+      break;
   }
   return "";
 }

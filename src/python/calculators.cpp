@@ -166,7 +166,7 @@ class RelativeHumidityCalculator : public TableCalculator {
         // Too large once converted: the row is rejected, calculated on an
         // ordinary reading in its place.
         ends.rejected[i % count] = static_cast<std::int8_t>(i / count);
-        reading = {ReadingStatus::OK, Real{0.0F}, Unit::CELSIUS, Real{0.0F}};
+        reading = {ProblemKind::NONE, Real{0.0F}, Unit::CELSIUS, Real{0.0F}};
       }
       converted_values[i] = reading.value;
       scales[i] = TemperatureScale::CELSIUS;
@@ -204,7 +204,7 @@ const Calculator* find_calculator(std::string_view name) {
 bool reading_of(const InputSpec& input, Real value, std::uint8_t code, Reading& reading) {
   const Unit unit = input.unit_ids[code - 1U];
   const Conversion& conversion = conversion_of(unit);
-  reading = {ReadingStatus::OK, value, unit, value};
+  reading = {ProblemKind::NONE, value, unit, value};
   if (conversion.operation == Conversion::Operation::NONE) return true;
   const std::optional<Real> on_scale = converted(value, conversion);
   if (!on_scale) return false;

@@ -22,6 +22,7 @@
 #include "calculators/reading.h"
 #include "calculators/result_columns.h"
 #include "calculators/row_plan.h"
+#include "calculators/row_problem.h"
 #include "python/calculator.h"
 #include "python/readings.h"
 #include "python/run.h"
@@ -68,18 +69,14 @@ py::str message_text(const std::string& message) {
   return py::reinterpret_steal<py::str>(text);
 }
 
-// A value as a row's status quotes it: its repr, as valid text, or its type
-// where its repr fails.
-std::string quoted_object(py::handle object) {
-  PyObject* repr = PyObject_Repr(object.ptr());
-  if (repr == nullptr) {
-    PyErr_Clear();
-    return "<" + std::string(Py_TYPE(object.ptr())->tp_name) + " object>";
-  }
-  const auto owned = py::reinterpret_steal<py::str>(repr);
-  PyObject* bytes = PyUnicode_AsEncodedString(owned.ptr(), "utf-8", "backslashreplace");
-  if (bytes == nullptr) throw py::error_already_set();
-  return std::string(py::reinterpret_steal<py::bytes>(bytes));
+// A row's status as text: the bytes it quotes from a value's text come back
+// as they were given, a text's undecodable bytes (and those that stood for
+// a lone surrogate) as the surrogates of errors="surrogateescape".
+py::str status_text(const std::string& status) {
+  PyObject* text = PyUnicode_DecodeUTF8(status.data(), static_cast<Py_ssize_t>(status.size()),
+                                        "surrogateescape");
+  if (text == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(text);
 }
 
 const Calculator& calculator_named(const std::string& name) {
@@ -154,7 +151,7 @@ py::tuple read_text_of(const std::string& name, std::size_t input, const py::han
   const TextReading reading =
       default_na && is_missing(text)
           ? TextReading{Real{}, static_cast<std::uint8_t>(PROBLEM_CODES +
-                                                          static_cast<int>(Problem::MISSING))}
+                                                          static_cast<int>(ProblemKind::MISSING))}
           : read_text(text, calculator.inputs()[input].quantity,
                       calculator.inputs()[input].unit_ids);
   const double value = reading.code >= PROBLEM_CODES ? std::numeric_limits<double>::quiet_NaN()
@@ -187,43 +184,6 @@ NumberType number_type(const py::dtype& dtype) {
   }
   throw py::type_error("numbers of dtype " + py::repr(dtype).cast<std::string>() +
                        " are not taken");
-}
-
-template <typename Number>
-Number number_at(const std::byte* at) {
-  Number n;
-  std::memcpy(&n, at, sizeof n);
-  return n;
-}
-
-// A value of a numeric column as Python quotes it.
-std::string quoted_number(const InputColumn& column, std::size_t row) {
-  const std::byte* at = column.numbers + static_cast<std::ptrdiff_t>(row) * column.stride;
-  switch (column.type) {
-    case NumberType::FLOAT32:
-      return py::repr(py::float_(number_at<float>(at)));
-    case NumberType::FLOAT64:
-      return py::repr(py::float_(number_at<double>(at)));
-    case NumberType::LONG_DOUBLE:
-      return py::repr(py::float_(static_cast<double>(number_at<long double>(at))));
-    case NumberType::INT8:
-      return py::repr(py::int_(number_at<std::int8_t>(at)));
-    case NumberType::INT16:
-      return py::repr(py::int_(number_at<std::int16_t>(at)));
-    case NumberType::INT32:
-      return py::repr(py::int_(number_at<std::int32_t>(at)));
-    case NumberType::INT64:
-      return py::repr(py::int_(number_at<std::int64_t>(at)));
-    case NumberType::UINT8:
-      return py::repr(py::int_(number_at<std::uint8_t>(at)));
-    case NumberType::UINT16:
-      return py::repr(py::int_(number_at<std::uint16_t>(at)));
-    case NumberType::UINT32:
-      return py::repr(py::int_(number_at<std::uint32_t>(at)));
-    case NumberType::UINT64:
-      return py::repr(py::int_(number_at<std::uint64_t>(at)));
-  }
-  return "";
 }
 
 // calculate(name, columns, rows, stored, threads): `columns` holds for each
@@ -283,7 +243,7 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
     results.append(result);
   }
   // Written for every row by the calculation.
-  const auto problem = std::make_unique_for_overwrite<std::uint8_t[]>(rows);
+  const auto problem = std::make_unique_for_overwrite<ProblemKind[]>(rows);
   const auto which = std::make_unique_for_overwrite<std::uint16_t[]>(rows);
   RowProblems problems{problem.get(), which.get(), {}};
   {
@@ -305,43 +265,44 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
     });
   }
   Py_SET_REFCNT(empty.ptr(), Py_REFCNT(empty.ptr()) + static_cast<Py_ssize_t>(rows));
+  // Each status in the batch filter's words, quoting the value at fault as
+  // the batch filter quotes its cell: a text as given, a number in its
+  // shortest text.
+  const CalculatorSpec& table_entry = calculator.table_entry();
   std::map<std::pair<int, int>, py::str> said;  // the texts that quote no value
   py::ssize_t first = -1;
   bool first_is_fault = false;
   for (std::size_t row = 0; row < rows; ++row) {
-    const auto kind = static_cast<Problem>(problem[row]);
-    if (kind == Problem::NONE) continue;
+    const ProblemKind kind = problem[row];
+    if (kind == ProblemKind::NONE) continue;
     if (first < 0) {
       first = static_cast<py::ssize_t>(row);
-      first_is_fault = kind == Problem::FAULT;
+      first_is_fault = kind == ProblemKind::FAULT;
     }
+    const RowProblem found = row_problem(problems, row);
     py::str text;
-    const std::pair<int, int> key{problem[row], which[row]};
-    if (kind == Problem::FAULT || kind == Problem::MISSING || kind == Problem::ALTERNATIVES) {
-      auto found = said.find(key);
-      if (found == said.end()) {
-        const std::string words =
-            kind == Problem::FAULT ? problems.faults[which[row]].text()
-            : kind == Problem::ALTERNATIVES
-                ? alternatives_problem(calculator.table_entry(), which[row])
-                : problem_text(kind, calculator.inputs()[which[row]].name, "");
-        found = said.emplace(key, py::str(words)).first;
+    if (kind == ProblemKind::FAULT || kind == ProblemKind::MISSING ||
+        kind == ProblemKind::ALTERNATIVES) {
+      const std::pair<int, int> key{static_cast<int>(kind), which[row]};
+      auto known = said.find(key);
+      if (known == said.end()) {
+        known = said.emplace(key, status_text(problem_text(table_entry, found, {}))).first;
       }
-      text = found->second;
+      text = known->second;
     } else {
-      const std::size_t k = which[row];
-      std::string quoted;
+      const auto k = static_cast<std::size_t>(found.input);
+      PyObject* object = nullptr;
       if (!originals[k].is_none()) {
         const py::array objects = originals[k].cast<py::array>();
         const auto* at = static_cast<const std::byte*>(objects.data()) +
                          static_cast<std::ptrdiff_t>(row) * objects.strides(0);
-        PyObject* object = nullptr;
         std::memcpy(&object, at, sizeof object);
-        quoted = quoted_object(object);
-      } else {
-        quoted = quoted_number(input_columns[k], row);
       }
-      text = py::str(problem_text(kind, calculator.inputs()[k].name, quoted));
+      // An object that is no text is a number, read as its float64.
+      const std::string cell = object != nullptr && PyUnicode_Check(object) != 0
+                                   ? data_text(object)
+                                   : number_text(input_columns[k], row);
+      text = status_text(problem_text(table_entry, found, cell));
     }
     PyObject* previous = slots[row];
     slots[row] = text.release().ptr();

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
 
 #include "calculators/reading.h"
-#include "calculators/row_plan.h"
 
 namespace tarnwick::python {
 namespace {
@@ -41,7 +41,7 @@ float nearest_float(Integer number) {
 // The Real nearest a number (whatever it is where there is none), or the
 // problem it is.
 template <typename Number>
-Problem nearest_real(Number number, Real& value) {
+ProblemKind nearest_real(Number number, Real& value) {
   float f;
   if constexpr (std::is_integral_v<Number>) {
     f = nearest_float(number);
@@ -50,59 +50,32 @@ Problem nearest_real(Number number, Real& value) {
   }
   value = Real{f};
   if constexpr (std::is_floating_point_v<Number>) {
-    if (std::isnan(number)) return Problem::MISSING;
+    if (std::isnan(number)) return ProblemKind::MISSING;
   }
-  return std::isfinite(f) ? Problem::NONE : Problem::OUT_OF_RANGE;
+  return std::isfinite(f) ? ProblemKind::NONE : ProblemKind::OUT_OF_RANGE;
 }
 
 template <typename Number>
 void read_numbers(const InputColumn& column, std::size_t first, std::span<Real> values,
-                  std::span<Problem> problems) {
+                  std::span<ProblemKind> problems) {
   const std::byte* at = column.numbers + static_cast<std::ptrdiff_t>(first) * column.stride;
   for (std::size_t i = 0; i < values.size(); ++i, at += column.stride) {
     problems[i] = nearest_real(number_at<Number>(at), values[i]);
   }
 }
 
-TextReading problem(Problem p) {
+TextReading problem(ProblemKind p) {
   return {Real{}, static_cast<std::uint8_t>(PROBLEM_CODES + static_cast<std::uint8_t>(p))};
 }
 
 }  // namespace
 
-std::string problem_text(Problem problem, std::string_view input, std::string_view quoted) {
-  // The batch face's words for each kind of problem, from the row plan.
-  ProblemKind kind = ProblemKind::MISSING;
-  switch (problem) {
-    case Problem::NONE:
-    case Problem::FAULT:
-    case Problem::ALTERNATIVES:
-      return "";
-    case Problem::MISSING:
-      return std::string(problem_kind_name(kind)) + ": " + std::string(input);
-    case Problem::NOT_A_NUMBER:
-      kind = ProblemKind::NOT_A_NUMBER;
-      break;
-    case Problem::OUT_OF_RANGE:
-      kind = ProblemKind::OUT_OF_RANGE;
-      break;
-    case Problem::UNKNOWN_UNIT:
-      kind = ProblemKind::UNKNOWN_UNIT;
-      break;
-    case Problem::NO_UNIT:
-      kind = ProblemKind::NO_UNIT;
-      break;
-  }
-  return std::string(problem_kind_name(kind)) + ": " + std::string(input) + ": " +
-         std::string(quoted);
-}
-
 void read_rows(const InputColumn& column, std::size_t first, std::span<Real> values,
-               std::span<std::uint8_t> units, std::span<Problem> problems) {
+               std::span<std::uint8_t> units, std::span<ProblemKind> problems) {
   if (column.numbers == nullptr) {
     std::fill(values.begin(), values.end(), Real{});
     std::fill(units.begin(), units.end(), std::uint8_t{0});
-    std::fill(problems.begin(), problems.end(), Problem::MISSING);
+    std::fill(problems.begin(), problems.end(), ProblemKind::MISSING);
     return;
   }
   switch (column.type) {
@@ -147,7 +120,7 @@ void read_rows(const InputColumn& column, std::size_t first, std::span<Real> val
         column.codes + static_cast<std::ptrdiff_t>(first) * column.code_stride;
     for (std::size_t i = 0; i < values.size(); ++i, code += column.code_stride) {
       if (*code >= PROBLEM_CODES) {
-        problems[i] = static_cast<Problem>(*code - PROBLEM_CODES);
+        problems[i] = static_cast<ProblemKind>(*code - PROBLEM_CODES);
       } else if (*code != 0) {
         units[i] = *code;
       }
@@ -155,34 +128,61 @@ void read_rows(const InputColumn& column, std::size_t first, std::span<Real> val
   }
   if (column.codes != nullptr || column.unit == 0) {
     for (std::size_t i = 0; i < values.size(); ++i) {
-      if (problems[i] == Problem::NONE && units[i] == 0) problems[i] = Problem::NO_UNIT;
+      if (problems[i] == ProblemKind::NONE && units[i] == 0) problems[i] = ProblemKind::NO_UNIT;
     }
   }
+}
+
+std::string number_text(const InputColumn& column, std::size_t row) {
+  const std::byte* at = column.numbers + static_cast<std::ptrdiff_t>(row) * column.stride;
+  char text[64];
+  const auto shortest = [&](auto number) {
+    return std::string(text, std::to_chars(text, text + sizeof text, number).ptr);
+  };
+  switch (column.type) {
+    case NumberType::FLOAT32:
+      return shortest(number_at<float>(at));
+    case NumberType::FLOAT64:
+      return shortest(number_at<double>(at));
+    case NumberType::LONG_DOUBLE:
+      return shortest(number_at<long double>(at));
+    case NumberType::INT8:
+      return shortest(number_at<std::int8_t>(at));
+    case NumberType::INT16:
+      return shortest(number_at<std::int16_t>(at));
+    case NumberType::INT32:
+      return shortest(number_at<std::int32_t>(at));
+    case NumberType::INT64:
+      return shortest(number_at<std::int64_t>(at));
+    case NumberType::UINT8:
+      return shortest(number_at<std::uint8_t>(at));
+    case NumberType::UINT16:
+      return shortest(number_at<std::uint16_t>(at));
+    case NumberType::UINT32:
+      return shortest(number_at<std::uint32_t>(at));
+    case NumberType::UINT64:
+      return shortest(number_at<std::uint64_t>(at));
+  }
+  return {};
 }
 
 TextReading read_text(std::string_view text, Quantity quantity, std::span<const Unit> units) {
   // As the command line and the batch filter split a value's text: every
   // name the quantity table gives a unit ("km/h" as well as "kmh").
   const WrittenReading written = read_written(text, quantity);
-  switch (written.status) {
-    case ReadingStatus::EMPTY:
-      return problem(Problem::MISSING);
-    case ReadingStatus::NOT_A_NUMBER:
-      return problem(Problem::NOT_A_NUMBER);
-    case ReadingStatus::UNKNOWN_UNIT:
-      return problem(Problem::UNKNOWN_UNIT);
-    default:
-      break;
+  if (written.status == ProblemKind::MISSING || written.status == ProblemKind::NOT_A_NUMBER ||
+      written.status == ProblemKind::UNKNOWN_UNIT) {
+    return problem(written.status);
   }
   // A unit of the quantity that the input does not take is unknown too,
   // whatever its number.
   std::uint8_t code = 0;
   if (written.unit != Unit::NONE) {
     const auto found = std::find(units.begin(), units.end(), written.unit);
-    if (found == units.end()) return problem(Problem::UNKNOWN_UNIT);
+    if (found == units.end()) return problem(ProblemKind::UNKNOWN_UNIT);
     code = static_cast<std::uint8_t>(found - units.begin() + 1);
   }
-  if (written.status == ReadingStatus::OUT_OF_RANGE) return problem(Problem::OUT_OF_RANGE);
+  if (written.status == ProblemKind::OUT_OF_RANGE) return problem(ProblemKind::OUT_OF_RANGE);
   return {written.number, code};
 }
 

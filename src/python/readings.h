@@ -1,6 +1,6 @@
 // How the values given to the Python face become readings: numbers of one
 // of numpy's numeric types, or texts with their units, and for each row the
-// problem that keeps it from a reading, in the batch face's words.
+// problem that keeps it from a reading, of the kinds every face has.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "arith/real.h"
+#include "calculators/problem_kind.h"
 #include "calculators/quantities.h"
 
 namespace tarnwick::python {
@@ -20,24 +21,6 @@ struct UnitName {
   std::string_view suffix;
   std::string_view name;
 };
-
-// What stops a row, the first found in the batch face's order: the readings
-// in the calculator's order, then the calculation.
-enum class Problem : std::uint8_t {
-  NONE,
-  MISSING,
-  NOT_A_NUMBER,
-  OUT_OF_RANGE,
-  UNKNOWN_UNIT,
-  NO_UNIT,
-  FAULT,
-  ALTERNATIVES,  // both or neither of a group of alternatives
-};
-
-// A row's status for a problem with one of its readings: "missing:
-// temperature", "out of range: temperature: 1e+39", the value `quoted` as
-// the face quotes it (not for MISSING).
-std::string problem_text(Problem problem, std::string_view input, std::string_view quoted);
 
 enum class NumberType : std::uint8_t {
   FLOAT32,
@@ -55,7 +38,8 @@ enum class NumberType : std::uint8_t {
 
 // A value's code, for the values that came as texts or objects: 0 takes the
 // unit the keyword names, 1 and on the value's own unit (an index from 1
-// into the input's units), PROBLEM_CODES plus a Problem the one found in it.
+// into the input's units), PROBLEM_CODES plus a ProblemKind the one found
+// in it.
 inline constexpr std::uint8_t PROBLEM_CODES = 0x80;
 
 // One reading's values, row by row: numbers of one type at a fixed stride
@@ -74,11 +58,17 @@ struct InputColumn {
 
 // Rows `first` to `first + values.size()` of `column`: each reading's value
 // and unit (from 1), and the problem that keeps a row's value from being a
-// reading (Problem::NONE for none). A NaN is missing. A number becomes the
-// nearest Real to it, and one beyond the largest Real is out of range, as a
-// typed one is.
+// reading (NONE for none). A NaN is missing. A number becomes the nearest
+// Real to it, and one beyond the largest Real is out of range, as a typed
+// one is.
 void read_rows(const InputColumn& column, std::size_t first, std::span<Real> values,
-               std::span<std::uint8_t> units, std::span<Problem> problems);
+               std::span<std::uint8_t> units, std::span<ProblemKind> problems);
+
+// Row `row`'s number in `column` as a cell of the batch filter would hold
+// it, for a status to quote: the shortest text that reads back as the same
+// number of its type, as std::to_chars writes it ("-2.03", "-1e+06",
+// "1e+39", "inf", "68").
+std::string number_text(const InputColumn& column, std::size_t row);
 
 // A text as a reading of `quantity` ("68F", " 20 c", "24 km/h"): a number in
 // the answer grammar, optional blanks, and one of `units` by any of the

@@ -19,7 +19,7 @@ constexpr std::array UNITS{Unit::FAHRENHEIT, Unit::CELSIUS};
 constexpr std::uint8_t F = 1;
 constexpr std::uint8_t C = 2;
 
-std::uint8_t problem_code(Problem p) {
+std::uint8_t problem_code(ProblemKind p) {
   return static_cast<std::uint8_t>(PROBLEM_CODES + static_cast<std::uint8_t>(p));
 }
 
@@ -37,20 +37,20 @@ TEST(PythonReadText, NumberThenUnit) {
       {"0.1F", 0.1F, F},
       {"68", 68.0F, 0},  // the keyword's unit, if it has one
       {".5c", 0.5F, C},
-      {"", 0.0F, problem_code(Problem::MISSING)},
-      {"  ", 0.0F, problem_code(Problem::MISSING)},
-      {"abc", 0.0F, problem_code(Problem::NOT_A_NUMBER)},
-      {"F", 0.0F, problem_code(Problem::NOT_A_NUMBER)},
-      {"1.2.3F", 0.0F, problem_code(Problem::NOT_A_NUMBER)},
-      {"68 F 2", 0.0F, problem_code(Problem::UNKNOWN_UNIT)},
-      {"68 -2", 0.0F, problem_code(Problem::NOT_A_NUMBER)},
-      {"2D", 0.0F, problem_code(Problem::UNKNOWN_UNIT)},
-      {"290K", 0.0F, problem_code(Problem::UNKNOWN_UNIT)},
-      {"1e39 C", 0.0F, problem_code(Problem::OUT_OF_RANGE)},
-      {"1e39 K", 0.0F, problem_code(Problem::UNKNOWN_UNIT)},
-      {"nan", 0.0F, problem_code(Problem::NOT_A_NUMBER)},
-      {"inf F", 0.0F, problem_code(Problem::NOT_A_NUMBER)},
-      {"0x10F", 0.0F, problem_code(Problem::UNKNOWN_UNIT)},
+      {"", 0.0F, problem_code(ProblemKind::MISSING)},
+      {"  ", 0.0F, problem_code(ProblemKind::MISSING)},
+      {"abc", 0.0F, problem_code(ProblemKind::NOT_A_NUMBER)},
+      {"F", 0.0F, problem_code(ProblemKind::NOT_A_NUMBER)},
+      {"1.2.3F", 0.0F, problem_code(ProblemKind::NOT_A_NUMBER)},
+      {"68 F 2", 0.0F, problem_code(ProblemKind::UNKNOWN_UNIT)},
+      {"68 -2", 0.0F, problem_code(ProblemKind::NOT_A_NUMBER)},
+      {"2D", 0.0F, problem_code(ProblemKind::UNKNOWN_UNIT)},
+      {"290K", 0.0F, problem_code(ProblemKind::UNKNOWN_UNIT)},
+      {"1e39 C", 0.0F, problem_code(ProblemKind::OUT_OF_RANGE)},
+      {"1e39 K", 0.0F, problem_code(ProblemKind::UNKNOWN_UNIT)},
+      {"nan", 0.0F, problem_code(ProblemKind::NOT_A_NUMBER)},
+      {"inf F", 0.0F, problem_code(ProblemKind::NOT_A_NUMBER)},
+      {"0x10F", 0.0F, problem_code(ProblemKind::UNKNOWN_UNIT)},
   };
   for (const Case& c : cases) {
     const TextReading reading = read_text(c.text, Quantity::TEMPERATURE, UNITS);
@@ -83,8 +83,8 @@ TEST(PythonReadText, EveryNameOfAUnit) {
       {"29.92in", Quantity::PRESSURE, pressures, 2},
       {"1013 hPa", Quantity::PRESSURE, pressures, 1},
       {"290K", Quantity::TEMPERATURE, temperatures, 3},
-      {"24 km/h", Quantity::TEMPERATURE, temperatures, problem_code(Problem::UNKNOWN_UNIT)},
-      {"24 km", Quantity::WIND_SPEED, speeds, problem_code(Problem::UNKNOWN_UNIT)},
+      {"24 km/h", Quantity::TEMPERATURE, temperatures, problem_code(ProblemKind::UNKNOWN_UNIT)},
+      {"24 km", Quantity::WIND_SPEED, speeds, problem_code(ProblemKind::UNKNOWN_UNIT)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(read_text(c.text, c.quantity, c.units).code, c.code) << c.text;
@@ -101,13 +101,14 @@ TEST(PythonReadRows, NumbersOfEachTypeBecomeTheNearestReal) {
                             std::nextafter(3.4028235677973366e38, 0.0)};
   std::vector<Real> values(std::size(doubles));
   std::vector<std::uint8_t> units(std::size(doubles));
-  std::vector<Problem> problems(std::size(doubles));
+  std::vector<ProblemKind> problems(std::size(doubles));
   const InputColumn column{reinterpret_cast<const std::byte*>(doubles), sizeof(double),
                            NumberType::FLOAT64, F};
   read_rows(column, 0, values, units, problems);
-  EXPECT_EQ(problems, (std::vector<Problem>{Problem::NONE, Problem::MISSING, Problem::OUT_OF_RANGE,
-                                            Problem::OUT_OF_RANGE, Problem::OUT_OF_RANGE,
-                                            Problem::NONE, Problem::NONE}));
+  EXPECT_EQ(problems, (std::vector<ProblemKind>{
+                          ProblemKind::NONE, ProblemKind::MISSING, ProblemKind::OUT_OF_RANGE,
+                          ProblemKind::OUT_OF_RANGE, ProblemKind::OUT_OF_RANGE, ProblemKind::NONE,
+                          ProblemKind::NONE}));
   EXPECT_EQ(values[0].value(), 68.0F);
   EXPECT_EQ(units[0], F);
   EXPECT_EQ(values[5].value(), 0.1F);
@@ -125,7 +126,7 @@ TEST(PythonReadRows, NumbersOfEachTypeBecomeTheNearestReal) {
                               16777217};
   std::vector<Real> two(std::size(big));
   std::vector<std::uint8_t> two_units(std::size(big));
-  std::vector<Problem> two_problems(std::size(big));
+  std::vector<ProblemKind> two_problems(std::size(big));
   read_rows({reinterpret_cast<const std::byte*>(big), sizeof(std::int64_t), NumberType::INT64, C},
             0, two, two_units, two_problems);
   EXPECT_EQ(two[0].value(), 0x1.000002p53F);
@@ -148,17 +149,17 @@ TEST(PythonReadRows, NumbersOfEachTypeBecomeTheNearestReal) {
   read_rows({reinterpret_cast<const std::byte*>(&one), 0, NumberType::FLOAT32, C}, 1000, two,
             two_units, two_problems);
   EXPECT_EQ(two[1].value(), 20.5F);
-  EXPECT_EQ(two_problems[1], Problem::NONE);
+  EXPECT_EQ(two_problems[1], ProblemKind::NONE);
 }
 
 // Values that came as texts carry their own unit or problem; without a unit
 // of its own or of its keyword a value has none.
 TEST(PythonReadRows, CodesGiveEachValuesUnitOrProblem) {
   const double numbers[] = {68.0, 20.0, 0.0, 50.0, std::nan("")};
-  const std::uint8_t codes[] = {0, C, problem_code(Problem::NOT_A_NUMBER), 0, 0};
+  const std::uint8_t codes[] = {0, C, problem_code(ProblemKind::NOT_A_NUMBER), 0, 0};
   std::vector<Real> values(5);
   std::vector<std::uint8_t> units(5);
-  std::vector<Problem> problems(5);
+  std::vector<ProblemKind> problems(5);
   InputColumn column{reinterpret_cast<const std::byte*>(numbers),
                      sizeof(double),
                      NumberType::FLOAT64,
@@ -166,25 +167,50 @@ TEST(PythonReadRows, CodesGiveEachValuesUnitOrProblem) {
                      codes,
                      1};
   read_rows(column, 0, values, units, problems);
-  EXPECT_EQ(problems, (std::vector<Problem>{Problem::NONE, Problem::NONE, Problem::NOT_A_NUMBER,
-                                            Problem::NONE, Problem::MISSING}));
+  EXPECT_EQ(problems, (std::vector<ProblemKind>{ProblemKind::NONE, ProblemKind::NONE,
+                                                ProblemKind::NOT_A_NUMBER, ProblemKind::NONE,
+                                                ProblemKind::MISSING}));
   EXPECT_EQ(units[0], F);
   EXPECT_EQ(units[1], C);
   column.unit = 0;
   read_rows(column, 0, values, units, problems);
-  EXPECT_EQ(problems, (std::vector<Problem>{Problem::NO_UNIT, Problem::NONE, Problem::NOT_A_NUMBER,
-                                            Problem::NO_UNIT, Problem::MISSING}));
+  EXPECT_EQ(problems, (std::vector<ProblemKind>{ProblemKind::NO_UNIT, ProblemKind::NONE,
+                                                ProblemKind::NOT_A_NUMBER, ProblemKind::NO_UNIT,
+                                                ProblemKind::MISSING}));
 }
 
-TEST(PythonProblemText, TheBatchFiltersWords) {
-  EXPECT_EQ(problem_text(Problem::MISSING, "dew_point", ""), "missing: dew_point");
-  EXPECT_EQ(problem_text(Problem::OUT_OF_RANGE, "temperature", "1e+39"),
-            "out of range: temperature: 1e+39");
-  EXPECT_EQ(problem_text(Problem::NOT_A_NUMBER, "temperature", "'abc'"),
-            "not a number: temperature: 'abc'");
-  EXPECT_EQ(problem_text(Problem::UNKNOWN_UNIT, "dew_point", "'50K'"),
-            "unknown unit: dew_point: '50K'");
-  EXPECT_EQ(problem_text(Problem::NO_UNIT, "dew_point", "'10'"), "no unit: dew_point: '10'");
+// A number as a cell holding its shortest text, in its own type: a float32
+// as the float it is, not as the double that it widens to.
+TEST(PythonNumberText, TheShortestTextOfEachType) {
+  const double doubles[] = {-2.03, -1e6,    1e39, 68.0, -std::numeric_limits<double>::infinity(),
+                            0.1,   123456.7};
+  const float floats[] = {-2.03F, 1e38F};
+  const long double extended[] = {-2.03L};
+  const std::int64_t integers[] = {-5, std::numeric_limits<std::int64_t>::min()};
+  const std::uint8_t small[] = {250};
+  struct Case {
+    InputColumn column;
+    std::size_t row;
+    const char* text;
+  };
+  const auto numbers = [](const auto* first) { return reinterpret_cast<const std::byte*>(first); };
+  const Case cases[] = {
+      {{numbers(doubles), sizeof(double), NumberType::FLOAT64}, 0, "-2.03"},
+      {{numbers(doubles), sizeof(double), NumberType::FLOAT64}, 1, "-1e+06"},
+      {{numbers(doubles), sizeof(double), NumberType::FLOAT64}, 2, "1e+39"},
+      {{numbers(doubles), sizeof(double), NumberType::FLOAT64}, 3, "68"},
+      {{numbers(doubles), sizeof(double), NumberType::FLOAT64}, 4, "-inf"},
+      {{numbers(doubles), sizeof(double), NumberType::FLOAT64}, 5, "0.1"},
+      {{numbers(doubles), sizeof(double), NumberType::FLOAT64}, 6, "123456.7"},
+      {{numbers(doubles), 0, NumberType::FLOAT64}, 1000, "-2.03"},  // one value for every row
+      {{numbers(floats), sizeof(float), NumberType::FLOAT32}, 0, "-2.03"},
+      {{numbers(floats), sizeof(float), NumberType::FLOAT32}, 1, "1e+38"},
+      {{numbers(extended), sizeof(long double), NumberType::LONG_DOUBLE}, 0, "-2.03"},
+      {{numbers(integers), sizeof(std::int64_t), NumberType::INT64}, 0, "-5"},
+      {{numbers(integers), sizeof(std::int64_t), NumberType::INT64}, 1, "-9223372036854775808"},
+      {{numbers(small), 1, NumberType::UINT8}, 0, "250"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(number_text(c.column, c.row), c.text) << c.text;
 }
 
 }  // namespace

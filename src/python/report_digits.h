@@ -24,8 +24,8 @@ double report_digits_from_text(Real value, int integer_positions, int decimals);
 // behind "%"), its text is those digits, and the double nearest them is the
 // correctly rounded quotient by the power of ten.
 inline double report_digits(Real value, int integer_positions, int decimals) {
-  constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const float v = value.value();
   if (decimals >= 0 && decimals <= 6 && integer_positions >= 0 && integer_positions <= 6) {
     const double unit = POWERS_OF_TEN[decimals];

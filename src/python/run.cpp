@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -30,6 +31,22 @@ std::uint16_t fault_index(std::vector<Fault>& faults, const Fault& fault) {
   }
   faults.push_back(fault);
   return static_cast<std::uint16_t>(faults.size() - 1);
+}
+
+// Whether every status is NONE, eight at a time.
+bool all_read(std::span<const ProblemKind> statuses) {
+  static_assert(sizeof(ProblemKind) == 1);
+  constexpr std::uint64_t NONES =
+      0x0101010101010101ULL * static_cast<std::uint8_t>(ProblemKind::NONE);
+  std::uint64_t differ = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= statuses.size(); i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, statuses.data() + i, sizeof eight);
+    differ |= eight ^ NONES;
+  }
+  for (; i < statuses.size(); ++i) differ |= statuses[i] != ProblemKind::NONE ? 1U : 0U;
+  return differ == 0;
 }
 
 // Every input once: those of `order` first, then the others in their own
@@ -70,8 +87,10 @@ class Share {
         reference_values_(BLOCK * references_),
         faults_in_(BLOCK),
         rejected_(BLOCK),
+        unread_(BLOCK),
         rows_(BLOCK),
-        order_(problem_order(order, calculator.inputs().size())) {}
+        order_(problem_order(order, calculator.inputs().size())),
+        collector_(calculator.table_entry()) {}
 
   void calculate(std::size_t begin, std::size_t end) {
     for (std::size_t start = begin; start < end; start += BLOCK) {
@@ -83,7 +102,7 @@ class Share {
  private:
   void block(std::size_t start, std::size_t count);
   void write_results(std::size_t start, std::size_t count, std::size_t calculated, bool moved);
-  void write_no_results(std::size_t start, std::size_t count);
+  void write_no_results(std::size_t row, bool references);
 
   const Calculator& calculator_;
   std::span<const InputColumn> columns_;
@@ -92,17 +111,19 @@ class Share {
   RowProblems& problems_;
   std::size_t inputs_;
   std::size_t outputs_;
-  std::size_t references_;                 // those written after the results
-  std::vector<Real> values_in_;            // input by input
-  std::vector<std::uint8_t> units_;        // the same
-  std::vector<Problem> reading_problems_;  // the same
-  std::vector<Real> values_;               // result by result
-  std::vector<FieldShape> shapes_;         // the same, where each row has its own
-  std::vector<double> reference_values_;   // reference by reference
-  std::vector<Fault> faults_in_;           // each calculated row's
+  std::size_t references_;                     // those written after the results
+  std::vector<Real> values_in_;                // input by input
+  std::vector<std::uint8_t> units_;            // the same
+  std::vector<ProblemKind> reading_problems_;  // the same
+  std::vector<Real> values_;                   // result by result
+  std::vector<FieldShape> shapes_;             // the same, where each row has its own
+  std::vector<double> reference_values_;       // reference by reference
+  std::vector<Fault> faults_in_;               // each calculated row's
   std::vector<std::int8_t> rejected_;
-  std::vector<std::size_t> rows_;   // the block's rows that are calculated
-  std::vector<std::size_t> order_;  // the inputs, in the order their problems are named
+  std::vector<std::uint8_t> unread_;  // the block's rows with a reading not read
+  std::vector<std::size_t> rows_;     // the block's rows that are calculated
+  std::vector<std::size_t> order_;    // the inputs, in the order their problems are named
+  ProblemCollector collector_;        // each row's problem
   std::vector<Fault> faults_;
 };
 
@@ -112,54 +133,63 @@ void Share::block(std::size_t start, std::size_t count) {
               std::span(units_).subspan(k * count, count),
               std::span(reading_problems_).subspan(k * count, count));
   }
-  // An alternative's missing value is one not given; a row gives exactly
-  // one of its alternatives.
+  // An alternative's missing value is one not given.
   const std::span<const InputSpec> readings = calculator_.inputs();
   bool alternatives = false;
   for (std::size_t k = 0; k < inputs_; ++k) {
     if (!readings[k].alternative) continue;
     alternatives = true;
     for (std::size_t i = 0; i < count; ++i) {
-      if (reading_problems_[k * count + i] != Problem::MISSING) continue;
-      reading_problems_[k * count + i] = Problem::NONE;
-      units_[k * count + i] = 0;
+      if (reading_problems_[k * count + i] == ProblemKind::MISSING) units_[k * count + i] = 0;
     }
   }
-  // Each row's first problem in the order of its columns (the last one's
-  // is written first, so that an earlier one's replaces it).
-  std::uint8_t* const problem = problems_.problem + start;
+  // Each row's problem as the batch filter collects it, its readings in
+  // the order of their columns. Where every reading of the block is read
+  // and there are no alternatives to count, no row has one; else the rows
+  // with a reading not read (every row, where alternatives are counted) go
+  // through the collector.
+  ProblemKind* const problem = problems_.problem + start;
   std::uint16_t* const which = problems_.which + start;
-  std::fill(problem, problem + count, std::uint8_t{0});
+  std::fill(problem, problem + count, ProblemKind::NONE);
   std::fill(which, which + count, std::uint16_t{0});
-  bool any_problem = false;
-  for (std::size_t n = inputs_; n-- > 0;) {
-    const std::size_t k = order_[n];
-    const Problem* found = &reading_problems_[k * count];
+  bool any_problem = alternatives || !all_read(std::span(reading_problems_).first(inputs_ * count));
+  if (any_problem) {
+    std::fill(unread_.begin(), unread_.begin() + static_cast<std::ptrdiff_t>(count),
+              std::uint8_t{alternatives});
+    for (std::size_t k = 0; k < inputs_ && !alternatives; ++k) {
+      const ProblemKind* found = &reading_problems_[k * count];
+      for (std::size_t i = 0; i < count; ++i) {
+        unread_[i] |= static_cast<std::uint8_t>(found[i] != ProblemKind::NONE);
+      }
+    }
+    any_problem = false;
     for (std::size_t i = 0; i < count; ++i) {
-      if (found[i] == Problem::NONE) continue;
-      problem[i] = static_cast<std::uint8_t>(found[i]);
-      which[i] = static_cast<std::uint16_t>(k);
+      if (unread_[i] == 0) continue;
+      collector_.start();
+      bool read = true;
+      for (std::size_t n = 0; n < inputs_ && read; ++n) {
+        const std::size_t k = order_[n];
+        read = collector_.reading(k, reading_problems_[k * count + i]);
+      }
+      if (read && collector_.readings_end()) continue;
+      const RowProblem& found = collector_.problem();
+      problem[i] = found.kind;
+      which[i] = static_cast<std::uint16_t>(
+          found.kind == ProblemKind::ALTERNATIVES ? found.alternatives : found.input);
       any_problem = true;
     }
   }
-  for (std::size_t i = 0; alternatives && i < count; ++i) {
-    if (problem[i] != 0) continue;
-    int given = 0;
-    for (std::size_t k = 0; k < inputs_; ++k) {
-      if (readings[k].alternative && units_[k * count + i] != 0) ++given;
-    }
-    if (given == 1) continue;
-    problem[i] = static_cast<std::uint8_t>(Problem::ALTERNATIVES);
-    which[i] = static_cast<std::uint16_t>(given);
-    any_problem = true;
-  }
   // The rows without a problem are calculated, moved together where some
-  // have one.
+  // have one; the others have no results and no references.
   std::size_t calculated = count;
   if (any_problem) {
     calculated = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      if (problem[i] == 0) rows_[calculated++] = i;
+      if (problem[i] == ProblemKind::NONE) {
+        rows_[calculated++] = i;
+      } else {
+        write_no_results(start + i, true);
+      }
     }
     for (std::size_t k = 0; k < inputs_; ++k) {
       for (std::size_t j = 0; j < calculated; ++j) {
@@ -175,21 +205,20 @@ void Share::block(std::size_t start, std::size_t count) {
       {std::span(faults_in_).first(calculated), std::span(rejected_).first(calculated),
        std::span(shapes_).first(shapes_.empty() ? 0 : calculated * outputs_),
        std::span(reference_values_).first(calculated * references_)});
-  bool any_end = false;
+  write_results(start, count, calculated, any_problem);
+  // A calculation that ends early leaves its row without results; its
+  // references stay, worked out from its readings.
   for (std::size_t j = 0; j < calculated; ++j) {
     if (!faults_in_[j] && rejected_[j] < 0) continue;
+    collector_.start();
+    collector_.calculation_end(faults_in_[j], rejected_[j]);
     const std::size_t i = any_problem ? rows_[j] : j;
-    if (faults_in_[j]) {
-      problem[i] = static_cast<std::uint8_t>(Problem::FAULT);
-      which[i] = fault_index(faults_, faults_in_[j]);
-    } else {
-      problem[i] = static_cast<std::uint8_t>(Problem::OUT_OF_RANGE);
-      which[i] = static_cast<std::uint16_t>(rejected_[j]);
-    }
-    any_end = true;
+    const RowProblem& found = collector_.problem();
+    problem[i] = found.kind;
+    which[i] = found.kind == ProblemKind::FAULT ? fault_index(faults_, found.fault)
+                                                : static_cast<std::uint16_t>(found.input);
+    write_no_results(start + i, false);
   }
-  write_results(start, count, calculated, any_problem);
-  if (any_problem || any_end) write_no_results(start, count);
 }
 
 // The results of the calculated rows, as the report shows them or stored.
@@ -238,20 +267,16 @@ void Share::write_results(std::size_t start, std::size_t count, std::size_t calc
   }
 }
 
-// NaN for every result of a row with a problem.
-void Share::write_no_results(std::size_t start, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) {
-    if (problems_.problem[start + i] == 0) continue;
-    for (std::size_t c = 0; c < references_; ++c) {
-      static_cast<double*>(results_[outputs_ + c])[start + i] =
-          std::numeric_limits<double>::quiet_NaN();
-    }
-    for (std::size_t r = 0; r < outputs_; ++r) {
-      if (digits_ == Digits::REPORT) {
-        static_cast<double*>(results_[r])[start + i] = std::numeric_limits<double>::quiet_NaN();
-      } else {
-        static_cast<float*>(results_[r])[start + i] = std::numeric_limits<float>::quiet_NaN();
-      }
+// NaN for every result of a row, and for its references where asked.
+void Share::write_no_results(std::size_t row, bool references) {
+  for (std::size_t c = 0; references && c < references_; ++c) {
+    static_cast<double*>(results_[outputs_ + c])[row] = std::numeric_limits<double>::quiet_NaN();
+  }
+  for (std::size_t r = 0; r < outputs_; ++r) {
+    if (digits_ == Digits::REPORT) {
+      static_cast<double*>(results_[r])[row] = std::numeric_limits<double>::quiet_NaN();
+    } else {
+      static_cast<float*>(results_[r])[row] = std::numeric_limits<float>::quiet_NaN();
     }
   }
 }
@@ -283,11 +308,30 @@ void calculate_rows(const Calculator& calculator, std::span<const InputColumn> c
       common[i] = fault_index(problems.faults, faults[i]);
     }
     for (std::size_t row = bounds[t].first; row < bounds[t].second; ++row) {
-      if (problems.problem[row] == static_cast<std::uint8_t>(Problem::FAULT)) {
+      if (problems.problem[row] == ProblemKind::FAULT) {
         problems.which[row] = common[problems.which[row]];
       }
     }
   }
+}
+
+RowProblem row_problem(const RowProblems& problems, std::size_t row) {
+  RowProblem problem{problems.problem[row], -1, 0, {}};
+  const int which = problems.which[row];
+  switch (problem.kind) {
+    case ProblemKind::NONE:
+      break;
+    case ProblemKind::ALTERNATIVES:
+      problem.alternatives = which;
+      break;
+    case ProblemKind::FAULT:
+      problem.fault = problems.faults[static_cast<std::size_t>(which)];
+      break;
+    default:
+      problem.input = which;
+      break;
+  }
+  return problem;
 }
 
 unsigned usable_processors() {

@@ -30,7 +30,7 @@ Outcome run(const std::vector<double>& t, const std::vector<double>& d, unsigned
       {reinterpret_cast<const std::byte*>(t.data()), sizeof(double), NumberType::FLOAT64, F},
       {reinterpret_cast<const std::byte*>(d.data()), sizeof(double), NumberType::FLOAT64, F}};
   Outcome out{std::vector<double>(t.size()), std::vector<float>(t.size()), {}};
-  std::vector<std::uint8_t> problem(t.size());
+  std::vector<ProblemKind> problem(t.size());
   std::vector<std::uint16_t> which(t.size());
   for (const Digits digits : {Digits::REPORT, Digits::STORED}) {
     RowProblems problems{problem.data(), which.data(), {}};
@@ -39,10 +39,12 @@ Outcome run(const std::vector<double>& t, const std::vector<double>& d, unsigned
     calculate_rows(rh, columns, t.size(), digits, {&result, 1}, problems, threads);
     if (digits == Digits::STORED) continue;
     for (std::size_t row = 0; row < t.size(); ++row) {
-      const auto kind = static_cast<Problem>(problem[row]);
-      out.status.push_back(kind == Problem::FAULT
+      out.status.push_back(problem[row] == ProblemKind::FAULT
                                ? problems.faults.at(which[row]).text()
-                               : std::to_string(problem[row]) + " " + std::to_string(which[row]));
+                               : std::string(problem[row] == ProblemKind::NONE
+                                                 ? "none"
+                                                 : problem_kind_name(problem[row])) +
+                                     " " + std::to_string(which[row]));
     }
   }
   return out;
@@ -83,13 +85,13 @@ TEST(PythonRun, AnyNumberOfThreadsGivesTheOneRowResults) {
         {{Real{static_cast<float>(t[row])}, TemperatureScale::FAHRENHEIT},
          {Real{static_cast<float>(d[row])}, TemperatureScale::FAHRENHEIT}});
     if (std::isnan(t[row])) {
-      EXPECT_EQ(one.status[row], "1 0");  // missing: the temperature
+      EXPECT_EQ(one.status[row], "missing 0");  // the temperature
     } else if (d[row] > 1e38) {
-      EXPECT_EQ(one.status[row], "3 1");  // out of range: the dew point
+      EXPECT_EQ(one.status[row], "out of range 1");  // the dew point
     } else if (r.fault) {
       EXPECT_EQ(one.status[row], r.fault.text());
     } else {
-      EXPECT_EQ(one.status[row], "0 0");
+      EXPECT_EQ(one.status[row], "none 0");
       EXPECT_EQ(one.stored[row], r.relative_humidity.value());
       EXPECT_EQ(one.digits[row], report_digits(r.relative_humidity, 3, 2));
       continue;
