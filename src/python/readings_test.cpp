@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
@@ -210,7 +212,14 @@ TEST(PythonNumberText, TheShortestTextOfEachType) {
       {{numbers(integers), sizeof(std::int64_t), NumberType::INT64}, 1, "-9223372036854775808"},
       {{numbers(small), 1, NumberType::UINT8}, 0, "250"},
   };
-  for (const Case& c : cases) EXPECT_EQ(number_text(c.column, c.row), c.text) << c.text;
+  // valgrind works long double arithmetic at double's precision, and the
+  // shortest text of an extended number depends on it.
+  const char* preload = std::getenv("LD_PRELOAD");
+  const bool valgrind = preload != nullptr && std::strstr(preload, "valgrind") != nullptr;
+  for (const Case& c : cases) {
+    if (valgrind && c.column.type == NumberType::LONG_DOUBLE) continue;
+    EXPECT_EQ(number_text(c.column, c.row), c.text) << c.text;
+  }
 }
 
 }  // namespace
