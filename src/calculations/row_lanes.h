@@ -116,16 +116,9 @@ struct ExactLanes {
   operator Bounded() const { return {value, Doubles{}}; }  // NOLINT: an exact value is bounded
 };
 [[gnu::always_inline]] inline ExactLanes exact(const Doubles& value) { return {value}; }
-// A constant the extended arithmetic takes as the long double nearest its
-// decimal, and the lanes as the double nearest it: the two are within
-// 2^-53 + 2^-64 of the decimal, relative to it.
-[[gnu::always_inline]] inline Bounded decimal(double value) {
-  return {splat(value), splat((value < 0 ? -value : value) * ROUNDING)};
-}
-
 // A constant that both arithmetics take as it is, exactly: a Real constant
 // or a small whole number, never a double (which may be a decimal's
-// rounding: see decimal()).
+// rounding: see Decimal).
 struct Exact {
   constexpr Exact(Real constant) : value(constant.value()) {}  // NOLINT: reads as the formula
   constexpr Exact(int whole) : value(whole) {}                 // NOLINT: small, so exact
@@ -218,6 +211,46 @@ struct Exact {
 [[gnu::always_inline]] inline Bounded operator/(const ExactLanes& a, Exact c) {
   const Doubles v = a.value * (1 / c.value);
   return {v, rounding(v) * 2.0};
+}
+
+// A constant that the extended arithmetic takes as the long double nearest
+// a decimal (a reference's), and the lanes as the double nearest it: the
+// two are within 2^-53 + 2^-64 of the decimal, relative to it, which
+// DECIMAL_ERROR covers. Its operations are those with an exact constant,
+// with that error of the constant carried.
+struct Decimal {
+  double value;
+};
+inline constexpr double DECIMAL_ERROR = 0x1p-52;
+[[gnu::always_inline]] inline double magnitude(Decimal c) {
+  return c.value < 0 ? -c.value : c.value;
+}
+
+[[gnu::always_inline]] inline Bounded operator+(const Bounded& a, Decimal c) {
+  const Doubles v = a.value + c.value;
+  return {v, a.error * GROWTH + (magnitude(c) * DECIMAL_ERROR + rounding(v))};
+}
+[[gnu::always_inline]] inline Bounded operator+(Decimal c, const Bounded& a) { return a + c; }
+[[gnu::always_inline]] inline Bounded operator-(const Bounded& a, Decimal c) {
+  const Doubles v = a.value - c.value;
+  return {v, a.error * GROWTH + (magnitude(c) * DECIMAL_ERROR + rounding(v))};
+}
+[[gnu::always_inline]] inline Bounded operator-(Decimal c, const Bounded& a) {
+  const Doubles v = c.value - a.value;
+  return {v, a.error * GROWTH + (magnitude(c) * DECIMAL_ERROR + rounding(v))};
+}
+// |a c' - x c| is at most |a| |c' - c| + |c| |a - x| in each arithmetic.
+[[gnu::always_inline]] inline Bounded operator*(const Bounded& a, Decimal c) {
+  const Doubles v = a.value * c.value;
+  return {v, a.error * (magnitude(c) * GROWTH) + absolute(v) * (DECIMAL_ERROR + ROUNDING)};
+}
+[[gnu::always_inline]] inline Bounded operator*(Decimal c, const Bounded& a) { return a * c; }
+// As a product by the reciprocal, within 2^-53 of it: one rounding more.
+[[gnu::always_inline]] inline Bounded operator/(const Bounded& a, Decimal c) {
+  const double reciprocal = 1 / c.value;
+  const Doubles v = a.value * reciprocal;
+  return {v,
+          a.error * ((1 / magnitude(c)) * GROWTH) + absolute(v) * (DECIMAL_ERROR + 2 * ROUNDING)};
 }
 
 [[gnu::always_inline]] inline Bounded operator-(const Bounded& a) { return {-a.value, a.error}; }
@@ -341,8 +374,13 @@ inline constexpr double LOGARITHM_ERROR = 0x1p-48;
 // a^c as e^(c ln a), against the library's pow of the extended operand: a
 // bound for c ln a covers both arithmetics' operands, and that of its
 // exponential the error of the library's pow as of an exponential.
-[[gnu::always_inline]] inline Bounded power(const Bounded& a, const Bounded& c) {
-  return exponential(c * logarithm(a));
+[[gnu::always_inline]] inline Bounded power(const Bounded& a, Decimal c) {
+  return exponential(logarithm(a) * c);
+}
+
+// Each lane of `yes` where the mask holds, else of `no`.
+[[gnu::always_inline]] inline Bounded select(const Mask& m, const Bounded& yes, const Bounded& no) {
+  return {select(m, yes.value, no.value), select(m, yes.error, no.error)};
 }
 
 // Where a comparison of `a` with `limit` comes out the same for every
