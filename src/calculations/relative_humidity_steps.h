@@ -32,8 +32,8 @@ using lanes::WIDTH;
 // value, which is 2^-11 of the double one's.
 
 // Celsius and kelvin of a reading; the exponent 21.4 - 5351 / T and the
-// quotient 5351 / T. The mask holds where the stored Celsius is certain and
-// the exponent is in the range where the saturation vapour
+// quotient 5351 / T. The mask holds where the stored Celsius is certain, the
+// kelvin finite, and the exponent in the range where the saturation vapour
 // pressure can neither fault nor need the extended exponential.
 [[gnu::always_inline]] inline Mask kelvin_step(const Floats& reading, const FloatMask& fahrenheit,
                                                Doubles& exponent, Doubles& quotient) {
@@ -52,7 +52,9 @@ using lanes::WIDTH;
 
   quotient = SATURATION_VAPOR_PRESSURE_SCALE.value() / kelvin;
   exponent = SATURATION_VAPOR_PRESSURE_OFFSET.value() - quotient;
-  return certain & (lanes::absolute(exponent) < 80.0);
+  // An infinite kelvin (a reading with no value) is a fault of its store,
+  // though its exponent, 21.4, is in that range.
+  return certain & (lanes::absolute(exponent) < 80.0) & lanes::finite(kelvin);
 }
 
 // The saturation vapour pressure exp(exponent) and the mixing ratio
