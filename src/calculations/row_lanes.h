@@ -10,9 +10,10 @@
 // The double and the extended value are then within the bound of each
 // other, so where every number within the bound of the double is stored as
 // the same float (or rounds to the same hundredths), so is the extended
-// value. The operations below are written in the same order as the
-// one-row expressions: each bound is worked out for that order of
-// operations in both arithmetics.
+// value. A calculation writes its operations in the order of its one-row
+// expression, so that each bound is of that order of operations in both
+// arithmetics (Temperature Humidity's index and Rothfusz's regression work
+// out a closed form of the same bound instead, for speed).
 //
 // Each operation rounds its double once, to within 2^-53 of the result, and
 // the extended arithmetic its own value once, to within 2^-64 of it:
