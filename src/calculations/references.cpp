@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 #include "formulas/references.h"
 
@@ -128,6 +130,17 @@ std::string reference_text(const ReferenceValue& value) {
   text.insert(text.size() - 2, ".");
   if (*value < 0 && hundredths != 0) text.insert(0, "-");
   return text;
+}
+
+double reference_decimal(const ReferenceValue& value) {
+  if (!value || !has_value(*value)) return std::numeric_limits<double>::quiet_NaN();
+  // As reference_text rounds it. Below 2^53 hundredths are exact in double,
+  // and their quotient by 100 is correctly rounded, as reading back their
+  // text is; the rest is read back.
+  const long double hundredths = std::round(std::fabs(*value) * 100);
+  if (hundredths >= 0x1p53L) return std::strtod(reference_text(value).c_str(), nullptr);
+  const double decimal = static_cast<double>(hundredths) / 100;
+  return *value < 0 && hundredths != 0 ? -decimal : decimal;
 }
 
 }  // namespace tarnwick

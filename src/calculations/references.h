@@ -102,5 +102,8 @@ inline constexpr CalculatorReferences<AirStabilityInputs> AIR_STABILITY_REFERENC
 // from zero, a minus sign only on a value that does not round to zero
 // ("-1.25", "0.00"); an empty value gives "".
 std::string reference_text(const ReferenceValue& value);
+// The same as a number: the double nearest the decimal of reference_text
+// (0 where it is "0.00"), NaN where that is empty.
+double reference_decimal(const ReferenceValue& value);
 
 }  // namespace tarnwick

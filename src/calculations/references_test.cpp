@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -188,6 +191,26 @@ TEST(CalculatorReferences, TextIsTwoDecimalsHalfAwayFromZero) {
         Case{std::numeric_limits<long double>::infinity(), ""}}) {
     EXPECT_EQ(reference_text(c.value), c.text);
   }
+}
+
+// The number a reference's text is read back as, worked out without the text
+// below 2^53 hundredths: a minus only where the text has one, and the text
+// itself read back beyond.
+TEST(CalculatorReferences, DecimalIsTheTextReadBack) {
+  for (const ReferenceValue value :
+       {ReferenceValue{0.125L}, ReferenceValue{-0.125L}, ReferenceValue{0.004L},
+        ReferenceValue{-0.004L}, ReferenceValue{-0.0L}, ReferenceValue{69.755L},
+        ReferenceValue{69.7549999999999999975L}, ReferenceValue{-29.997346L}, ReferenceValue{0.1L},
+        ReferenceValue{0x1p53L / 100 - 1}, ReferenceValue{0x1p53L / 100}, ReferenceValue{-1e20L},
+        ReferenceValue{1.5e299L}}) {
+    const std::string text = reference_text(value);
+    const double read_back = std::strtod(text.c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(reference_decimal(value)),
+              std::bit_cast<std::uint64_t>(read_back))
+        << text;
+  }
+  EXPECT_TRUE(std::isnan(reference_decimal(std::nullopt)));
+  EXPECT_TRUE(std::isnan(reference_decimal(std::numeric_limits<long double>::infinity())));
 }
 
 }  // namespace

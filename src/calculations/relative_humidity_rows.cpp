@@ -12,6 +12,7 @@
 // After every other header: the baseline's copy of the steps.
 #include "arith/lanes.h"
 #include "calculations/relative_humidity_steps.h"
+#include "calculations/row_lanes.h"
 
 namespace tarnwick {
 namespace detail {

@@ -20,6 +20,7 @@
 #define TARNWICK_LANES_AVX2
 #include "arith/lanes.h"
 #include "calculations/relative_humidity_steps.h"
+#include "calculations/row_lanes.h"
 
 namespace tarnwick::detail {
 

@@ -85,7 +85,9 @@ TEST(RelativeHumidityRows, EveryFloatOfARangeOfFahrenheit) {
 
 // Readings of any size, faults, and the values at which the steps change
 // their way: 0, 32 F, the smallest readings whose Celsius is exact in
-// double, the kelvin at which the exponent leaves the double range.
+// double, the kelvin at which the exponent leaves the double range; and
+// readings with no value, whose kelvin overflows while the exponent
+// 21.4 - 5351 / T looks ordinary.
 TEST(RelativeHumidityRows, AnySizeFaultsAndEdges) {
   std::vector<RelativeHumidityInputs> rows;
   std::mt19937_64 random(13);
@@ -97,14 +99,32 @@ TEST(RelativeHumidityRows, AnySizeFaultsAndEdges) {
   for (int n = 0; n < 20000; ++n) {
     rows.push_back({{any(), random() % 2 ? F : C}, {any(), random() % 2 ? F : C}});
   }
-  const float edges[] = {0.0F,     -0.0F,     32.0F,
-                         -273.15F, -459.67F,  -459.66998F,
-                         -360.0F,  -352.0F,   -205.0F,
-                         205.6F,   96.4F,     100.0F,
-                         0x1p-21F, -0x1p-21F, 0x1.fffffep-22F,
-                         0x1p-24F, 1e-30F,    1e-45F,
-                         3e38F,    -3e38F,    std::numeric_limits<float>::max(),
-                         1e6F,     -1e6F};
+  const float edges[] = {0.0F,
+                         -0.0F,
+                         32.0F,
+                         -273.15F,
+                         -459.67F,
+                         -459.66998F,
+                         -360.0F,
+                         -352.0F,
+                         -205.0F,
+                         205.6F,
+                         96.4F,
+                         100.0F,
+                         0x1p-21F,
+                         -0x1p-21F,
+                         0x1.fffffep-22F,
+                         0x1p-24F,
+                         1e-30F,
+                         1e-45F,
+                         3e38F,
+                         -3e38F,
+                         std::numeric_limits<float>::max(),
+                         1e6F,
+                         -1e6F,
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()};
   for (const float t : edges) {
     for (const float d : edges) {
       for (const auto& scales : {std::pair{F, F}, std::pair{C, C}, std::pair{F, C}}) {

@@ -11,6 +11,7 @@
 #include "arith/lanes.h"
 #include "calculations/relative_humidity.h"
 #include "calculations/relative_humidity_block.h"
+#include "calculations/row_lanes.h"
 #include "formulas/moisture.h"
 #include "formulas/units.h"
 
@@ -31,35 +32,16 @@ using lanes::WIDTH;
 // value, which is 2^-11 of the double one's.
 
 // Celsius and kelvin of a reading; the exponent 21.4 - 5351 / T and the
-// quotient 5351 / T. The mask holds where the stored Celsius is certain and
-// the exponent is in the range where the saturation vapour
+// quotient 5351 / T. The mask holds where the stored Celsius is certain, the
+// kelvin finite, and the exponent in the range where the saturation vapour
 // pressure can neither fault nor need the extended exponential.
 [[gnu::always_inline]] inline Mask kelvin_step(const Floats& reading, const FloatMask& fahrenheit,
                                                Doubles& exponent, Doubles& quotient) {
   const Doubles f = lanes::widen(reading);
-  // (F - 32) * 5 / 9. For a reading from 2^-21 to below 2^58 (or 0) F - 32
-  // and its product by 5 are exact in double, so only the division rounds
-  // (from 2^58, F - 32 may round to F, but 5 F and 9 times a halfway point
-  // are then distinct multiples of 2^32, so a difference of 160 cannot move
-  // the comparison below); the double quotient approx (two roundings)
-  // brackets it between two adjacent floats, and comparing 5 (F - 32) with 9 times their halfway
-  // point (both exact) says on which side of it the exact quotient lies, or that it is the halfway
-  // point itself. The extended quotient, within 2^-64 of the exact one, never crosses a halfway
-  // point the exact one is 2^-54 from, so the extended store gives the same float, ties to even
-  // included.
-  const Doubles times_five = (f - 32.0) * 5.0;
-  const Doubles approx = times_five * (1.0 / 9.0);
-  const Doubles spread = lanes::absolute(approx) * 0x1p-50;
-  const Floats low_float = lanes::nearest_floats(approx - spread);
-  const Doubles low = lanes::widen(low_float);
-  const Doubles high = lanes::widen(lanes::nearest_floats(approx + spread));
-  const Doubles nine_halfways = (low + high) * 4.5;
-  const Mask low_even = lanes::widen((reinterpret_cast<FloatMask>(low_float) & 1) == 0);
-  const Doubles celsius_of_f = lanes::select(
-      times_five < nine_halfways, low,
-      lanes::select(times_five > nine_halfways, high, lanes::select(low_even, low, high)));
+  // (F - 32) * 5 / 9, stored.
   const Mask in_fahrenheit = lanes::widen(fahrenheit);
-  const Mask f_exact = (f == 0.0) | (lanes::absolute(f) >= 0x1p-21);
+  Mask f_exact = lanes::all_lanes();
+  const Doubles celsius_of_f = lanes::celsius_of_fahrenheit(f, f_exact);
   const Doubles c = lanes::select(in_fahrenheit, celsius_of_f, f);
   const Mask certain = f_exact | ~in_fahrenheit;
 
@@ -70,7 +52,9 @@ using lanes::WIDTH;
 
   quotient = SATURATION_VAPOR_PRESSURE_SCALE.value() / kelvin;
   exponent = SATURATION_VAPOR_PRESSURE_OFFSET.value() - quotient;
-  return certain & (lanes::absolute(exponent) < 80.0);
+  // An infinite kelvin (a reading with no value) is a fault of its store,
+  // though its exponent, 21.4, is in that range.
+  return certain & (lanes::absolute(exponent) < 80.0) & lanes::finite(kelvin);
 }
 
 // The saturation vapour pressure exp(exponent) and the mixing ratio

@@ -3,18 +3,6 @@
 namespace tarnwick {
 namespace {
 
-// Windchill: the distance of T from 91.4 F, scaled by a factor of the wind.
-constexpr Real WINDCHILL_ROOT_FACTOR{3.71F};
-constexpr Real WINDCHILL_BASE{5.81F};
-constexpr Real WINDCHILL_SPEED_FACTOR{0.25F};
-constexpr Real WINDCHILL_SCALE{0.0817F};
-constexpr Real WINDCHILL_NEUTRAL_F{91.4F};
-
-// Temperature-humidity index: T pulled towards 58 F by the dryness of the air.
-constexpr Real THI_DRYNESS{0.55F};
-constexpr Real THI_PERCENT{100.0F};
-constexpr Real THI_NEUTRAL_F{58.0F};
-
 // Humiture: every millibar of vapor pressure above 10 adds one degree.
 constexpr Real HUMITURE_BASE_MB{10.0F};
 

@@ -1,0 +1,35 @@
+// The many-rows Temperature Humidity in AVX2's four lanes. The headers with code of
+// their own come first, for the baseline's instructions; only the lanes are
+// compiled for AVX2.
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "calculations/readings.h"
+#include "calculations/temperature_humidity_rows.h"
+#include "formulas/comfort.h"
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
+#pragma GCC target("avx2")
+#endif
+
+#define TARNWICK_LANES_AVX2
+#include "calculations/row_lanes.h"
+#include "calculations/temperature_humidity_lanes.h"
+
+namespace tarnwick::detail {
+
+std::size_t temperature_humidity_lanes_avx2(const TemperatureHumidityColumns& rows,
+                                            const TemperatureHumidityRowResults& results,
+                                            std::uint32_t* uncertain) {
+  return work_out(rows, results, uncertain);
+}
+
+}  // namespace tarnwick::detail
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
