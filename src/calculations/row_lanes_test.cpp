@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -129,6 +131,12 @@ TEST(RowLanesBounded, EachBoundHoldsAgainstTheLongDouble) {
 // to the bit, for every value within the bound: near halfway points, at
 // powers of two, and near zero, where the sign is the extended one's.
 TEST(RowLanesStore, CertainOnlyWhereEveryValueWithinTheBoundStoresTheSame) {
+  // The check rounds in long double, which valgrind works at double's
+  // precision.
+  const char* preload = std::getenv("LD_PRELOAD");
+  if (preload != nullptr && std::strstr(preload, "valgrind") != nullptr) {
+    GTEST_SKIP() << "valgrind works long double at double's precision";
+  }
   std::mt19937_64 random(53);
   std::uniform_real_distribution<double> magnitude(-126.0, 127.0);
   int certain_count = 0;
