@@ -7,6 +7,10 @@
 //   shadow_sweep [ROWS [THREADS [SEED]]]   (default: 10,000,000 rows of each)
 // Prints the rows compared, the faults among them and the mismatches. Takes
 // a minute or more on several cores, so it is run on demand, not in CI.
+//   shadow_sweep every [THREADS]
+// Does the same for every float, of every bit pattern, as the one reading
+// of the standard atmosphere (an elevation) and of the dew point (a vapor
+// pressure): some minutes on several cores.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -18,11 +22,14 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "arith/bounded.h"
 #include "calculations/air_properties.h"
 #include "calculations/air_stability.h"
+#include "formulas/moisture.h"
+#include "formulas/standard_atmosphere.h"
 
 namespace {
 
@@ -314,9 +321,68 @@ void sweep(const char* name, std::uint64_t rows, unsigned threads, std::uint64_t
   if (tally.mismatches.load() != 0) std::exit(1);
 }
 
+// Every float as the one input of `formula`, with and without the shadow:
+// the same stored values, or the same fault.
+template <typename Formula>
+void every_float(const char* name, unsigned threads, Formula formula) {
+  constexpr std::uint64_t CHUNK = 1 << 20;
+  constexpr std::uint64_t FLOATS = std::uint64_t{1} << 32;
+  std::atomic<std::uint64_t> next{0};
+  std::atomic<std::uint64_t> faults{0};
+  std::atomic<std::uint64_t> mismatches{0};
+  std::vector<std::thread> workers;
+  for (unsigned w = 0; w < threads; ++w) {
+    workers.emplace_back([&] {
+      for (;;) {
+        const std::uint64_t begin = next.fetch_add(CHUNK);
+        if (begin >= FLOATS) return;
+        std::uint64_t faults_here = 0;
+        for (std::uint64_t bits = begin; bits < begin + CHUNK; ++bits) {
+          const Real input{std::bit_cast<float>(static_cast<std::uint32_t>(bits))};
+          const auto outcome = [&] {
+            std::array<Real, 2> values{};
+            const Fault fault = catch_fault([&] { values = formula(input); });
+            return std::pair{values, fault};
+          };
+          const auto [shadowed, shadowed_fault] = outcome();
+          const auto [extended, extended_fault] = [&] {
+            ExtendedOnly only;
+            return outcome();
+          }();
+          if (extended_fault) ++faults_here;
+          if ((!same(shadowed[0], extended[0]) || !same(shadowed[1], extended[1]) ||
+               !same(shadowed_fault, extended_fault)) &&
+              mismatches.fetch_add(1) < 20) {
+            std::printf("%s mismatch: %a\n", name, static_cast<double>(input.value()));
+          }
+        }
+        faults += faults_here;
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  std::printf("%s: every float (%llu) compared (%llu of them faulting), %llu mismatches\n", name,
+              static_cast<unsigned long long>(FLOATS),
+              static_cast<unsigned long long>(faults.load()),
+              static_cast<unsigned long long>(mismatches.load()));
+  if (mismatches.load() != 0) std::exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "every") == 0) {
+    const unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2]))
+                                      : std::max(1U, std::thread::hardware_concurrency());
+    every_float("dew point", threads, [](Real e) {
+      return std::array<Real, 2>{dew_point_kelvin(e), Real{}};
+    });
+    every_float("standard atmosphere", threads, [](Real elevation) {
+      const StandardAtmosphere standard = standard_atmosphere(elevation);
+      return std::array<Real, 2>{standard.temperature, standard.pressure};
+    });
+    return 0;
+  }
   const std::uint64_t rows = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 10000000;
   const unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2]))
                                     : std::max(1U, std::thread::hardware_concurrency());
