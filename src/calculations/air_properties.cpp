@@ -1,5 +1,6 @@
 #include "calculations/air_properties.h"
 
+#include "arith/bounded.h"
 #include "formulas/comfort.h"
 #include "formulas/moisture.h"
 #include "formulas/units.h"
@@ -142,10 +143,13 @@ Rejection run(const AirPropertiesInputs& in, AirPropertiesResults& r, Step step)
       // Reduced with the indoor temperature, through the stored common logarithm.
       FaultSite site{"sea-level pressure"};
       r.elevation_feet = metres_to_feet(r.elevation);
-      r.log_station_pressure = log(r.station_pressure) * (1 / log(10));
-      r.sea_level_pressure =
-          pow(10, (r.elevation_feet / (SEA_LEVEL_REDUCTION_DIVISOR * r.indoor_reduction_k)) +
-                      r.log_station_pressure);
+      r.log_station_pressure =
+          stored([](auto p) { return log(p) * (1 / log(decltype(p)(10))); }, r.station_pressure);
+      r.sea_level_pressure = stored(
+          [](auto feet, auto indoor_k, auto log_p) {
+            return pow(10, (feet / (SEA_LEVEL_REDUCTION_DIVISOR * indoor_k)) + log_p);
+          },
+          r.elevation_feet, r.indoor_reduction_k, r.log_station_pressure);
       r.station_pressure_in = mb_to_inhg(r.station_pressure);
       r.sea_level_pressure_in = mb_to_inhg(r.sea_level_pressure);
       break;

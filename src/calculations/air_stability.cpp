@@ -1,5 +1,6 @@
 #include "calculations/air_stability.h"
 
+#include "arith/bounded.h"
 #include "formulas/stability_thermodynamics.h"
 #include "formulas/units.h"
 
@@ -100,7 +101,8 @@ void thermodynamics_step(AirStabilityResults& r, Step step) {
       const Real sea_level = LAPSE_RATE * in.elevation + mean_surface;
       const Real layer = (sea_level + mean_surface) * HALF;
       const Real x = (GRAVITY * in.elevation) / (DRY_AIR_GAS_CONSTANT * layer);
-      out.station_pressure = exp(x) * in.sea_level_pressure;
+      out.station_pressure =
+          stored([](auto power, auto p) { return exp(power) * p; }, x, in.sea_level_pressure);
       break;
     }
     case Step::MIXING_RATIO: {
@@ -112,17 +114,23 @@ void thermodynamics_step(AirStabilityResults& r, Step step) {
     case Step::LCL_TEMPERATURE: {
       {
         FaultSite site{"condensation level"};
-        r.lcl_constant = (out.mixing_ratio * out.station_pressure) /
-                         ((EPSILON + out.mixing_ratio) * pow(r.surface_k, inverse_kappa()));
+        r.lcl_constant =
+            stored([](auto w, auto p, auto t,
+                      auto inverse) { return (w * p) / ((EPSILON + w) * pow(t, inverse)); },
+                   out.mixing_ratio, out.station_pressure, r.surface_k, inverse_kappa());
       }
       out.lcl_temperature = solve_lcl_temperature(r.lcl_constant, r.dew_point_k, &r.lcl_solver);
       break;
     }
     case Step::LCL_PRESSURE: {
       FaultSite site{"condensation level pressure"};
-      r.potential_temperature = pow(THOUSAND_MB / out.station_pressure, kappa()) * r.surface_k;
+      r.potential_temperature =
+          stored([](auto p, auto exponent, auto t) { return pow(THOUSAND_MB / p, exponent) * t; },
+                 out.station_pressure, kappa(), r.surface_k);
       out.lcl_pressure =
-          pow(out.lcl_temperature / r.surface_k, inverse_kappa()) * out.station_pressure;
+          stored([](auto t, auto surface, auto exponent,
+                    auto p) { return pow(t / surface, exponent) * p; },
+                 out.lcl_temperature, r.surface_k, inverse_kappa(), out.station_pressure);
       break;
     }
     case Step::SATURATED_ASCENT: {
@@ -135,14 +143,23 @@ void thermodynamics_step(AirStabilityResults& r, Step step) {
           LATENT_HEAT_AT_ZERO - (out.lcl_temperature - STABILITY_KELVIN_OFFSET) * LATENT_HEAT_FALL;
       r.lambda = latent_heat / VAPOR_GAS_CONSTANT;
       r.b = (latent_heat * Ext::from_double(MIXING_FACTOR)) / target;
-      const Real lcl_vapor_pressure =
-          exp((RECIPROCAL_273 - Ext(1) / out.lcl_temperature) * r.lambda) * VAPOR_PRESSURE_AT_273;
+      const Real lcl_vapor_pressure = stored(
+          [](auto t, auto lambda) {
+            return exp((RECIPROCAL_273 - 1 / t) * lambda) * VAPOR_PRESSURE_AT_273;
+          },
+          out.lcl_temperature, r.lambda);
       const Real lcl_mixing_ratio =
           (EPSILON * lcl_vapor_pressure) / (out.lcl_pressure - lcl_vapor_pressure);
       r.theta_e =
-          exp((latent_heat * lcl_mixing_ratio) / (SPECIFIC_HEAT_CAL * out.lcl_temperature)) *
-          r.potential_temperature;
-      r.c = pow(THOUSAND_MB / target, Ext::from_double(DRY_EXPONENT));
+          stored([](auto heat, auto w, auto t,
+                    auto theta) { return exp((heat * w) / (SPECIFIC_HEAT_CAL * t)) * theta; },
+                 latent_heat, lcl_mixing_ratio, out.lcl_temperature, r.potential_temperature);
+      r.c = stored(
+          [](auto p) {
+            using Number = decltype(p);
+            return pow(THOUSAND_MB / p, Number::from_double(DRY_EXPONENT));
+          },
+          target);
       break;
     }
     case Step::PARCEL_TEMPERATURE:

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 
+#include "arith/bounded.h"
 #include "arith/fault.h"
 #include "arith/root_finding.h"
 
@@ -16,6 +17,10 @@ constexpr Real SVP_SCALE = SATURATION_VAPOR_PRESSURE_SCALE;
 constexpr Real MIXING_FACTOR = MIXING_RATIO_FACTOR;
 constexpr Real PSYCHROMETRIC_DIVISOR{1555.0F};
 constexpr Real STEP_BOUND{1e-8F};  // on the squared step, mb^2
+
+// 21.4 - ln x, the denominator of the dew point of vapor pressure x, for
+// stored(): through the double shadow where it settles the Real.
+constexpr auto OFFSET_LESS_LOG = [](auto x) { return SVP_OFFSET - log(x); };
 
 // A run that neither stops nor comes back to an x it has tried is cut off
 // here. Ordinary air stops within ten passes. The longest stopping runs come
@@ -175,7 +180,7 @@ std::optional<Real> WetBulbRun::iterate(Real x) {
     if (trace_) trace_->passes = pass;
     ++worked_out;
     ++work_;
-    const Real d = SVP_OFFSET - log(x);
+    const Real d = stored(OFFSET_LESS_LOG, x);
     const Real t_w = SVP_SCALE / d;
     const Real g = x - ((p - e) * (t - t_w)) / PSYCHROMETRIC_DIVISOR;
     const Real s = (p * SVP_SCALE) / (PSYCHROMETRIC_DIVISOR * x * (d * d)) + 1;
@@ -290,7 +295,7 @@ Real relative_humidity(Real w, Real w_s) {
 
 Real dew_point_kelvin(Real e) {
   FaultSite site{"dew point"};
-  return SVP_SCALE / (SVP_OFFSET - log(e));
+  return stored([](auto vapor) { return SVP_SCALE / OFFSET_LESS_LOG(vapor); }, e);
 }
 
 Real vapor_pressure_from_wet_bulb(Real t, Real t_w, Real p) {

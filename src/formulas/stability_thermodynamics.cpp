@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "arith/bounded.h"
 #include "arith/fault.h"
 #include "arith/root_finding.h"
 #include "formulas/units.h"
@@ -46,6 +47,29 @@ Ext unrounded_poly_vapor_pressure(Ext t) {
   const Ext u = ((c[6] * t + c[5]) * t + c[4]) * t + c[3];
   return ((t * u + c[2]) * t + c[1]) * t + c[0];
 }
+
+// The solvers' passes, each stored value written once on the number type
+// for stored(): through the double shadow where it settles the Real, and on
+// Ext otherwise.
+
+// A Newton pass of the LCL search from `previous`, where the polynomials
+// give e and its slope d, towards the root of es - a * T ^ inverse.
+constexpr auto LCL_PASS = [](auto previous, auto e, auto d, auto a, auto inverse) {
+  return previous -
+         (e - pow(previous, inverse) * a) / (d - (inverse * a) * pow(previous, inverse - 1));
+};
+
+// The parcel's vapor pressure term at `previous`, the equation's value and
+// its slope there.
+constexpr auto PARCEL_VAPOR = [](auto previous, auto lambda) {
+  return exp((RECIPROCAL_273 - 1 / previous) * lambda);
+};
+constexpr auto PARCEL_EQUATION = [](auto previous, auto e, auto b, auto c, auto theta_e) {
+  return (c * previous) * exp((b / previous) * e) - theta_e;
+};
+constexpr auto PARCEL_SLOPE = [](auto previous, auto e, auto lambda, auto b, auto c) {
+  return (exp((b / previous) * e) * c) * (((b / previous) * e) * (lambda / previous - 1) + 1);
+};
 
 // The first sign change of `f` on the way from `start` towards the side where
 // the sign of f says the root lies (downwards when f(start) is positive, for
@@ -98,8 +122,7 @@ Real solve_lcl_temperature(Real a, Real dew_point_k, SolverTrace* trace) {
       const Real t = previous - STABILITY_KELVIN_OFFSET;
       const Real e = poly_vapor_pressure(t);
       const Real d = poly_vapor_pressure_slope(t);
-      temperature = previous - (e - pow(previous, inverse) * a) /
-                                   (d - (inverse * a) * pow(previous, Ext(inverse) - 1));
+      temperature = stored(LCL_PASS, previous, e, d, a, inverse);
       if (abs(temperature - previous) < LCL_TOLERANCE) return temperature;
     } catch (const ArithmeticFault&) {
       break;  // a step with no value found nothing
@@ -125,10 +148,9 @@ Real solve_parcel_temperature(Real lcl_temperature, Real lambda, Real b, Real c,
     out.passes = pass;
     try {
       const Real previous = temperature;
-      const Real e = exp((RECIPROCAL_273 - Ext(1) / previous) * lambda);
-      const Real g = (c * previous) * exp((b / previous) * e) - theta_e;
-      const Real slope =
-          (exp((b / previous) * e) * c) * (((b / previous) * e) * (lambda / previous - 1) + 1);
+      const Real e = stored(PARCEL_VAPOR, previous, lambda);
+      const Real g = stored(PARCEL_EQUATION, previous, e, b, c, theta_e);
+      const Real slope = stored(PARCEL_SLOPE, previous, e, lambda, b, c);
       temperature = previous - g / slope;
       if (abs(temperature - previous) < PARCEL_TOLERANCE) return temperature;
     } catch (const ArithmeticFault&) {

@@ -1,5 +1,6 @@
 #include "formulas/standard_atmosphere.h"
 
+#include "arith/bounded.h"
 #include "arith/fault.h"
 
 namespace tarnwick {
@@ -16,8 +17,9 @@ StandardAtmosphere standard_atmosphere(Real elevation) {
   FaultSite site{"standard atmosphere"};
   StandardAtmosphere standard;
   standard.temperature = SEA_LEVEL_TEMPERATURE - LAPSE_RATE * elevation;
-  standard.pressure =
-      pow(standard.temperature / SEA_LEVEL_TEMPERATURE, PRESSURE_EXPONENT) * SEA_LEVEL_PRESSURE;
+  standard.pressure = stored(
+      [](auto t) { return pow(t / SEA_LEVEL_TEMPERATURE, PRESSURE_EXPONENT) * SEA_LEVEL_PRESSURE; },
+      standard.temperature);
   return standard;
 }
 

@@ -133,17 +133,18 @@ void append_digits(Text& out, FieldForm form, bool negative, std::string_view in
 enum class FastPath { WRITTEN, EXPONENTIAL, NOT_TAKEN };
 
 // The common case without an allocation: a magnitude below 1e12 scaled by
-// at most 10^6 is exact in the extended type (24 + 20 bits), and so is
-// rounding the product. Writes at most 21 bytes to `out`. NOT_TAKEN where the
-// exact expansion has to decide; EXPONENTIAL where the value needs that form.
+// at most 10^6 is exact in a double (24 + 20 bits, below 2^63), and so are
+// its integer part and the fraction left (a double of 2^53 or more has no
+// fraction). Writes at most 21 bytes to `out`. NOT_TAKEN where the exact
+// expansion has to decide; EXPONENTIAL where the value needs that form.
 FastPath fast_field_text(float magnitude, bool negative, int integer_positions, int decimals,
                          char* out, std::size_t& length, FieldForm& form) {
   if (decimals > 6 || !(magnitude < 1.0e12F)) return FastPath::NOT_TAKEN;
   std::uint64_t unit = 1;
   for (int i = 0; i < decimals; ++i) unit *= 10;
-  const long double scaled = static_cast<long double>(magnitude) * static_cast<long double>(unit);
+  const double scaled = static_cast<double>(magnitude) * static_cast<double>(unit);
   auto units = static_cast<std::uint64_t>(scaled);
-  if (scaled - static_cast<long double>(units) >= 0.5L) ++units;  // half away from zero
+  if (scaled - static_cast<double>(units) >= 0.5) ++units;  // half away from zero
   char integer[24];
   int count = 0;
   for (std::uint64_t rest = units / unit; rest != 0; rest /= 10) {
