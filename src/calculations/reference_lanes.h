@@ -187,36 +187,21 @@ constexpr double NO_VALUE = __builtin_nan("");
   return certain;
 }
 
-// `group(row)` works out four rows and gives the lanes certain, as bits.
-template <typename Group>
-[[gnu::always_inline]] inline std::size_t work_out(std::size_t rows, std::uint32_t* uncertain,
-                                                   Group&& group) {
-  std::size_t found = 0;
-  for (std::size_t row = 0; row < rows; row += WIDTH) {
-    const unsigned certain = group(row);
-    if (certain == lanes::ALL_LANES) continue;
-    for (unsigned k = 0; k < WIDTH; ++k) {
-      if ((certain >> k & 1U) == 0) uncertain[found++] = static_cast<std::uint32_t>(row + k);
-    }
-  }
-  return found;
-}
-
 std::size_t relative_humidity_reference_lanes(const RelativeHumidityColumns& rows,
                                               std::span<double> out, std::uint32_t* uncertain) {
-  return work_out(rows.temperature.size(), uncertain, [&](std::size_t row) {
+  return lanes::uncertain_rows(rows.temperature.size(), uncertain, [&](std::size_t row) {
     return lanes::lane_bits(relative_humidity_group(rows, out, row));
   });
 }
 std::size_t windchill_reference_lanes(const WindchillColumns& rows, std::span<double> out_f,
                                       std::span<double> out_c, std::uint32_t* uncertain) {
-  return work_out(rows.temperature.size(), uncertain, [&](std::size_t row) {
+  return lanes::uncertain_rows(rows.temperature.size(), uncertain, [&](std::size_t row) {
     return lanes::lane_bits(windchill_group(rows, out_f, out_c, row));
   });
 }
 std::size_t heat_index_reference_lanes(const TemperatureHumidityColumns& rows,
                                        std::span<double> out, std::uint32_t* uncertain) {
-  return work_out(rows.temperature.size(), uncertain, [&](std::size_t row) {
+  return lanes::uncertain_rows(rows.temperature.size(), uncertain, [&](std::size_t row) {
     return lanes::lane_bits(heat_index_group(rows, out, row));
   });
 }

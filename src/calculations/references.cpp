@@ -119,11 +119,16 @@ void fill_air_stability_references(const AirStabilityInputs& in, std::span<Refer
   values[2] = finite(station);
 }
 
+// A reference's magnitude in hundredths, half away from zero. Scaled in
+// long double: the reference itself is good to far fewer digits than the
+// scaling keeps.
+namespace {
+long double hundredths_of(long double value) { return std::round(std::fabs(value) * 100); }
+}  // namespace
+
 std::string reference_text(const ReferenceValue& value) {
   if (!value || !has_value(*value)) return {};
-  // Hundredths, half away from zero. Scaled in long double: the reference
-  // itself is good to far fewer digits than the scaling keeps.
-  const long double hundredths = std::round(std::fabs(*value) * 100);
+  const long double hundredths = hundredths_of(*value);
   char digits[8192];
   std::snprintf(digits, sizeof digits, "%03.0Lf", hundredths);
   std::string text = digits;
@@ -137,7 +142,7 @@ double reference_decimal(const ReferenceValue& value) {
   // As reference_text rounds it. Below 2^53 hundredths are exact in double,
   // and their quotient by 100 is correctly rounded, as reading back their
   // text is; the rest is read back.
-  const long double hundredths = std::round(std::fabs(*value) * 100);
+  const long double hundredths = hundredths_of(*value);
   if (hundredths >= 0x1p53L) return std::strtod(reference_text(value).c_str(), nullptr);
   const double decimal = static_cast<double>(hundredths) / 100;
   return *value < 0 && hundredths != 0 ? -decimal : decimal;

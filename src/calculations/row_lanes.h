@@ -30,6 +30,7 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -500,6 +501,23 @@ inline constexpr double LOGARITHM_ERROR = 0x1p-48;
   const Doubles converted = fahrenheit_of_celsius(reading, stored);
   certain &= stored | ~celsius;
   return select(celsius, converted, reading);
+}
+
+// The rows [0, rows) a group of lanes at a time: `group(row)` works out
+// the group from `row` and gives its lanes certain, as bits. Returns how
+// many rows it left uncertain, their indices in `uncertain`.
+template <typename Group>
+[[gnu::always_inline]] inline std::size_t uncertain_rows(std::size_t rows, std::uint32_t* uncertain,
+                                                         Group&& group) {
+  std::size_t found = 0;
+  for (std::size_t row = 0; row < rows; row += WIDTH) {
+    const unsigned certain = group(row);
+    if (certain == ALL_LANES) continue;
+    for (unsigned k = 0; k < WIDTH; ++k) {
+      if ((certain >> k & 1U) == 0) uncertain[found++] = static_cast<std::uint32_t>(row + k);
+    }
+  }
+  return found;
 }
 
 }  // namespace

@@ -82,15 +82,9 @@ using lanes::WIDTH;
 [[gnu::always_inline]] inline std::size_t work_out(const WindchillColumns& rows,
                                                    const WindchillRowResults& out,
                                                    std::uint32_t* uncertain) {
-  std::size_t found = 0;
-  for (std::size_t row = 0; row < rows.temperature.size(); row += WIDTH) {
-    const unsigned certain = lanes::lane_bits(windchill_group(rows, out, row));
-    if (certain == lanes::ALL_LANES) continue;
-    for (unsigned k = 0; k < WIDTH; ++k) {
-      if ((certain >> k & 1U) == 0) uncertain[found++] = static_cast<std::uint32_t>(row + k);
-    }
-  }
-  return found;
+  return lanes::uncertain_rows(rows.temperature.size(), uncertain, [&](std::size_t row) {
+    return lanes::lane_bits(windchill_group(rows, out, row));
+  });
 }
 
 }  // namespace
