@@ -1,5 +1,6 @@
 #include "calculators/calculators.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -8,6 +9,8 @@
 #include "calculations/relative_humidity.h"
 #include "calculations/temperature_humidity.h"
 #include "calculations/windchill.h"
+#include "calculators/engine.h"
+#include "calculators/row_problem.h"
 #include "calculators/saturation_cache.h"
 
 namespace tarnwick {
@@ -49,6 +52,89 @@ std::unique_ptr<Calculation> make() {
   return std::make_unique<TableCalculation<Traits>>();
 }
 
+// Every input once: those of `order` first, then the others in their own
+// order.
+std::array<std::size_t, MAX_INPUTS> problem_order(std::span<const std::size_t> order,
+                                                  std::size_t inputs) {
+  std::array<std::size_t, MAX_INPUTS> all{};
+  std::array<bool, MAX_INPUTS> placed{};
+  std::size_t n = 0;
+  for (const std::size_t k : order) {
+    if (k >= inputs || placed[k]) continue;
+    placed[k] = true;
+    all[n++] = k;
+  }
+  for (std::size_t k = 0; k < inputs; ++k) {
+    if (!placed[k]) all[n++] = k;
+  }
+  return all;
+}
+
+// Rows one at a time through the calculator's calculation, each row's
+// problem found as every face finds it.
+template <typename Traits>
+class TableEngine : public Engine {
+ public:
+  explicit TableEngine(const CalculatorSpec& calculator)
+      : calculator_(calculator), collector_(calculator) {}
+
+  void calculate(const BlockReadings& in, const BlockResults& out) override {
+    const std::size_t rows = in.rows;
+    const std::size_t inputs = calculator_.inputs.size();
+    const std::size_t fields = calculator_.results.size();
+    const std::size_t references = in.references ? calculator_.references.size() : 0;
+    const std::array<std::size_t, MAX_INPUTS> order = problem_order(in.order, inputs);
+    std::array<Reading, MAX_INPUTS> readings{};
+    Outcome outcome;
+    outcome.want_references = in.references;
+    for (std::size_t i = 0; i < rows; ++i) {
+      collector_.start();
+      bool read = true;
+      for (std::size_t n = 0; n < inputs && read; ++n) {
+        read = collector_.reading(order[n], in.inputs[order[n]].status[i]);
+      }
+      if (read) read = collector_.readings_end();
+      std::size_t count = 0;
+      if (read) {
+        for (std::size_t k = 0; k < inputs; ++k) {
+          const ReadingColumn& column = in.inputs[k];
+          readings[k] = {column.status[i], column.value[i], column.unit[i], column.value[i]};
+        }
+        calculation_.calculate(std::span(readings).first(inputs), outcome);
+        collector_.calculation_end(outcome);
+        count = outcome.count;
+      }
+      out.problems[i] = collector_.problem();
+      for (std::size_t r = 0; r < fields; ++r) {
+        out.values[r * rows + i] = r < count ? outcome.values[r] : Real{};
+      }
+      if (!out.counts.empty()) out.counts[i] = static_cast<std::uint8_t>(count);
+      if (!out.reached.empty()) out.reached[i] = read ? outcome.reached : std::uint8_t{0};
+      if (!out.supersaturated.empty()) {
+        out.supersaturated[i] = read && outcome.has_results() && outcome.supersaturated ? 1 : 0;
+      }
+      for (std::size_t c = 0; c < references; ++c) {
+        const ReferenceValue value = read ? outcome.references[c] : ReferenceValue{};
+        if (!out.reference_decimals.empty()) {
+          out.reference_decimals[c * rows + i] = reference_decimal(value);
+        } else {
+          out.reference_values[c * rows + i] = value;
+        }
+      }
+    }
+  }
+
+ private:
+  const CalculatorSpec& calculator_;
+  TableCalculation<Traits> calculation_;
+  ProblemCollector collector_;
+};
+
+template <typename Traits>
+std::unique_ptr<Engine> make_table_engine() {
+  return std::make_unique<TableEngine<Traits>>(calculator(Traits::ID));
+}
+
 constexpr auto T = Quantity::TEMPERATURE;
 
 constexpr std::array AIR_PROPERTIES_INPUTS{
@@ -85,6 +171,7 @@ constexpr std::array TEMPERATURE_HUMIDITY_INPUTS{
     InputSpec{"relative-humidity", Quantity::HUMIDITY, false, Rejection::RELATIVE_HUMIDITY}};
 
 struct RelativeHumidityTraits {
+  static constexpr CalculatorId ID = CalculatorId::RELATIVE_HUMIDITY;
   using Values = RelativeHumidityValues;
   static constexpr const auto& REFERENCES = RELATIVE_HUMIDITY_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = RELATIVE_HUMIDITY_INPUTS;
@@ -98,6 +185,7 @@ struct RelativeHumidityTraits {
 };
 
 struct WindchillTraits {
+  static constexpr CalculatorId ID = CalculatorId::WINDCHILL;
   using Values = WindchillValues;
   static constexpr const auto& REFERENCES = WINDCHILL_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = WINDCHILL_INPUTS;
@@ -108,6 +196,7 @@ struct WindchillTraits {
 };
 
 struct TemperatureHumidityTraits {
+  static constexpr CalculatorId ID = CalculatorId::TEMPERATURE_HUMIDITY;
   using Values = TemperatureHumidityValues;
   static constexpr const auto& REFERENCES = TEMPERATURE_HUMIDITY_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = TEMPERATURE_HUMIDITY_INPUTS;
@@ -120,6 +209,7 @@ struct TemperatureHumidityTraits {
 };
 
 struct AirPropertiesTraits {
+  static constexpr CalculatorId ID = CalculatorId::AIR_PROPERTIES;
   using Values = AirPropertiesValues;
   static constexpr const auto& REFERENCES = AIR_PROPERTIES_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = AIR_PROPERTIES_INPUTS;
@@ -140,6 +230,7 @@ struct AirPropertiesTraits {
 };
 
 struct AirStabilityTraits {
+  static constexpr CalculatorId ID = CalculatorId::AIR_STABILITY;
   using Values = AirStabilityValues;
   static constexpr const auto& REFERENCES = AIR_STABILITY_REFERENCES;
   static constexpr std::span<const InputSpec> INPUTS = AIR_STABILITY_INPUTS;
@@ -163,28 +254,35 @@ constexpr std::array CALCULATORS{
         "humiture, condensation level and densities",
         AIR_PROPERTIES_INPUTS, AirPropertiesTraits::Values::COLUMNS,
         AirPropertiesTraits::Values::HAS_NOTICE, make<AirPropertiesTraits>,
-        AirPropertiesTraits::REFERENCES.columns},
+        AirPropertiesTraits::REFERENCES.columns, AirPropertiesTraits::Values::SHAPES,
+        AirPropertiesTraits::Values::LAYOUT, make_table_engine<AirPropertiesTraits>},
     CalculatorSpec{CalculatorId::AIR_STABILITY, "air-stability", "as", "Air Stability",
                    "the atmospheric stability of a sounding: station pressure, mixing ratio, the "
                    "lifting condensation level, the parcel at 500 mb, lifted index and K-index",
                    AIR_STABILITY_INPUTS, AirStabilityTraits::Values::COLUMNS,
                    AirStabilityTraits::Values::HAS_NOTICE, make<AirStabilityTraits>,
-                   AirStabilityTraits::REFERENCES.columns},
+                   AirStabilityTraits::REFERENCES.columns, AirStabilityTraits::Values::SHAPES,
+                   AirStabilityTraits::Values::LAYOUT, make_table_engine<AirStabilityTraits>},
     CalculatorSpec{CalculatorId::RELATIVE_HUMIDITY, "relative-humidity", "rh", "Relative Humidity",
                    "the relative humidity of air at a temperature with a dew point (at 1013.25 mb)",
                    RELATIVE_HUMIDITY_INPUTS, RelativeHumidityTraits::Values::COLUMNS,
                    RelativeHumidityTraits::Values::HAS_NOTICE, make<RelativeHumidityTraits>,
-                   RelativeHumidityTraits::REFERENCES.columns},
+                   RelativeHumidityTraits::REFERENCES.columns,
+                   RelativeHumidityTraits::Values::SHAPES, RelativeHumidityTraits::Values::LAYOUT,
+                   make_table_engine<RelativeHumidityTraits>},
     CalculatorSpec{CalculatorId::WINDCHILL, "windchill", "wc", "Windchill",
                    "the windchill of a temperature in a wind, in F and C", WINDCHILL_INPUTS,
                    WindchillTraits::Values::COLUMNS, WindchillTraits::Values::HAS_NOTICE,
-                   make<WindchillTraits>, WindchillTraits::REFERENCES.columns},
+                   make<WindchillTraits>, WindchillTraits::REFERENCES.columns,
+                   WindchillTraits::Values::SHAPES, WindchillTraits::Values::LAYOUT,
+                   make_table_engine<WindchillTraits>},
     CalculatorSpec{
         CalculatorId::TEMPERATURE_HUMIDITY, "temperature-humidity", "thi", "Temperature Humidity",
         "the temperature-humidity index (T.H.I.) of a temperature and a relative humidity",
         TEMPERATURE_HUMIDITY_INPUTS, TemperatureHumidityTraits::Values::COLUMNS,
         TemperatureHumidityTraits::Values::HAS_NOTICE, make<TemperatureHumidityTraits>,
-        TemperatureHumidityTraits::REFERENCES.columns},
+        TemperatureHumidityTraits::REFERENCES.columns, TemperatureHumidityTraits::Values::SHAPES,
+        TemperatureHumidityTraits::Values::LAYOUT, make_table_engine<TemperatureHumidityTraits>},
 };
 
 // The table is in the order of CalculatorId, so an identifier is its index,
@@ -202,6 +300,48 @@ static_assert(in_order());
 }  // namespace
 
 std::span<const CalculatorSpec> all_calculators() { return CALCULATORS; }
+
+std::unique_ptr<Engine> make_engine(const CalculatorSpec& calculator) {
+  return calculator.make_engine();
+}
+
+Outcome calculate_row(Engine& engine, const CalculatorSpec& calculator,
+                      std::span<const Reading> readings, bool references, RowProblem& problem) {
+  const std::size_t inputs = calculator.inputs.size();
+  std::array<Real, MAX_INPUTS> values{};
+  std::array<Unit, MAX_INPUTS> units{};
+  std::array<ProblemKind, MAX_INPUTS> statuses{};
+  std::array<ReadingColumn, MAX_INPUTS> columns{};
+  for (std::size_t k = 0; k < inputs; ++k) {
+    values[k] = readings[k].value;
+    units[k] = readings[k].unit;
+    statuses[k] = readings[k].status;
+    columns[k] = {std::span(&values[k], 1), std::span(&units[k], 1), std::span(&statuses[k], 1)};
+  }
+  Outcome outcome;
+  outcome.want_references = references;
+  std::uint8_t count = 0;
+  std::uint8_t supersaturated = 0;
+  BlockResults results{std::span(&problem, 1),
+                       std::span(outcome.values).first(calculator.results.size()),
+                       std::span(&count, 1), std::span(&outcome.reached, 1)};
+  if (calculator.supersaturated_column) results.supersaturated = std::span(&supersaturated, 1);
+  if (references) {
+    results.reference_values = std::span(outcome.references).first(calculator.references.size());
+  }
+  engine.calculate({1, std::span(columns).first(inputs), {}, references}, results);
+  outcome.count = count;
+  std::copy(calculator.shapes.begin(), calculator.shapes.end(), outcome.shapes.begin());
+  outcome.layout = calculator.layout;
+  outcome.supersaturated = supersaturated != 0;
+  outcome.references_taken = references;
+  if (problem.kind == ProblemKind::FAULT) outcome.fault = problem.fault;
+  if (problem.kind == ProblemKind::OUT_OF_RANGE && problem.input >= 0) {
+    outcome.rejected = problem.input;
+    outcome.rejection = calculator.inputs[static_cast<std::size_t>(problem.input)].rejection;
+  }
+  return outcome;
+}
 
 const CalculatorSpec& calculator(CalculatorId id) {
   return CALCULATORS[static_cast<std::size_t>(id)];

@@ -67,6 +67,8 @@ struct Outcome : CalculationValues {
   bool has_results() const { return !faulted() && rejected < 0; }
 };
 
+class Engine;
+
 class Calculation {
  public:
   virtual ~Calculation() = default;
@@ -89,6 +91,12 @@ struct CalculatorSpec {
   std::unique_ptr<Calculation> (*make_calculation)() = nullptr;
   // Today's references beside the results: their columns, in order.
   std::span<const ReferenceColumn> references;
+  // The shape of each result's field, in every row that has results.
+  std::span<const FieldShape> shapes;
+  // The report's lines, for a report made from a row's values.
+  std::span<const LayoutLine> layout;
+  // Its engine over many rows (engine.h), with state of its own.
+  std::unique_ptr<Engine> (*make_engine)() = nullptr;
 };
 
 std::span<const CalculatorSpec> all_calculators();
