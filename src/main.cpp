@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -183,7 +184,11 @@ int main(int argc, char** argv) {
   Console console(*backend);
   ProgramEnd end{};
   try {
-    end = run_program(console);
+    // For the program's own tests alone: the title goes straight on to the
+    // menu, so that the tests of everything after it need not wait.
+    ProgramOptions options;
+    options.title_pause = std::getenv("TARNWICK_TEST_NO_TITLE_PAUSE") == nullptr;
+    end = run_program(console, options);
     if (transcript != nullptr) transcript->flush();
   } catch (const OutputFailure& failure) {
     // Ends at the first failed write, wherever the program stood.

@@ -105,7 +105,10 @@ TEST_F(TerminalProgram, MenuIsDrawnCellByCellAndChoiceSixGivesTheTerminalBack) {
   };
   for (const Case c : {Case{"tmux-256color", true}, Case{"screen", false}}) {
     SCOPED_TRACE(c.term);
-    TmuxSession tty(80, 25, c.term);
+    TmuxOptions options;
+    options.term = c.term;
+    options.title_pause = true;
+    TmuxSession tty(80, 25, options);
     EXPECT_TRUE(tty.wait_for_text(7, "Tarnwick")) << tty.screen().all_text();
     ASSERT_TRUE(tty.wait_for(shows_menu)) << tty.screen().all_text();
     expect_screen(tty.screen(), expected_menu(), c.sixteen_colours);
@@ -195,7 +198,9 @@ TEST_F(TerminalProgram, EightyByTwentyFourShowsRowsOneToTwentyFour) {
 TEST_F(TerminalProgram, ALargerTerminalCentresTheScreenInTheBorderColour) {
   // Offsets rounded down: 41 columns and 15 rows to share.
   const Placement at{7, 20, 25};
-  TmuxSession tty(121, 40);
+  TmuxOptions options;
+  options.title_pause = true;
+  TmuxSession tty(121, 40, options);
   // The title, in the start-up's black border.
   ASSERT_TRUE(tty.wait_for_text(at.top + 7, "Tarnwick")) << tty.screen().all_text();
   TerminalScreen title = tty.screen();

@@ -187,12 +187,14 @@ struct TmuxOptions {
   std::vector<std::string> args;             // the program's arguments
   std::vector<std::string> environment;      // NAME=VALUE settings added for the program
   std::vector<std::string> ignored_signals;  // ignored by the shell that starts it ("USR1")
+  // The title's three seconds; only the tests of the title wait them.
+  bool title_pause = false;
 };
 
 class TmuxSession {
  public:
   TmuxSession(int columns, int rows, const std::string& term = "tmux-256color")
-      : TmuxSession(columns, rows, TmuxOptions{term, {}, {}, {}}) {}
+      : TmuxSession(columns, rows, TmuxOptions{term, {}, {}, {}, false}) {}
   TmuxSession(int columns, int rows, const TmuxOptions& options) {
     char pattern[] = "/tmp/tarnwick-tty-XXXXXX";
     dir_ = ::mkdtemp(pattern);
@@ -201,6 +203,7 @@ class TmuxSession {
       std::string settings;
       for (const std::string& setting : options.environment)
         settings += shell_quoted(setting) + " ";
+      if (!options.title_pause) settings += "TARNWICK_TEST_NO_TITLE_PAUSE=1 ";
       std::string args;
       for (const std::string& arg : options.args) args += " " + shell_quoted(arg);
       std::ofstream script(dir_ + "/run.sh");

@@ -39,12 +39,12 @@ void main_menu(Console& console) {
 
 }  // namespace
 
-ProgramEnd run_program(Console& console) {
+ProgramEnd run_program(Console& console, const ProgramOptions& options) {
   try {
     try {
       console.clear_screen();
       paint_screen(console, TITLE_SCREEN, 0, 0);
-      console.wait_seconds(TITLE_SECONDS);
+      if (options.title_pause) console.wait_seconds(TITLE_SECONDS);
       main_menu(console);
       return ProgramEnd{EXIT_OK, {}};
     } catch (const ArithmeticFault& fault) {
