@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "calculators/calculators.h"
+#include "text/edit_distance.h"
 
 namespace tarnwick {
 namespace {
@@ -32,23 +33,6 @@ std::string compact(std::string_view name) {
 
 // Longer names are cut for the comparison: the start tells enough.
 constexpr std::size_t COMPARED_LETTERS = 48;
-
-std::size_t edit_distance(std::string_view a, std::string_view b) {
-  a = a.substr(0, COMPARED_LETTERS);
-  b = b.substr(0, COMPARED_LETTERS);
-  std::array<std::size_t, COMPARED_LETTERS + 1> row{};
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
 
 // Whether every letter of `part` comes in `whole`, in order.
 bool holds_in_order(std::string_view whole, std::string_view part) {
@@ -144,7 +128,10 @@ std::vector<std::size_t> closest_columns(std::span<const std::string> names,
             form.size() > target.size() ? form.size() - target.size() : target.size() - form.size();
         const std::size_t allowed = std::max<std::size_t>(2, target.size() / 3);
         const std::size_t distance =
-            length_gap <= allowed ? edit_distance(form, target) : length_gap;
+            length_gap <= allowed
+                ? edit_distance(std::string_view(form).substr(0, COMPARED_LETTERS),
+                                std::string_view(target).substr(0, COMPARED_LETTERS))
+                : length_gap;
         const std::size_t shorter = std::min(form.size(), target.size());
         const bool in_order = shorter >= (same_first ? 2U : 3U) &&
                               (holds_in_order(target, form) || holds_in_order(form, target));

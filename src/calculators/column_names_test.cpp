@@ -65,6 +65,10 @@ TEST(ColumnNames, ClosestColumnsForAReadingOrAMistypedName) {
   EXPECT_EQ(closest("tmpc", T).front(), "tmpf");
   EXPECT_EQ(closest("statoin", T), (std::vector<std::string>{"station"}));
   EXPECT_TRUE(closest("elevation", Quantity::ELEVATION).empty());
+  // Two letters swapped are one slip, as for a mistyped command: nearer
+  // than two letters changed.
+  const std::vector<std::string> slips{"dex_poinx", "dwe_point"};
+  EXPECT_EQ(closest_columns(slips, "dew_point", T), (std::vector<std::size_t>{1, 0}));
 }
 
 }  // namespace

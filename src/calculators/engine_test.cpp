@@ -107,7 +107,8 @@ Expected one_row(const CalculatorSpec& calculator, const Rows& rows, std::size_t
   expected.read = read;
   if (read) {
     std::vector<Reading> readings;
-    for (std::size_t k = 0; k < calculator.inputs.size(); ++k) readings.push_back(rows.reading(k, i));
+    for (std::size_t k = 0; k < calculator.inputs.size(); ++k)
+      readings.push_back(rows.reading(k, i));
     expected.outcome.want_references = references;
     calculator.make_calculation()->calculate(readings, expected.outcome);
     collector.calculation_end(expected.outcome);
@@ -155,7 +156,8 @@ TEST(Engine, EachRowIsTheRowCalculatedAlone) {
         std::vector<ReferenceValue> block_references(n * references);
         BlockResults out{std::span(problems).subspan(start, n), block_values,
                          std::span(counts).subspan(start, n), std::span(reached).subspan(start, n)};
-        if (calculator.supersaturated_column) out.supersaturated = std::span(notice).subspan(start, n);
+        if (calculator.supersaturated_column)
+          out.supersaturated = std::span(notice).subspan(start, n);
         if (decimals) {
           out.reference_decimals = block_decimals;
         } else {
@@ -163,7 +165,8 @@ TEST(Engine, EachRowIsTheRowCalculatedAlone) {
         }
         engine->calculate({n, block, order, true}, out);
         for (std::size_t r = 0; r < fields; ++r) {
-          for (std::size_t i = 0; i < n; ++i) values[r * rows.count + start + i] = block_values[r * n + i];
+          for (std::size_t i = 0; i < n; ++i)
+            values[r * rows.count + start + i] = block_values[r * n + i];
         }
         for (std::size_t c = 0; c < references; ++c) {
           for (std::size_t i = 0; i < n; ++i) {
@@ -186,7 +189,8 @@ TEST(Engine, EachRowIsTheRowCalculatedAlone) {
         ASSERT_EQ(counts[i], count);
         ASSERT_EQ(reached[i], expected.read ? expected.outcome.reached : 0);
         if (calculator.supersaturated_column) {
-          ASSERT_EQ(notice[i] != 0, expected.outcome.has_results() && expected.outcome.supersaturated);
+          ASSERT_EQ(notice[i] != 0,
+                    expected.outcome.has_results() && expected.outcome.supersaturated);
         }
         for (std::size_t r = 0; r < fields; ++r) {
           ASSERT_TRUE(same_bits(values[r * rows.count + i],
@@ -194,11 +198,13 @@ TEST(Engine, EachRowIsTheRowCalculatedAlone) {
               << "field " << r;
         }
         for (std::size_t c = 0; c < references; ++c) {
-          const ReferenceValue want = expected.read ? expected.outcome.references[c] : ReferenceValue{};
+          const ReferenceValue want =
+              expected.read ? expected.outcome.references[c] : ReferenceValue{};
           if (decimals) {
             const double got = reference_decimals[c * rows.count + i];
             const double exact = reference_decimal(want);
-            ASSERT_TRUE(got == exact || (std::isnan(got) && std::isnan(exact))) << "reference " << c;
+            ASSERT_TRUE(got == exact || (std::isnan(got) && std::isnan(exact)))
+                << "reference " << c;
           } else {
             ASSERT_EQ(reference_text(reference_values[c * rows.count + i]), reference_text(want))
                 << "reference " << c;
@@ -218,8 +224,9 @@ TEST(Engine, EachRowIsTheRowCalculatedAlone) {
 TEST(Engine, ARowAloneGivesWhatItsReportNeeds) {
   const CalculatorSpec& windchill = calculator(CalculatorId::WINDCHILL);
   const std::unique_ptr<Engine> engine = make_engine(windchill);
-  const std::array<Reading, 2> calm{Reading{ProblemKind::NONE, Real{10.0F}, Unit::FAHRENHEIT, Real{10.0F}},
-                                    Reading{ProblemKind::NONE, Real{20.0F}, Unit::MPH, Real{20.0F}}};
+  const std::array<Reading, 2> calm{
+      Reading{ProblemKind::NONE, Real{10.0F}, Unit::FAHRENHEIT, Real{10.0F}},
+      Reading{ProblemKind::NONE, Real{20.0F}, Unit::MPH, Real{20.0F}}};
   RowProblem problem;
   Outcome outcome = calculate_row(*engine, windchill, calm, true, problem);
   EXPECT_EQ(problem.kind, ProblemKind::NONE);
