@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -12,8 +13,12 @@
 namespace tarnwick {
 namespace {
 
-volatile std::sig_atomic_t pending = 0;
-int wake_write = -1;
+// Set by the handler on whichever thread the signal lands, and read by the
+// threads of --jobs: atomics that need no lock, so that a handler may
+// touch them.
+std::atomic<int> pending{0};
+std::atomic<int> wake_write{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "read and written in signal handlers");
 
 struct Saved {
   int signal;
@@ -36,8 +41,10 @@ std::vector<int> stop_signals() {
 
 void note(int signal) {
   const int saved_errno = errno;
-  if (pending == 0) pending = signal;
-  if (wake_write >= 0) (void)!::write(wake_write, "!", 1);
+  int none = 0;
+  pending.compare_exchange_strong(none, signal);  // the first signal is the one told
+  const int wake = wake_write.load();
+  if (wake >= 0) (void)!::write(wake, "!", 1);
   errno = saved_errno;
 }
 
@@ -69,8 +76,8 @@ StopSignals::~StopSignals() {
   for (const Saved& s : saved) ::sigaction(s.signal, &s.before, nullptr);
   saved.clear();
   if (wake_read_ >= 0) ::close(wake_read_);
-  if (wake_write >= 0) ::close(wake_write);
-  wake_write = -1;
+  const int wake = wake_write.exchange(-1);
+  if (wake >= 0) ::close(wake);
 }
 
 bool StopSignals::requested() { return pending != 0; }

@@ -32,14 +32,14 @@ int g_input = -1;
 int g_output = -1;
 termios g_shell_modes{};
 termios g_program_modes{};
-volatile sig_atomic_t g_have_program_modes = 0;
+std::atomic<int> g_have_program_modes{0};
 Sequence g_leave;
 Sequence g_enter;
 // The terminal may be in the program's modes. Set before the program's
 // modes go in and cleared once the shell's are back, so that an ending by a
 // signal in between gives them back once more rather than not at all.
-volatile sig_atomic_t g_owned = 0;
-volatile sig_atomic_t g_resized = 0;
+std::atomic<int> g_owned{0};
+std::atomic<int> g_resized{0};
 int g_wake[2] = {-1, -1};
 
 // Stops and continues are followed by the program itself, between its
@@ -358,8 +358,7 @@ SignalEvents take_signal_events() {
   SignalEvents events;
   follow_job_signals(events.redraw);
   with_signals_blocked([&] {
-    events.resized = g_resized != 0;
-    g_resized = 0;
+    events.resized = g_resized.exchange(0) != 0;
   });
   return events;
 }
