@@ -357,9 +357,7 @@ SignalEvents take_signal_events() {
   drain_wake_pipe();
   SignalEvents events;
   follow_job_signals(events.redraw);
-  with_signals_blocked([&] {
-    events.resized = g_resized.exchange(0) != 0;
-  });
+  with_signals_blocked([&] { events.resized = g_resized.exchange(0) != 0; });
   return events;
 }
 

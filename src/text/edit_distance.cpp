@@ -14,7 +14,7 @@ std::size_t edit_distance(std::string_view a, std::string_view b) {
   // Three rows of the table: a swap looks two rows back.
   const std::size_t width = b.size() + 1;
   std::vector<std::size_t> rows(3 * width);
-  std::size_t* before = rows.data();   // row i - 2
+  std::size_t* before = rows.data();    // row i - 2
   std::size_t* above = before + width;  // row i - 1
   std::size_t* row = above + width;     // row i
   for (std::size_t j = 0; j <= b.size(); ++j) above[j] = j;

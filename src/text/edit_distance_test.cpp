@@ -16,8 +16,8 @@ TEST(EditDistance, CountsEachKindOfSlipAsOneEdit) {
            Case{"", "rh", 2},
            Case{"rh", "", 2},
            Case{"rh", "rh", 0},
-           Case{"RH", "rh", 0},            // letter case aside
-           Case{"windchil", "windchill", 1},  // dropped
+           Case{"RH", "rh", 0},                 // letter case aside
+           Case{"windchil", "windchill", 1},    // dropped
            Case{"windchilll", "windchill", 1},  // added
            Case{"windchlll", "windchill", 1},   // changed
            Case{"hr", "rh", 1},                 // neighbours swapped
