@@ -81,6 +81,7 @@ TEST(Real, FaultSiteNamesTheInnermostStep) {
   try {
     FaultSite inner("inner step");
     (void)(Ext{1} / 0);
+    ADD_FAILURE() << "no fault";
   } catch (const ArithmeticFault& fault) {
     EXPECT_EQ(fault.site(), "inner step");
     // As a value, for a face to word or a calculation to hand back.
