@@ -2,7 +2,7 @@
 PRESET ?= default
 JOBS ?= $(shell nproc)
 
-.PHONY: run build check check-sanitize memcheck layers format format-check package clean
+.PHONY: run build check check-sanitize memcheck layers format format-check tidy package clean
 
 build:
 	cmake --preset $(PRESET) >/dev/null
@@ -33,6 +33,13 @@ format:
 	$(CXX_SOURCES) | xargs -0 clang-format -i
 format-check:
 	$(CXX_SOURCES) | xargs -0 clang-format --dry-run -Werror
+
+# clang-tidy's checks of .clang-tidy over every source in src, by the
+# build's compile commands; any finding fails.
+tidy: build
+	run-clang-tidy -p build/$(PRESET) -j $(JOBS) -quiet \
+	  '$(CURDIR)/src/.*\.cpp$$' >build/$(PRESET)/tidy.log 2>&1 || \
+	  { grep -E 'warning:|error:' build/$(PRESET)/tidy.log; exit 1; }
 
 # The Debian package, build/$(PRESET)/tarnwick_<version>_<arch>.deb.
 package: build

@@ -270,8 +270,8 @@ TEST(ReferenceRows, ObservationsNearlyAllInLanes) {
   HumidityRows humid;
   for (int n = 0; n < 100000; ++n) {
     const int t = temperature(random);
-    moist.add(static_cast<float>(t / 10.0), scale(),
-              static_cast<float>((t - second(random) / 2) / 10.0), scale());
+    const int dew_point = t - second(random) / 2;  // in tenths, as t
+    moist.add(static_cast<float>(t / 10.0), scale(), static_cast<float>(dew_point / 10.0), scale());
     windy.add(static_cast<float>((t - 700) / 10.0), scale(),
               static_cast<float>(second(random) / 10.0), random() % 3 ? MPH : KMH);
     humid.add(static_cast<float>(t / 10.0), scale(), static_cast<float>(second(random) / 10.0), F);

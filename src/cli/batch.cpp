@@ -53,7 +53,7 @@ class Batch {
   Batch(const Batch& batch, Calculation& calculation, Output& out)
       : Batch(batch.line_, calculation, batch.files_, out) {
     plan_ = batch.plan_;
-    results_.emplace(calculator_, plan_.result_columns, plan_.status_column, line_.delimiter);
+    results_.emplace(plan_.result_columns, plan_.status_column, line_.delimiter);
     outcome_.want_references = batch.outcome_.want_references;
   }
 
@@ -437,7 +437,7 @@ int Batch::run() {
   } else if (!plan(line_.columns)) {
     return EXIT_USAGE;
   }
-  results_.emplace(calculator_, plan_.result_columns, plan_.status_column, line_.delimiter);
+  results_.emplace(plan_.result_columns, plan_.status_column, line_.delimiter);
   outcome_.want_references = wants_references(plan_.result_columns);
   if (line_.header_only) {
     write_header(raw_header);

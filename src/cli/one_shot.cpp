@@ -90,7 +90,7 @@ void write_json(Output& out, const CommandLine& line, const std::vector<ResultCo
   for (const ResultColumn& column : columns) {
     if (column.result != SUPERSATURATED_RESULT) report_columns.push_back(column);
   }
-  const ResultRow report_row(calculator, report_columns, "status", ',');
+  const ResultRow report_row(report_columns, "status", ',');
   out.write("{\"command\":");
   write_json_string(out, calculator.name);
   out.write(",\"inputs\":{");
@@ -129,7 +129,7 @@ void write_outcome(Output& out, const CommandLine& line, const Outcome& outcome,
       if (line.reference) write_references(out, calculator, outcome);
       break;
     case Format::CSV:
-      write_csv(out, line, ResultRow(calculator, columns, "status", ','), outcome, results, status);
+      write_csv(out, line, ResultRow(columns, "status", ','), outcome, results, status);
       break;
     case Format::JSON:
       write_json(out, line, columns, outcome, results, status);

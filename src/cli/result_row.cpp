@@ -30,10 +30,8 @@ void member_name(Output& out, std::string_view name, bool& first) {
 
 }  // namespace
 
-ResultRow::ResultRow(const CalculatorSpec& calculator, std::span<const ResultColumn> columns,
-                     std::string_view status, char delimiter)
-    : calculator_(calculator),
-      columns_(columns),
+ResultRow::ResultRow(std::span<const ResultColumn> columns, std::string_view status, char delimiter)
+    : columns_(columns),
       status_(status),
       delimiter_(delimiter),
       quote_numbers_((delimiter >= '0' && delimiter <= '9') || delimiter == '.' ||

@@ -18,8 +18,7 @@ class ResultRow {
   // `columns` are the result columns written, in order, with their names
   // (the supersaturation flag among them where chosen); `status` names the
   // status column.
-  ResultRow(const CalculatorSpec& calculator, std::span<const ResultColumn> columns,
-            std::string_view status, char delimiter);
+  ResultRow(std::span<const ResultColumn> columns, std::string_view status, char delimiter);
 
   // The result columns and the status, each after a delimiter.
   void write_csv_header(Output& out) const;
@@ -41,7 +40,6 @@ class ResultRow {
   void write_json_status(Output& out, std::span<const std::string_view> status, bool& first) const;
 
  private:
-  const CalculatorSpec& calculator_;
   std::span<const ResultColumn> columns_;
   std::string_view status_;
   char delimiter_;

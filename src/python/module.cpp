@@ -296,7 +296,8 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
         const py::array objects = originals[k].cast<py::array>();
         const auto* at = static_cast<const std::byte*>(objects.data()) +
                          static_cast<std::ptrdiff_t>(row) * objects.strides(0);
-        std::memcpy(&object, at, sizeof object);
+        // The array holds the objects' pointers.
+        std::memcpy(&object, at, sizeof(PyObject*));  // NOLINT(bugprone-sizeof-expression)
       }
       // An object that is no text is a number, read as its float64.
       const std::string cell = object != nullptr && PyUnicode_Check(object) != 0

@@ -32,6 +32,7 @@ inline double report_digits(Real value, int integer_positions, int decimals) {
     const double scaled = std::fabs(static_cast<double>(v)) * unit;
     // Also false for an infinity or a NaN. Truncating is the floor here.
     if (scaled < POWERS_OF_TEN[integer_positions + 3 + decimals]) {
+      // NOLINTNEXTLINE(bugprone-incorrect-roundings): scaled is not negative
       const auto units = static_cast<double>(static_cast<std::int64_t>(scaled + 0.5));
       if (units < POWERS_OF_TEN[integer_positions + 3 + decimals]) {
         const double digits = units / unit;
