@@ -30,7 +30,6 @@ using lanes::Doubles;
 using lanes::exact;
 using lanes::Exact;
 using lanes::Mask;
-using lanes::WIDTH;
 
 constexpr double NO_VALUE = __builtin_nan("");
 
@@ -189,21 +188,15 @@ constexpr double NO_VALUE = __builtin_nan("");
 
 std::size_t relative_humidity_reference_lanes(const RelativeHumidityColumns& rows,
                                               std::span<double> out, std::uint32_t* uncertain) {
-  return lanes::uncertain_rows(rows.temperature.size(), uncertain, [&](std::size_t row) {
-    return lanes::lane_bits(relative_humidity_group(rows, out, row));
-  });
+  return lanes::work_out<relative_humidity_group>(rows, uncertain, out);
 }
 std::size_t windchill_reference_lanes(const WindchillColumns& rows, std::span<double> out_f,
                                       std::span<double> out_c, std::uint32_t* uncertain) {
-  return lanes::uncertain_rows(rows.temperature.size(), uncertain, [&](std::size_t row) {
-    return lanes::lane_bits(windchill_group(rows, out_f, out_c, row));
-  });
+  return lanes::work_out<windchill_group>(rows, uncertain, out_f, out_c);
 }
 std::size_t heat_index_reference_lanes(const TemperatureHumidityColumns& rows,
                                        std::span<double> out, std::uint32_t* uncertain) {
-  return lanes::uncertain_rows(rows.temperature.size(), uncertain, [&](std::size_t row) {
-    return lanes::lane_bits(heat_index_group(rows, out, row));
-  });
+  return lanes::work_out<heat_index_group>(rows, uncertain, out);
 }
 
 }  // namespace

@@ -19,13 +19,13 @@ namespace detail {
 const ReferenceLanes REFERENCE_LANES{relative_humidity_reference_lanes, windchill_reference_lanes,
                                      heat_index_reference_lanes};
 
+const ReferenceLanes& reference_lanes() {
+  return has_avx2() ? REFERENCE_LANES_AVX2 : REFERENCE_LANES;
+}
+
 }  // namespace detail
 
 namespace {
-
-const detail::ReferenceLanes& lanes_here() {
-  return detail::has_avx2() ? detail::REFERENCE_LANES_AVX2 : detail::REFERENCE_LANES;
-}
 
 // Row i filled as the one-row fill does it, into each column.
 template <typename Inputs>
@@ -48,7 +48,8 @@ void fill_relative_humidity_reference_rows(const RelativeHumidityColumns& rows,
     const RelativeHumidityColumns block{
         rows.temperature.subspan(start, count), rows.temperature_scale.subspan(start, count),
         rows.dew_point.subspan(start, count), rows.dew_point_scale.subspan(start, count)};
-    return lanes_here().relative_humidity(block, values.subspan(start, count), uncertain);
+    return detail::reference_lanes().relative_humidity(block, values.subspan(start, count),
+                                                       uncertain);
   };
   const auto one_row = [&](std::size_t i) {
     fill_one_row(RELATIVE_HUMIDITY_REFERENCES,
@@ -67,8 +68,8 @@ void fill_windchill_reference_rows(const WindchillColumns& rows, std::span<doubl
     const WindchillColumns block{
         rows.temperature.subspan(start, count), rows.temperature_scale.subspan(start, count),
         rows.wind_speed.subspan(start, count), rows.wind_speed_scale.subspan(start, count)};
-    return lanes_here().windchill(block, values.subspan(start, count),
-                                  values.subspan(n + start, count), uncertain);
+    return detail::reference_lanes().windchill(block, values.subspan(start, count),
+                                               values.subspan(n + start, count), uncertain);
   };
   const auto one_row = [&](std::size_t i) {
     fill_one_row(WINDCHILL_REFERENCES,
@@ -88,7 +89,7 @@ void fill_temperature_humidity_reference_rows(const TemperatureHumidityColumns& 
     const TemperatureHumidityColumns block{rows.temperature.subspan(start, count),
                                            rows.temperature_scale.subspan(start, count),
                                            rows.relative_humidity.subspan(start, count)};
-    return lanes_here().heat_index(block, values.subspan(start, count), uncertain);
+    return detail::reference_lanes().heat_index(block, values.subspan(start, count), uncertain);
   };
   const auto one_row = [&](std::size_t i) {
     fill_one_row(TEMPERATURE_HUMIDITY_REFERENCES,

@@ -35,10 +35,12 @@ void fill_temperature_humidity_reference_rows(const TemperatureHumidityColumns& 
                                               std::size_t* extended_rows = nullptr);
 
 namespace detail {
-// The lanes alone, for the rows of a whole number of lanes, each column in
-// its own span: every row written, and the indices of those not certain in
-// `uncertain` (room for one a row), their number returned. With the
-// baseline's instructions, and with AVX2's where the processor has them.
+// The lanes alone, for the rows of a whole number of lanes (LANE_ROWS),
+// each column in its own span: every row written, and the indices of those
+// not certain in `uncertain` (room for one a row), their number returned.
+// Each decimal kept is that of fewer than 2^50 hundredths. With the
+// baseline's instructions (REFERENCE_LANES), with AVX2's
+// (REFERENCE_LANES_AVX2), and with the processor's best (reference_lanes()).
 struct ReferenceLanes {
   std::size_t (*relative_humidity)(const RelativeHumidityColumns& rows,
                                    std::span<double> relative_humidity_wmo,
@@ -50,6 +52,7 @@ struct ReferenceLanes {
 };
 extern const ReferenceLanes REFERENCE_LANES;
 extern const ReferenceLanes REFERENCE_LANES_AVX2;
+const ReferenceLanes& reference_lanes();
 }  // namespace detail
 
 }  // namespace tarnwick
