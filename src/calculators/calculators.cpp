@@ -10,6 +10,8 @@
 #include "calculations/temperature_humidity.h"
 #include "calculations/windchill.h"
 #include "calculators/engine.h"
+#include "calculators/lane_engines.h"
+#include "calculators/one_row.h"
 #include "calculators/row_problem.h"
 #include "calculators/saturation_cache.h"
 
@@ -28,7 +30,7 @@ int rejected_input(std::span<const InputSpec> inputs, Rejection rejection) {
 // calculation, whose values table gives its values; the rest is the same for
 // every calculator.
 template <typename Traits>
-class TableCalculation : public Calculation {
+class TableCalculation final : public Calculation {
  public:
   void calculate(std::span<const Reading> readings, Outcome& outcome) override {
     const auto inputs = Traits::inputs(readings);
@@ -52,82 +54,21 @@ std::unique_ptr<Calculation> make() {
   return std::make_unique<TableCalculation<Traits>>();
 }
 
-// Every input once: those of `order` first, then the others in their own
-// order.
-std::array<std::size_t, MAX_INPUTS> problem_order(std::span<const std::size_t> order,
-                                                  std::size_t inputs) {
-  std::array<std::size_t, MAX_INPUTS> all{};
-  std::array<bool, MAX_INPUTS> placed{};
-  std::size_t n = 0;
-  for (const std::size_t k : order) {
-    if (k >= inputs || placed[k]) continue;
-    placed[k] = true;
-    all[n++] = k;
-  }
-  for (std::size_t k = 0; k < inputs; ++k) {
-    if (!placed[k]) all[n++] = k;
-  }
-  return all;
-}
-
 // Rows one at a time through the calculator's calculation, each row's
 // problem found as every face finds it.
 template <typename Traits>
-class TableEngine : public Engine {
+class TableEngine final : public Engine {
  public:
-  explicit TableEngine(const CalculatorSpec& calculator)
-      : calculator_(calculator), collector_(calculator) {}
+  explicit TableEngine(const CalculatorSpec& calculator) : one_row_(calculator, calculation_) {}
 
   void calculate(const BlockReadings& in, const BlockResults& out) override {
-    const std::size_t rows = in.rows;
-    const std::size_t inputs = calculator_.inputs.size();
-    const std::size_t fields = calculator_.results.size();
-    const std::size_t references = in.references ? calculator_.references.size() : 0;
-    const std::array<std::size_t, MAX_INPUTS> order = problem_order(in.order, inputs);
-    std::array<Reading, MAX_INPUTS> readings{};
-    Outcome outcome;
-    outcome.want_references = in.references;
-    for (std::size_t i = 0; i < rows; ++i) {
-      collector_.start();
-      bool read = true;
-      for (std::size_t n = 0; n < inputs && read; ++n) {
-        read = collector_.reading(order[n], in.inputs[order[n]].status[i]);
-      }
-      if (read) read = collector_.readings_end();
-      std::size_t count = 0;
-      if (read) {
-        for (std::size_t k = 0; k < inputs; ++k) {
-          const ReadingColumn& column = in.inputs[k];
-          readings[k] = {column.status[i], column.value[i], column.unit[i], column.value[i]};
-        }
-        calculation_.calculate(std::span(readings).first(inputs), outcome);
-        collector_.calculation_end(outcome);
-        count = outcome.count;
-      }
-      out.problems[i] = collector_.problem();
-      for (std::size_t r = 0; r < fields; ++r) {
-        out.values[r * rows + i] = r < count ? outcome.values[r] : Real{};
-      }
-      if (!out.counts.empty()) out.counts[i] = static_cast<std::uint8_t>(count);
-      if (!out.reached.empty()) out.reached[i] = read ? outcome.reached : std::uint8_t{0};
-      if (!out.supersaturated.empty()) {
-        out.supersaturated[i] = read && outcome.has_results() && outcome.supersaturated ? 1 : 0;
-      }
-      for (std::size_t c = 0; c < references; ++c) {
-        const ReferenceValue value = read ? outcome.references[c] : ReferenceValue{};
-        if (!out.reference_decimals.empty()) {
-          out.reference_decimals[c * rows + i] = reference_decimal(value);
-        } else {
-          out.reference_values[c * rows + i] = value;
-        }
-      }
-    }
+    one_row_.start(in);
+    for (std::size_t i = 0; i < in.rows; ++i) one_row_.write(in, out, i);
   }
 
  private:
-  const CalculatorSpec& calculator_;
   TableCalculation<Traits> calculation_;
-  ProblemCollector collector_;
+  OneRow<TableCalculation<Traits>> one_row_;
 };
 
 template <typename Traits>
@@ -269,20 +210,20 @@ constexpr std::array CALCULATORS{
                    RelativeHumidityTraits::Values::HAS_NOTICE, make<RelativeHumidityTraits>,
                    RelativeHumidityTraits::REFERENCES.columns,
                    RelativeHumidityTraits::Values::SHAPES, RelativeHumidityTraits::Values::LAYOUT,
-                   make_table_engine<RelativeHumidityTraits>},
+                   make_relative_humidity_engine},
     CalculatorSpec{CalculatorId::WINDCHILL, "windchill", "wc", "Windchill",
                    "the windchill of a temperature in a wind, in F and C", WINDCHILL_INPUTS,
                    WindchillTraits::Values::COLUMNS, WindchillTraits::Values::HAS_NOTICE,
                    make<WindchillTraits>, WindchillTraits::REFERENCES.columns,
                    WindchillTraits::Values::SHAPES, WindchillTraits::Values::LAYOUT,
-                   make_table_engine<WindchillTraits>},
+                   make_windchill_engine},
     CalculatorSpec{
         CalculatorId::TEMPERATURE_HUMIDITY, "temperature-humidity", "thi", "Temperature Humidity",
         "the temperature-humidity index (T.H.I.) of a temperature and a relative humidity",
         TEMPERATURE_HUMIDITY_INPUTS, TemperatureHumidityTraits::Values::COLUMNS,
         TemperatureHumidityTraits::Values::HAS_NOTICE, make<TemperatureHumidityTraits>,
         TemperatureHumidityTraits::REFERENCES.columns, TemperatureHumidityTraits::Values::SHAPES,
-        TemperatureHumidityTraits::Values::LAYOUT, make_table_engine<TemperatureHumidityTraits>},
+        TemperatureHumidityTraits::Values::LAYOUT, make_temperature_humidity_engine},
 };
 
 // The table is in the order of CalculatorId, so an identifier is its index,
@@ -303,6 +244,22 @@ std::span<const CalculatorSpec> all_calculators() { return CALCULATORS; }
 
 std::unique_ptr<Engine> make_engine(const CalculatorSpec& calculator) {
   return calculator.make_engine();
+}
+
+std::unique_ptr<Engine> make_one_row_engine(const CalculatorSpec& calculator) {
+  switch (calculator.id) {
+    case CalculatorId::AIR_PROPERTIES:
+      return make_table_engine<AirPropertiesTraits>();
+    case CalculatorId::AIR_STABILITY:
+      return make_table_engine<AirStabilityTraits>();
+    case CalculatorId::RELATIVE_HUMIDITY:
+      return make_table_engine<RelativeHumidityTraits>();
+    case CalculatorId::WINDCHILL:
+      return make_table_engine<WindchillTraits>();
+    case CalculatorId::TEMPERATURE_HUMIDITY:
+      return make_table_engine<TemperatureHumidityTraits>();
+  }
+  return nullptr;
 }
 
 Outcome calculate_row(Engine& engine, const CalculatorSpec& calculator,
