@@ -23,6 +23,7 @@
 #include "calculators/engine.h"
 #include "calculators/one_row.h"
 #include "calculators/row_problem.h"
+#include "calculators/table_calculation.h"
 
 namespace tarnwick {
 namespace {
@@ -66,7 +67,7 @@ std::span<const TemperatureScale> temperature_scales(const ReadingColumn& column
 // Each calculator's lanes: its lane columns from a block's readings, its
 // calculation's fields and rejections, and its references.
 struct RelativeHumidityLanes {
-  static constexpr CalculatorId ID = CalculatorId::RELATIVE_HUMIDITY;
+  using Traits = table::RelativeHumidityTraits;
   static constexpr std::size_t FIELDS = RelativeHumidityValues::FIELD_COUNT;
   static constexpr std::size_t REFERENCES = std::size(RELATIVE_HUMIDITY_REFERENCE_COLUMNS);
   static constexpr auto DONE = static_cast<std::uint8_t>(RelativeHumidityStep::DONE);
@@ -98,7 +99,7 @@ struct RelativeHumidityLanes {
 };
 
 struct WindchillLanes {
-  static constexpr CalculatorId ID = CalculatorId::WINDCHILL;
+  using Traits = table::WindchillTraits;
   static constexpr std::size_t FIELDS = WindchillValues::FIELD_COUNT;
   static constexpr std::size_t REFERENCES = std::size(WINDCHILL_REFERENCE_COLUMNS);
   static constexpr auto DONE = static_cast<std::uint8_t>(WindchillStep::DONE);
@@ -131,7 +132,7 @@ struct WindchillLanes {
 };
 
 struct TemperatureHumidityLanes {
-  static constexpr CalculatorId ID = CalculatorId::TEMPERATURE_HUMIDITY;
+  using Traits = table::TemperatureHumidityTraits;
   static constexpr std::size_t FIELDS = TemperatureHumidityValues::FIELD_COUNT;
   static constexpr std::size_t REFERENCES = std::size(TEMPERATURE_HUMIDITY_REFERENCE_COLUMNS);
   static constexpr auto DONE = static_cast<std::uint8_t>(TemperatureHumidityStep::DONE);
@@ -172,10 +173,7 @@ ReferenceValue reference_value(double decimal) {
 template <typename Lanes>
 class LaneEngine final : public Engine {
  public:
-  LaneEngine()
-      : calculator_(calculator(Lanes::ID)),
-        calculation_(calculator_.make_calculation()),
-        one_row_(calculator_, *calculation_) {
+  LaneEngine() : calculator_(calculator(Lanes::Traits::ID)), one_row_(calculator_, calculation_) {
     for (std::size_t k = 0; k < calculator_.inputs.size(); ++k) {
       if (calculator_.inputs[k].rejection != Rejection::NONE) rejected_input_ = static_cast<int>(k);
       alternatives_ = alternatives_ || calculator_.inputs[k].alternative;
@@ -255,8 +253,8 @@ class LaneEngine final : public Engine {
   }
 
   const CalculatorSpec& calculator_;
-  std::unique_ptr<Calculation> calculation_;
-  OneRow<Calculation> one_row_;
+  table::TableCalculation<typename Lanes::Traits> calculation_;
+  OneRow<table::TableCalculation<typename Lanes::Traits>> one_row_;
   int rejected_input_ = -1;
   bool alternatives_ = false;
   // A block's lane columns, what the lanes leave, and where.
