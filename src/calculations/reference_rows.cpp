@@ -17,7 +17,7 @@ namespace tarnwick {
 namespace detail {
 
 const ReferenceLanes REFERENCE_LANES{relative_humidity_reference_lanes, windchill_reference_lanes,
-                                     heat_index_reference_lanes};
+                                     heat_index_reference_lanes, dew_point_reference_lanes};
 
 const ReferenceLanes& reference_lanes() {
   return has_avx2() ? REFERENCE_LANES_AVX2 : REFERENCE_LANES;
@@ -96,6 +96,32 @@ void fill_temperature_humidity_reference_rows(const TemperatureHumidityColumns& 
                  TemperatureHumidityInputs{{rows.temperature[i], rows.temperature_scale[i]},
                                            rows.relative_humidity[i]},
                  values, n, i);
+  };
+  const std::size_t extended = detail::rows_in_blocks(n, lanes::WIDTH, in_lanes, one_row);
+  if (extended_rows != nullptr) *extended_rows = extended;
+}
+
+void fill_dew_point_reference_rows(const DewPointColumns& rows, std::span<double> values,
+                                   std::size_t* extended_rows) {
+  const std::size_t n = rows.temperature.size();
+  const auto in_lanes = [&](std::size_t start, std::size_t count, std::uint32_t* uncertain) {
+    const DewPointColumns block{rows.temperature.subspan(start, count),
+                                rows.temperature_scale.subspan(start, count),
+                                rows.humidity.subspan(start, count),
+                                rows.humidity_scale.subspan(start, count),
+                                rows.station_pressure.subspan(start, count),
+                                rows.station_pressure_scale.subspan(start, count)};
+    return detail::reference_lanes().dew_point(block, values.subspan(start, count), uncertain);
+  };
+  const auto one_row = [&](std::size_t i) {
+    ReferenceValues filled;
+    filled.fill(std::nullopt);
+    AirPropertiesInputs inputs{};
+    inputs.outdoor_temperature = {rows.temperature[i], rows.temperature_scale[i]};
+    inputs.humidity = {rows.humidity[i], rows.humidity_scale[i]};
+    inputs.station_pressure = {rows.station_pressure[i], rows.station_pressure_scale[i]};
+    fill_air_properties_references(inputs, filled);
+    values[i] = reference_decimal(filled[0]);
   };
   const std::size_t extended = detail::rows_in_blocks(n, lanes::WIDTH, in_lanes, one_row);
   if (extended_rows != nullptr) *extended_rows = extended;

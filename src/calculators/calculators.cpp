@@ -62,7 +62,7 @@ constexpr std::array CALCULATORS{
         AIR_PROPERTIES_INPUTS, AirPropertiesTraits::Values::COLUMNS,
         AirPropertiesTraits::Values::HAS_NOTICE, make<AirPropertiesTraits>,
         AirPropertiesTraits::REFERENCES.columns, AirPropertiesTraits::Values::SHAPES,
-        AirPropertiesTraits::Values::LAYOUT, make_table_engine<AirPropertiesTraits>},
+        AirPropertiesTraits::Values::LAYOUT, make_air_properties_engine},
     CalculatorSpec{CalculatorId::AIR_STABILITY, "air-stability", "as", "Air Stability",
                    "the atmospheric stability of a sounding: station pressure, mixing ratio, the "
                    "lifting condensation level, the parcel at 500 mb, lifted index and K-index",

@@ -265,8 +265,103 @@ class LaneEngine final : public Engine {
   std::array<double, BLOCK * Lanes::REFERENCES> decimals_{};  // for references as values
 };
 
+// Air Properties: each row through the one-row calculation, as its
+// bounded shadow already speeds it, but for the dew point among its
+// references, Goff-Gratch inverted, most of their cost: that from the
+// lanes where they are certain of it.
+class AirPropertiesEngine final : public Engine {
+  using Traits = table::AirPropertiesTraits;
+  using ButDewPoint = table::AirPropertiesButDewPointTraits;
+  static constexpr std::size_t TEMPERATURE = 1;
+  static constexpr std::size_t PRESSURE = 4;
+  static constexpr std::size_t HUMIDITY = 5;
+  static constexpr std::size_t WET_BULB = 6;
+  static constexpr std::size_t DEW_POINT = 0;  // its reference column
+
+ public:
+  AirPropertiesEngine()
+      : calculator_(calculator(Traits::ID)),
+        one_row_(calculator_, calculation_),
+        but_dew_point_(calculator_, calculation_but_dew_point_) {}
+
+  void calculate(const BlockReadings& in, const BlockResults& out) override {
+    one_row_.start(in);
+    but_dew_point_.start(in);
+    if (!in.references) {
+      for (std::size_t i = 0; i < in.rows; ++i) one_row_.write(in, out, i);
+      return;
+    }
+    for (std::size_t start = 0; start < in.rows; start += BLOCK) {
+      block(in, out, start, std::min(BLOCK, in.rows - start));
+    }
+  }
+
+ private:
+  void block(const BlockReadings& in, const BlockResults& out, std::size_t start,
+             std::size_t count) {
+    const std::size_t whole = count / detail::LANE_ROWS * detail::LANE_ROWS;
+    std::fill_n(settled_.begin(), whole, true);
+    if (whole != 0) {
+      // The humidity reading as the table takes it: the relative humidity
+      // where given, else the wet bulb (in F, or else C).
+      const ReadingColumn& relative = in.inputs[HUMIDITY];
+      const ReadingColumn& wet_bulb = in.inputs[WET_BULB];
+      for (std::size_t i = 0; i < whole; ++i) {
+        const std::size_t row = start + i;
+        const bool percent = relative.status[row] == ProblemKind::NONE;
+        humidity_[i] = percent ? relative.value[row] : wet_bulb.value[row];
+        humidity_scale_[i] = percent                                  ? HumidityScale::PERCENT
+                             : wet_bulb.unit[row] == Unit::FAHRENHEIT ? HumidityScale::WET_BULB_F
+                                                                      : HumidityScale::WET_BULB_C;
+      }
+      const ReadingColumn& pressure = in.inputs[PRESSURE];
+      const DewPointColumns columns{
+          in.inputs[TEMPERATURE].value.subspan(start, whole),
+          temperature_scales(in.inputs[TEMPERATURE], start, whole, temperature_scale_.data()),
+          std::span(humidity_).first(whole),
+          std::span(humidity_scale_).first(whole),
+          pressure.value.subspan(start, whole),
+          scales_of(pressure.unit.subspan(start, whole), Unit::INHG, PressureScale::INHG,
+                    PressureScale::MB, pressure_scale_.data())};
+      const std::size_t uncertain = detail::reference_lanes().dew_point(
+          columns, std::span(dew_points_).first(whole), uncertain_.data());
+      for (std::size_t k = 0; k < uncertain; ++k) settled_[uncertain_[k]] = false;
+    }
+    const bool decimals = !out.reference_decimals.empty();
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t row = start + i;
+      if (i >= whole || !settled_[i]) {
+        one_row_.write(in, out, row);
+      } else if (but_dew_point_.write(in, out, row)) {
+        if (decimals) {
+          out.reference_decimals[DEW_POINT * in.rows + row] = dew_points_[i];
+        } else {
+          out.reference_values[DEW_POINT * in.rows + row] = reference_value(dew_points_[i]);
+        }
+      }
+    }
+  }
+
+  const CalculatorSpec& calculator_;
+  table::TableCalculation<Traits> calculation_;
+  table::TableCalculation<ButDewPoint> calculation_but_dew_point_;
+  OneRow<table::TableCalculation<Traits>> one_row_;
+  OneRow<table::TableCalculation<ButDewPoint>> but_dew_point_;
+  // A block's dew-point columns, and the lanes' dew points.
+  std::array<TemperatureScale, BLOCK> temperature_scale_{};
+  std::array<Real, BLOCK> humidity_{};
+  std::array<HumidityScale, BLOCK> humidity_scale_{};
+  std::array<PressureScale, BLOCK> pressure_scale_{};
+  std::array<double, BLOCK> dew_points_{};
+  std::array<std::uint32_t, BLOCK> uncertain_{};
+  std::array<bool, BLOCK> settled_{};
+};
+
 }  // namespace
 
+std::unique_ptr<Engine> make_air_properties_engine() {
+  return std::make_unique<AirPropertiesEngine>();
+}
 std::unique_ptr<Engine> make_relative_humidity_engine() {
   return std::make_unique<LaneEngine<RelativeHumidityLanes>>();
 }

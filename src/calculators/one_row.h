@@ -65,11 +65,11 @@ class OneRow {
     write_ends(in, out, i, false, 0);
   }
 
-  // Row i, whatever its readings.
-  void write(const BlockReadings& in, const BlockResults& out, std::size_t i) {
+  // Row i, whatever its readings; whether they read.
+  bool write(const BlockReadings& in, const BlockResults& out, std::size_t i) {
     if (!read(in, i)) {
       write_unread(in, out, i);
-      return;
+      return false;
     }
     const std::size_t inputs = calculator_.inputs.size();
     for (std::size_t k = 0; k < inputs; ++k) {
@@ -80,6 +80,7 @@ class OneRow {
     collector_.calculation_end(outcome_);
     out.problems[i] = collector_.problem();
     write_ends(in, out, i, true, outcome_.count);
+    return true;
   }
 
  private:

@@ -146,6 +146,13 @@ struct AirPropertiesTraits {
   }
 };
 
+// Air Properties with every reference but the dew point, which its engine
+// takes from the lanes.
+struct AirPropertiesButDewPointTraits : AirPropertiesTraits {
+  static constexpr CalculatorReferences<AirPropertiesInputs> REFERENCES{
+      AIR_PROPERTIES_REFERENCE_COLUMNS, fill_air_properties_references_but_dew_point};
+};
+
 struct AirStabilityTraits {
   static constexpr CalculatorId ID = CalculatorId::AIR_STABILITY;
   using Values = AirStabilityValues;
