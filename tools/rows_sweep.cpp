@@ -7,18 +7,16 @@
 //   rows_sweep CALCULATION --random ROWS [THREADS]
 //
 // CALCULATION is relative-humidity (the first form's), windchill,
-// temperature-humidity, relative-humidity-reference, windchill-reference or
-// heat-index-reference. With a range, every float of both signs with a
-// magnitude from SMALLEST to LARGEST (0 to 1000 unless given), on both
-// scales: for Relative Humidity as the temperature with a random dew point
-// and as the dew point with a random temperature; for the others as the
-// temperature at each of a set of fixed second readings (on both scales),
-// and as the second reading at each of a set of fixed temperatures (on
-// both). With --random, ROWS rows of readings drawn from observations to a
-// tenth, ordinary and wide ranges, and any float's bits. Prints the rows
-// checked, the rows left to the extended arithmetic, and the mismatches (the
-// first 20 of them, each). Takes minutes on every core, so it is run on
-// demand, not in CI.
+// temperature-humidity, relative-humidity-reference, windchill-reference,
+// heat-index-reference or dew-point-reference (Air Properties'). With a range, every float of both
+// signs with a magnitude from SMALLEST to LARGEST (0 to 1000 unless given), on both scales: for
+// Relative Humidity as the temperature with a random dew point and as the dew point with a random
+// temperature; for the others as the temperature at each of a set of fixed second readings (on both
+// scales), and as the second reading at each of a set of fixed temperatures (on both). With
+// --random, ROWS rows of readings drawn from observations to a tenth, ordinary and wide ranges, and
+// any float's bits. Prints the rows checked, the rows left to the extended arithmetic, and the
+// mismatches (the first 20 of them, each). Takes minutes on every core, so it is run on demand, not
+// in CI.
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -355,6 +353,86 @@ struct HeatIndexReferenceSweep : TemperatureHumiditySweep {
   }
 };
 
+// Air Properties' dew point: a temperature, a humidity reading (a
+// relative humidity or a wet bulb, each scale) and a station pressure.
+struct DewPointReferenceSweep {
+  std::vector<Real> temperature, humidity, pressure;
+  std::vector<TemperatureScale> temperature_scale;
+  std::vector<HumidityScale> humidity_scale;
+  std::vector<PressureScale> pressure_scale;
+
+  void add(Real t, TemperatureScale t_scale, Real h, HumidityScale h_scale, Real p,
+           PressureScale p_scale) {
+    temperature.push_back(t);
+    temperature_scale.push_back(t_scale);
+    humidity.push_back(h);
+    humidity_scale.push_back(h_scale);
+    pressure.push_back(p);
+    pressure_scale.push_back(p_scale);
+  }
+  // A humidity reading for temperature t on its scale: a relative
+  // humidity, or a wet bulb below (or now and then above) it.
+  void add_random(Real t, TemperatureScale t_scale, std::mt19937_64& random) {
+    const auto scale = static_cast<HumidityScale>(random() % 3);
+    const float depression = random_reading(random, -2, 30);
+    const Real h{scale == HumidityScale::PERCENT ? random_reading(random, -5, 105)
+                 : random() % 4 == 0             ? random_reading(random, -60, 130)
+                                                 : t.value() - depression};
+    const bool mb = random() % 5 != 0;
+    add(t, t_scale, h, scale,
+        Real{mb ? random_reading(random, 850, 1080) : random_reading(random, 25, 32)},
+        mb ? PressureScale::MB : PressureScale::INHG);
+  }
+  // Every float as the temperature with a random humidity reading, and as
+  // the humidity reading (each kind) at a random temperature.
+  void exhaustive(std::uint32_t begin, std::uint32_t end, std::mt19937& seed) {
+    std::mt19937_64 random(seed());
+    every_float(begin, end, [&](Real value) {
+      for (const auto t_scale : TEMPERATURE_SCALES) {
+        add_random(value, t_scale, random);
+        for (const auto h_scale :
+             {HumidityScale::PERCENT, HumidityScale::WET_BULB_F, HumidityScale::WET_BULB_C}) {
+          add(Real{random_reading(random, -40, 110)}, t_scale, value, h_scale, Real{1013.25F},
+              PressureScale::MB);
+        }
+      }
+    });
+  }
+  void random_rows(std::size_t count, std::mt19937_64& random) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto t_scale = TEMPERATURE_SCALES[random() % 2];
+      add_random(
+          Real{t_scale == F ? random_reading(random, -60, 130) : random_reading(random, -50, 55)},
+          t_scale, random);
+    }
+  }
+  std::size_t size() const { return temperature.size(); }
+  void describe(std::size_t i) const {
+    mismatch("mismatch: %a %s, %a %d, %a %d\n", wide(temperature[i].value()),
+             name(temperature_scale[i]), wide(humidity[i].value()),
+             static_cast<int>(humidity_scale[i]), wide(pressure[i].value()),
+             static_cast<int>(pressure_scale[i]));
+  }
+  std::size_t check() const {
+    std::vector<double> values(size());
+    std::size_t extended = 0;
+    fill_dew_point_reference_rows(
+        {temperature, temperature_scale, humidity, humidity_scale, pressure, pressure_scale},
+        values, &extended);
+    for (std::size_t i = 0; i < size(); ++i) {
+      AirPropertiesInputs inputs{};
+      inputs.outdoor_temperature = {temperature[i], temperature_scale[i]};
+      inputs.humidity = {humidity[i], humidity_scale[i]};
+      inputs.station_pressure = {pressure[i], pressure_scale[i]};
+      ReferenceValues filled;
+      filled.fill(std::nullopt);
+      fill_air_properties_references(inputs, filled);
+      if (!same_decimal(values[i], reference_decimal(filled[0]))) describe(i);
+    }
+    return extended;
+  }
+};
+
 struct Totals {
   std::atomic<std::uint64_t> checked{0};
   std::atomic<std::uint64_t> extended{0};
@@ -434,6 +512,10 @@ constexpr Calculation CALCULATIONS[] = {
     calculation<HeatIndexReferenceSweep>(
         "heat-index-reference",
         "as the temperature at 3 humidities and as the humidity at 3 temperatures"),
+    calculation<DewPointReferenceSweep>(
+        "dew-point-reference",
+        "as the temperature with a random humidity and as each kind of humidity reading at a "
+        "random temperature"),
 };
 
 int usage() {

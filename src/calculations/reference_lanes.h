@@ -30,7 +30,6 @@ using lanes::Doubles;
 using lanes::exact;
 using lanes::Exact;
 using lanes::Mask;
-using lanes::WIDTH;
 
 constexpr double NO_VALUE = __builtin_nan("");
 
@@ -47,6 +46,11 @@ constexpr double NO_VALUE = __builtin_nan("");
   if (lanes::lane_bits(fahrenheit) == 0) return exact(reading);
   return lanes::select(fahrenheit, (exact(reading) - 32) / Decimal{1.8}, exact(reading));
 }
+[[gnu::always_inline]] inline Bounded reference_millibars(const Doubles& reading,
+                                                          const Mask& inhg) {
+  if (lanes::lane_bits(inhg) == 0) return exact(reading);
+  return lanes::select(inhg, exact(reading) * Decimal{33.86389}, exact(reading));
+}
 [[gnu::always_inline]] inline Bounded reference_mph(const Doubles& reading, const Mask& kmh) {
   if (lanes::lane_bits(kmh) == 0) return exact(reading);
   return lanes::select(kmh, exact(reading) / Decimal{1.609344}, exact(reading));
@@ -57,15 +61,19 @@ constexpr double NO_VALUE = __builtin_nan("");
   return lanes::exponential(x * Decimal{2.302585092994045684017991454684364208});
 }
 
-// Goff-Gratch over water (hPa) at t (C), from t + 273.15 K.
-[[gnu::always_inline]] inline Bounded goff_gratch_vapor_pressure(const Bounded& t) {
-  const Bounded ratio = (t + Decimal{273.15}) / Decimal{273.16};
+// Goff-Gratch over water (hPa) at T / 273.16 K, the temperature's ratio
+// to the triple point.
+[[gnu::always_inline]] inline Bounded goff_gratch_of_ratio(const Bounded& ratio) {
   const Bounded above_one = 1 - exact(1) / ratio;
   const Bounded log10_e =
       Decimal{10.79574} * above_one - Decimal{5.02800} * lanes::common_logarithm(ratio) +
       Decimal{1.50475e-4} * (1 - power_of_ten(Decimal{-8.2969} * (ratio - 1))) +
       Decimal{0.42873e-3} * (power_of_ten(Decimal{4.76955} * above_one) - 1) + Decimal{0.78614};
   return power_of_ten(log10_e);
+}
+// At t (C), from t + 273.15 K.
+[[gnu::always_inline]] inline Bounded goff_gratch_vapor_pressure(const Bounded& t) {
+  return goff_gratch_of_ratio((t + Decimal{273.15}) / Decimal{273.16});
 }
 
 // The relative humidity 100 e(Td) / e_s(T), for air from 100 K to 1000 K:
@@ -91,6 +99,130 @@ constexpr double NO_VALUE = __builtin_nan("");
   certain &= lanes::hundredths_where_certain(humidity, decimal);
   lanes::store(&out[row], decimal);
   return certain;
+}
+
+// log10 of Goff-Gratch at t (K), and its slope in t, in plain doubles: for
+// the steps of Newton's method towards a dew point, whose end the bounds
+// then check.
+[[gnu::always_inline]] inline Doubles log10_goff_gratch(const Doubles& t, Doubles& slope) {
+  constexpr double LN10 = 2.302585092994045684;
+  constexpr double TRIPLE_POINT = 273.16;
+  const Doubles ratio = t / TRIPLE_POINT;
+  const Doubles inverse = 1.0 / ratio;
+  const Doubles falling = lanes::exponential((-8.2969 * LN10) * (ratio - 1.0));
+  const Doubles rising = lanes::exponential((4.76955 * LN10) * (1.0 - inverse));
+  slope = (10.79574 * inverse * inverse - (5.02800 / LN10) * inverse +
+           (1.50475e-4 * 8.2969 * LN10) * falling +
+           (0.42873e-3 * 4.76955 * LN10) * inverse * inverse * rising) /
+          TRIPLE_POINT;
+  return 10.79574 * (1.0 - inverse) - (5.02800 / LN10) * lanes::logarithm(ratio) +
+         1.50475e-4 * (1.0 - falling) + 0.42873e-3 * (rising - 1.0) + 0.78614;
+}
+
+// Goff-Gratch at the ends of the span where the dew point is sought, 150
+// and 400 K, as both arithmetics may have it: below and above its value
+// at each end.
+struct DewPointSpan {
+  double below_least;
+  double above_least;
+  double below_most;
+  double above_most;
+};
+[[gnu::always_inline]] inline DewPointSpan dew_point_span() {
+  const Bounded least = goff_gratch_of_ratio(exact(lanes::splat(150.0)) / Decimal{273.16});
+  const Bounded most = goff_gratch_of_ratio(exact(lanes::splat(400.0)) / Decimal{273.16});
+  return {(least.value[0] - least.error[0] * lanes::GROWTH) * (1 - 0x1p-50),
+          (least.value[0] + least.error[0] * lanes::GROWTH) * (1 + 0x1p-50),
+          (most.value[0] - most.error[0] * lanes::GROWTH) * (1 - 0x1p-50),
+          (most.value[0] + most.error[0] * lanes::GROWTH) * (1 + 0x1p-50)};
+}
+
+// Where the lanes take a dew point to be certain, the long double root
+// that the one-row fill finds (goff_gratch_dew_point) is within this of the
+// exact root for its vapor pressure (K): its search ends within 2 x 10^-12
+// K of a change of sign of its Goff-Gratch less e, and a change of sign
+// lies where the long double Goff-Gratch is within its error (below 2^-40
+// of it: the tests measure it) of e, within 2^-40 / 0.025 K of the exact
+// root, the slope of ln e_s being above 0.025 / K from 150 to 400 K.
+inline constexpr double DEW_POINT_SEARCH_ERROR = 0x1p-33;
+
+// Air Properties' dew point (C): the vapor pressure e from the humidity
+// reading (rh / 100 e_s(t), or by the psychrometer from a wet bulb at the
+// station pressure), then Goff-Gratch inverted between 150 and 400 K:
+// empty where e is certainly outside Goff-Gratch at those ends (zero and
+// less included), where the one-row fill finds no root. The lanes find the
+// root by Newton's method in doubles, then bound it: where
+// Goff-Gratch at T - d is certainly below every e within e's bound and at
+// T + d certainly above, the exact root of every such e (the one-row
+// fill's included) lies between, so the one-row fill's dew point lies
+// within d + DEW_POINT_SEARCH_ERROR of T.
+[[gnu::always_inline]] inline Mask dew_point_group(const DewPointColumns& rows,
+                                                   std::span<double> out, const DewPointSpan& span,
+                                                   std::size_t row) {
+  const Doubles t_reading = lanes::load_readings(&rows.temperature[row]);
+  const Doubles h_reading = lanes::load_readings(&rows.humidity[row]);
+  const Bounded t = reference_celsius(
+      t_reading,
+      lanes::load_scales_equal(&rows.temperature_scale[row], TemperatureScale::FAHRENHEIT));
+  const Mask percent = lanes::load_scales_equal(&rows.humidity_scale[row], HumidityScale::PERCENT);
+  const auto air = [](const Bounded& c) {
+    return (c.value >= 100.0 - 273.15) & (c.value <= 1000.0 - 273.15);
+  };
+  Mask certain = lanes::finite(t_reading) & lanes::finite(h_reading) & air(t);
+  Bounded e{};
+  const unsigned percent_lanes = lanes::lane_bits(percent);
+  if (percent_lanes != 0) {
+    e = exact(h_reading) / Exact(100) * goff_gratch_vapor_pressure(t);
+  }
+  if (percent_lanes != lanes::ALL_LANES) {
+    const Doubles p_reading = lanes::load_readings(&rows.station_pressure[row]);
+    const Bounded p = reference_millibars(
+        p_reading,
+        lanes::load_scales_equal(&rows.station_pressure_scale[row], PressureScale::INHG));
+    const Bounded t_w = reference_celsius(
+        h_reading, lanes::load_scales_equal(&rows.humidity_scale[row], HumidityScale::WET_BULB_F));
+    const Bounded psychrometer = goff_gratch_vapor_pressure(t_w) -
+                                 Decimal{6.6e-4} * p * (t - t_w) * (1 + Decimal{0.00115} * t_w);
+    e = lanes::select(percent, e, psychrometer);
+    certain &= percent | (lanes::finite(p_reading) & air(t_w));
+  }
+  // e's bound about it, rounded outwards (its least may be negative).
+  const Doubles e_least = e.value - e.error * lanes::GROWTH - lanes::absolute(e.value) * 0x1p-50;
+  const Doubles e_most = e.value + e.error * lanes::GROWTH + lanes::absolute(e.value) * 0x1p-50;
+  const Mask empty = certain & ((e_most < span.below_least) | (e_least > span.above_most));
+  certain &= (e_least > span.above_least) & (e_most < span.below_most);
+
+  // Newton's method on log10 e_s(T) = log10 e, from the Magnus form's dew
+  // point, kept within the span.
+  constexpr double INVERSE_LN10 = 0x1.bcb7b1526e50ep-2;
+  const Doubles e_taken = lanes::select(certain, e.value, lanes::splat(1.0));
+  const Doubles ln_e = lanes::logarithm(e_taken);
+  const Doubles magnus = ln_e - 1.8102496;  // ln(e / 6.112)
+  Doubles root = 273.15 + 243.12 * magnus / (17.62 - magnus);
+  const auto within_span = [](const Doubles& x) {
+    const Doubles above = lanes::select(x > 150.0, x, lanes::splat(150.0));
+    return lanes::select(above < 400.0, above, lanes::splat(400.0));
+  };
+  root = within_span(lanes::select(certain, root, lanes::splat(273.15)));
+  const Doubles log10_e = ln_e * INVERSE_LN10;
+  for (int step = 0; step < 6; ++step) {
+    Doubles slope;
+    const Doubles log10_e_s = log10_goff_gratch(root, slope);
+    root = within_span(root - (log10_e_s - log10_e) / slope);
+  }
+
+  const Doubles below = root - 0x1p-30;
+  const Doubles above = root + 0x1p-30;
+  const Bounded e_s_below = goff_gratch_of_ratio(exact(below) / Decimal{273.16});
+  const Bounded e_s_above = goff_gratch_of_ratio(exact(above) / Decimal{273.16});
+  certain &= ((e_s_below.value + e_s_below.error * lanes::GROWTH) * (1 + 0x1p-50) < e_least) &
+             ((e_s_above.value - e_s_above.error * lanes::GROWTH) * (1 - 0x1p-50) > e_most);
+  Bounded dew_point = exact(root) - Decimal{273.15};
+  dew_point.error = (dew_point.error + (above - below) + DEW_POINT_SEARCH_ERROR) * lanes::GROWTH;
+  Doubles decimal;
+  certain &= lanes::hundredths_where_certain(dew_point, decimal);
+  lanes::store(&out[row], lanes::select(empty, lanes::splat(NO_VALUE), decimal));
+  return certain | empty;
 }
 
 // The 2001 wind chill, where t <= 50 F and v >= 3 mph: 35.74 + 0.6215 t -
@@ -187,23 +319,22 @@ constexpr double NO_VALUE = __builtin_nan("");
   return certain;
 }
 
-std::size_t relative_humidity_reference_lanes(const RelativeHumidityColumns& rows,
+inline std::size_t relative_humidity_reference_lanes(const RelativeHumidityColumns& rows,
+                                                     std::span<double> out,
+                                                     std::uint32_t* uncertain) {
+  return lanes::work_out<relative_humidity_group>(rows, uncertain, out);
+}
+inline std::size_t windchill_reference_lanes(const WindchillColumns& rows, std::span<double> out_f,
+                                             std::span<double> out_c, std::uint32_t* uncertain) {
+  return lanes::work_out<windchill_group>(rows, uncertain, out_f, out_c);
+}
+inline std::size_t heat_index_reference_lanes(const TemperatureHumidityColumns& rows,
                                               std::span<double> out, std::uint32_t* uncertain) {
-  return lanes::uncertain_rows(rows.temperature.size(), uncertain, [&](std::size_t row) {
-    return lanes::lane_bits(relative_humidity_group(rows, out, row));
-  });
+  return lanes::work_out<heat_index_group>(rows, uncertain, out);
 }
-std::size_t windchill_reference_lanes(const WindchillColumns& rows, std::span<double> out_f,
-                                      std::span<double> out_c, std::uint32_t* uncertain) {
-  return lanes::uncertain_rows(rows.temperature.size(), uncertain, [&](std::size_t row) {
-    return lanes::lane_bits(windchill_group(rows, out_f, out_c, row));
-  });
-}
-std::size_t heat_index_reference_lanes(const TemperatureHumidityColumns& rows,
-                                       std::span<double> out, std::uint32_t* uncertain) {
-  return lanes::uncertain_rows(rows.temperature.size(), uncertain, [&](std::size_t row) {
-    return lanes::lane_bits(heat_index_group(rows, out, row));
-  });
+inline std::size_t dew_point_reference_lanes(const DewPointColumns& rows, std::span<double> out,
+                                             std::uint32_t* uncertain) {
+  return lanes::work_out<dew_point_group>(rows, uncertain, out, dew_point_span());
 }
 
 }  // namespace

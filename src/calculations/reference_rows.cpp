@@ -17,15 +17,15 @@ namespace tarnwick {
 namespace detail {
 
 const ReferenceLanes REFERENCE_LANES{relative_humidity_reference_lanes, windchill_reference_lanes,
-                                     heat_index_reference_lanes};
+                                     heat_index_reference_lanes, dew_point_reference_lanes};
+
+const ReferenceLanes& reference_lanes() {
+  return has_avx2() ? REFERENCE_LANES_AVX2 : REFERENCE_LANES;
+}
 
 }  // namespace detail
 
 namespace {
-
-const detail::ReferenceLanes& lanes_here() {
-  return detail::has_avx2() ? detail::REFERENCE_LANES_AVX2 : detail::REFERENCE_LANES;
-}
 
 // Row i filled as the one-row fill does it, into each column.
 template <typename Inputs>
@@ -48,7 +48,8 @@ void fill_relative_humidity_reference_rows(const RelativeHumidityColumns& rows,
     const RelativeHumidityColumns block{
         rows.temperature.subspan(start, count), rows.temperature_scale.subspan(start, count),
         rows.dew_point.subspan(start, count), rows.dew_point_scale.subspan(start, count)};
-    return lanes_here().relative_humidity(block, values.subspan(start, count), uncertain);
+    return detail::reference_lanes().relative_humidity(block, values.subspan(start, count),
+                                                       uncertain);
   };
   const auto one_row = [&](std::size_t i) {
     fill_one_row(RELATIVE_HUMIDITY_REFERENCES,
@@ -67,8 +68,8 @@ void fill_windchill_reference_rows(const WindchillColumns& rows, std::span<doubl
     const WindchillColumns block{
         rows.temperature.subspan(start, count), rows.temperature_scale.subspan(start, count),
         rows.wind_speed.subspan(start, count), rows.wind_speed_scale.subspan(start, count)};
-    return lanes_here().windchill(block, values.subspan(start, count),
-                                  values.subspan(n + start, count), uncertain);
+    return detail::reference_lanes().windchill(block, values.subspan(start, count),
+                                               values.subspan(n + start, count), uncertain);
   };
   const auto one_row = [&](std::size_t i) {
     fill_one_row(WINDCHILL_REFERENCES,
@@ -88,13 +89,39 @@ void fill_temperature_humidity_reference_rows(const TemperatureHumidityColumns& 
     const TemperatureHumidityColumns block{rows.temperature.subspan(start, count),
                                            rows.temperature_scale.subspan(start, count),
                                            rows.relative_humidity.subspan(start, count)};
-    return lanes_here().heat_index(block, values.subspan(start, count), uncertain);
+    return detail::reference_lanes().heat_index(block, values.subspan(start, count), uncertain);
   };
   const auto one_row = [&](std::size_t i) {
     fill_one_row(TEMPERATURE_HUMIDITY_REFERENCES,
                  TemperatureHumidityInputs{{rows.temperature[i], rows.temperature_scale[i]},
                                            rows.relative_humidity[i]},
                  values, n, i);
+  };
+  const std::size_t extended = detail::rows_in_blocks(n, lanes::WIDTH, in_lanes, one_row);
+  if (extended_rows != nullptr) *extended_rows = extended;
+}
+
+void fill_dew_point_reference_rows(const DewPointColumns& rows, std::span<double> values,
+                                   std::size_t* extended_rows) {
+  const std::size_t n = rows.temperature.size();
+  const auto in_lanes = [&](std::size_t start, std::size_t count, std::uint32_t* uncertain) {
+    const DewPointColumns block{rows.temperature.subspan(start, count),
+                                rows.temperature_scale.subspan(start, count),
+                                rows.humidity.subspan(start, count),
+                                rows.humidity_scale.subspan(start, count),
+                                rows.station_pressure.subspan(start, count),
+                                rows.station_pressure_scale.subspan(start, count)};
+    return detail::reference_lanes().dew_point(block, values.subspan(start, count), uncertain);
+  };
+  const auto one_row = [&](std::size_t i) {
+    ReferenceValues filled;
+    filled.fill(std::nullopt);
+    AirPropertiesInputs inputs{};
+    inputs.outdoor_temperature = {rows.temperature[i], rows.temperature_scale[i]};
+    inputs.humidity = {rows.humidity[i], rows.humidity_scale[i]};
+    inputs.station_pressure = {rows.station_pressure[i], rows.station_pressure_scale[i]};
+    fill_air_properties_references(inputs, filled);
+    values[i] = reference_decimal(filled[0]);
   };
   const std::size_t extended = detail::rows_in_blocks(n, lanes::WIDTH, in_lanes, one_row);
   if (extended_rows != nullptr) *extended_rows = extended;

@@ -23,7 +23,8 @@
 namespace tarnwick::detail {
 
 const ReferenceLanes REFERENCE_LANES_AVX2{relative_humidity_reference_lanes,
-                                          windchill_reference_lanes, heat_index_reference_lanes};
+                                          windchill_reference_lanes, heat_index_reference_lanes,
+                                          dew_point_reference_lanes};
 
 }  // namespace tarnwick::detail
 

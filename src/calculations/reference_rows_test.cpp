@@ -13,6 +13,9 @@
 
 #include "calculations/references.h"
 
+// After every other header: the lanes themselves, for their bounds.
+#include "calculations/reference_lanes.h"
+
 namespace tarnwick {
 namespace {
 
@@ -138,6 +141,67 @@ std::size_t expect_heat_index(const HumidityRows& rows) {
   return extended;
 }
 
+// Air Properties' readings for its dew point: a temperature, a humidity
+// reading (a relative humidity or a wet bulb), a station pressure.
+struct DewPointRow {
+  float t;
+  TemperatureScale t_scale;
+  float h;
+  HumidityScale h_scale;
+  float p = 1013.25F;
+  PressureScale p_scale = PressureScale::MB;
+};
+struct DewPointRows {
+  std::vector<Real> t, h, p;
+  std::vector<TemperatureScale> t_scale;
+  std::vector<HumidityScale> h_scale;
+  std::vector<PressureScale> p_scale;
+
+  void add(const DewPointRow& row) {
+    t.push_back(Real{row.t});
+    t_scale.push_back(row.t_scale);
+    h.push_back(Real{row.h});
+    h_scale.push_back(row.h_scale);
+    p.push_back(Real{row.p});
+    p_scale.push_back(row.p_scale);
+  }
+  std::size_t size() const { return t.size(); }
+  DewPointColumns columns() const { return {t, t_scale, h, h_scale, p, p_scale}; }
+  std::string describe(std::size_t i) const {
+    char text[128];
+    std::snprintf(text, sizeof text, "%a (%d), %a (%d), %a (%d)", static_cast<double>(t[i].value()),
+                  static_cast<int>(t_scale[i]), static_cast<double>(h[i].value()),
+                  static_cast<int>(h_scale[i]), static_cast<double>(p[i].value()),
+                  static_cast<int>(p_scale[i]));
+    return text;
+  }
+  // Each row four times over, so that it fills whole lanes, and once more
+  // among the others.
+  static DewPointRows of(std::initializer_list<DewPointRow> table) {
+    DewPointRows rows;
+    for (const DewPointRow& row : table) {
+      for (int k = 0; k < 4; ++k) rows.add(row);
+    }
+    for (const DewPointRow& row : table) rows.add(row);
+    return rows;
+  }
+};
+
+std::size_t expect_dew_point(const DewPointRows& rows) {
+  std::vector<double> values(rows.size());
+  std::size_t extended = 0;
+  fill_dew_point_reference_rows(rows.columns(), values, &extended);
+  std::vector<AirPropertiesInputs> inputs(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    inputs[i].outdoor_temperature = {rows.t[i], rows.t_scale[i]};
+    inputs[i].humidity = {rows.h[i], rows.h_scale[i]};
+    inputs[i].station_pressure = {rows.p[i], rows.p_scale[i]};
+  }
+  const std::vector<double> all = one_row_at_a_time(AIR_PROPERTIES_REFERENCES, inputs);
+  expect_same_values(rows, values, std::vector<double>(all.begin(), all.begin() + rows.size()));
+  return extended;
+}
+
 struct TwoTemperatures {
   float a;
   TemperatureScale a_scale;
@@ -257,6 +321,58 @@ TEST(ReferenceRows, HeatIndexOfHandPickedRows) {
   }));
 }
 
+TEST(ReferenceRows, DewPointOfHandPickedRows) {
+  constexpr auto PERCENT = HumidityScale::PERCENT;
+  constexpr auto WET_F = HumidityScale::WET_BULB_F;
+  constexpr auto WET_C = HumidityScale::WET_BULB_C;
+  constexpr auto INHG = PressureScale::INHG;
+  expect_dew_point(DewPointRows::of({
+      // Ordinary air from a relative humidity and from a wet bulb, on each
+      // scale; saturated and supersaturated air.
+      {68, F, 50, PERCENT},
+      {20, C, 65, PERCENT},
+      {-30, C, 80, PERCENT},
+      {95, F, 60, WET_F},
+      {30, C, 21, WET_C, 29.92F, INHG},
+      {10, C, 4, WET_C, 850},
+      {15, C, 100, PERCENT},
+      {15, C, 120, PERCENT},
+      {15, C, 17, WET_C},
+      // Vapor pressures at and past the ends of the span, 150 K and 400 K,
+      // and none at all.
+      {-120, C, 100, PERCENT},
+      {-123.15F, C, 100, PERCENT},
+      {126.85F, C, 100, PERCENT},
+      {20, C, 1e4F, PERCENT},
+      {20, C, 1e-6F, PERCENT},
+      {20, C, 0, PERCENT},
+      {20, C, -5, PERCENT},
+      {30, C, -20, WET_C},
+      {30, C, 10, WET_C, -1000},
+      // Readings with no value, huge and tiny ones.
+      {INF, F, 50, PERCENT},
+      {68, F, NAN_, PERCENT},
+      {68, F, 60, WET_F, INF},
+      {BIG, C, 50, PERCENT},
+      {20, C, BIG, WET_C},
+      {1e-40F, C, 1e-40F, PERCENT},
+  }));
+}
+
+// The dew point's search holds the one-row fill's root within
+// DEW_POINT_SEARCH_ERROR of the exact one where Goff-Gratch's bound is
+// below 2^-40 of it, at every temperature of the span searched.
+TEST(ReferenceRows, GoffGratchBoundWithinTheDewPointSearch) {
+  double largest = 0;
+  for (double t = 150; t <= 400; t += 4 * 0x1p-10) {
+    const lanes::Doubles four{t, t + 0x1p-10, t + 2 * 0x1p-10, t + 3 * 0x1p-10};
+    const lanes::Bounded e_s =
+        detail::goff_gratch_of_ratio(lanes::exact(four) / lanes::Decimal{273.16});
+    for (int k = 0; k < lanes::WIDTH; ++k) largest = std::max(largest, e_s.error[k] / e_s.value[k]);
+  }
+  EXPECT_LT(largest, 0x1p-40);
+}
+
 // Weather as it comes, to a tenth on either scale: nearly every row in
 // lanes (the heat index leaves Steadman's half hundredths, about one row
 // in a few hundred, to the long double).
@@ -279,6 +395,19 @@ TEST(ReferenceRows, ObservationsNearlyAllInLanes) {
   EXPECT_LT(expect_relative_humidity(moist), moist.size() / 1000);
   EXPECT_LT(expect_windchill(windy), windy.size() / 1000);
   EXPECT_LT(expect_heat_index(humid), humid.size() / 100);
+
+  DewPointRows dewy;
+  std::uniform_int_distribution<int> humidity(10, 1000);
+  std::uniform_int_distribution<int> pressure(9000, 10400);
+  for (int n = 0; n < 20000; ++n) {
+    const int t = temperature(random) / 3;
+    const bool wet = random() % 4 == 0;
+    const int h = wet ? t - humidity(random) / 10 : humidity(random);
+    dewy.add({static_cast<float>(t / 10.0), C, static_cast<float>(h / 10.0),
+              wet ? HumidityScale::WET_BULB_C : HumidityScale::PERCENT,
+              static_cast<float>(pressure(random) / 10.0)});
+  }
+  EXPECT_LT(expect_dew_point(dewy), dewy.size() / 1000);
 }
 
 // The tests above check the instructions this processor is given; the
@@ -333,6 +462,16 @@ TEST(ReferenceRows, SameLanesWithEitherInstructions) {
               std::uint32_t* uncertain) {
     return lanes.heat_index({two.first, two.first_scale, two.second}, values.first(N), uncertain);
   });
+  DewPointRows dewy;
+  for (std::size_t i = 0; i < N; ++i) {
+    const float h = random() % 2 ? usual(random) / 1.5F : any();
+    dewy.add({two.first[i].value() / 2, two.first_scale[i], h,
+              static_cast<HumidityScale>(random() % 3), 1013.25F + usual(random)});
+  }
+  compare(
+      [&](const detail::ReferenceLanes& lanes, std::span<double> values, std::uint32_t* uncertain) {
+        return lanes.dew_point(dewy.columns(), values.first(N), uncertain);
+      });
 }
 
 }  // namespace

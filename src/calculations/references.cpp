@@ -46,6 +46,12 @@ ReferenceValue finite(long double v) {
 
 ReferenceValue finite(const std::optional<long double>& v) { return v ? finite(*v) : std::nullopt; }
 
+// Air Properties' dew point (C) of vapor pressure e.
+ReferenceValue air_properties_dew_point(long double e) {
+  const std::optional<long double> dew_point = goff_gratch_dew_point(e);
+  return dew_point ? finite(*dew_point - ZERO_CELSIUS_K) : std::nullopt;
+}
+
 void check_room(std::span<const ReferenceColumn> columns, std::span<ReferenceValue> values) {
   assert(values.size() >= columns.size());
   (void)columns;
@@ -74,8 +80,12 @@ void fill_temperature_humidity_references(const TemperatureHumidityInputs& in,
   values[0] = finite(nws_heat_index(fahrenheit(in.temperature), in.relative_humidity.value()));
 }
 
-void fill_air_properties_references(const AirPropertiesInputs& in,
-                                    std::span<ReferenceValue> values) {
+namespace {
+
+// Air Properties' references, with the dew point (values[0]) where
+// `dew_point`, and values[0] left as it is where not.
+void fill_air_properties(const AirPropertiesInputs& in, std::span<ReferenceValue> values,
+                         bool dew_point) {
   check_room(AIR_PROPERTIES_REFERENCE_COLUMNS, values);
   const long double z = metres(in.elevation);
   const long double t = celsius(in.outdoor_temperature);
@@ -96,13 +106,24 @@ void fill_air_properties_references(const AirPropertiesInputs& in,
     rh = 100 * e / e_s;
     wet_bulb = finite(t_w);
   }
-  const std::optional<long double> dew_point = goff_gratch_dew_point(e);
-  values[0] = dew_point ? finite(*dew_point - ZERO_CELSIUS_K) : std::nullopt;
+  if (dew_point) values[0] = air_properties_dew_point(e);
   values[1] = wet_bulb;
   values[2] = finite(nws_wind_chill(reference_fahrenheit(t), mph(in.wind_speed)));
   values[3] = finite(nws_heat_index(reference_fahrenheit(t), rh));
   values[4] = finite(hypsometric_sea_level_pressure(p, t, z));
   values[5] = finite(moist_air_density(p, t, e));
+}
+
+}  // namespace
+
+void fill_air_properties_references(const AirPropertiesInputs& inputs,
+                                    std::span<ReferenceValue> values) {
+  fill_air_properties(inputs, values, true);
+}
+
+void fill_air_properties_references_but_dew_point(const AirPropertiesInputs& inputs,
+                                                  std::span<ReferenceValue> values) {
+  fill_air_properties(inputs, values, false);
 }
 
 void fill_air_stability_references(const AirStabilityInputs& in, std::span<ReferenceValue> values) {

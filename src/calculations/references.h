@@ -80,6 +80,10 @@ void fill_temperature_humidity_references(const TemperatureHumidityInputs& input
 // The indoor temperature takes no part.
 void fill_air_properties_references(const AirPropertiesInputs& inputs,
                                     std::span<ReferenceValue> values);
+// The same but for the dew point, values[0], left as it is: for a face
+// that works it out in lanes (reference_rows.h).
+void fill_air_properties_references_but_dew_point(const AirPropertiesInputs& inputs,
+                                                  std::span<ReferenceValue> values);
 // The station pressure reduced from the sea-level pressure with the surface
 // temperature, and the surface air's condensation level at that pressure.
 // The upper-air readings take no part: no reference parcel is standard for

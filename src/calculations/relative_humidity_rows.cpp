@@ -6,6 +6,7 @@
 
 #include "calculations/relative_humidity.h"
 #include "calculations/relative_humidity_block.h"
+#include "calculations/rows_in_blocks.h"
 #include "formulas/moisture.h"
 #include "formulas/units.h"
 
@@ -25,11 +26,6 @@ namespace {
 
 using detail::RelativeHumidityBlock;
 
-bool has_avx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
-}
-
 // The rows in blocks: `put(block, start, count)` fills a block's readings
 // from the rows at `start`, `row(i)` gives row i for the one-row
 // calculation.
@@ -39,7 +35,7 @@ void calculate_in_blocks(std::size_t rows, Put&& put, Row&& row, std::span<Real>
   constexpr std::size_t BLOCK = RelativeHumidityBlock::ROWS;
   RelativeHumidityBlock block;
   std::size_t extended = 0;
-  const bool avx2 = has_avx2();
+  const bool avx2 = detail::has_avx2();
   for (std::size_t start = 0; start < rows; start += BLOCK) {
     const std::size_t count = std::min(BLOCK, rows - start);
     put(block, start, count);
@@ -92,9 +88,11 @@ void calculate_relative_humidity_rows(std::span<const RelativeHumidityInputs> ro
   calculate_in_blocks(rows.size(), put, row, relative_humidity, faults, extended_rows);
 }
 
-void calculate_relative_humidity_rows(const RelativeHumidityColumns& rows,
-                                      std::span<Real> relative_humidity, std::span<Fault> faults,
-                                      std::size_t* extended_rows) {
+std::size_t relative_humidity_in_lanes(const RelativeHumidityColumns& rows,
+                                       std::span<Real> relative_humidity,
+                                       std::uint32_t* uncertain) {
+  constexpr std::size_t BLOCK = RelativeHumidityBlock::ROWS;
+  static_assert(detail::LANE_ROWS == lanes::WIDTH && BLOCK % lanes::WIDTH == 0);
   const auto put_reading = [](float* values, std::int32_t* fahrenheit,
                               std::span<const Real> readings,
                               std::span<const TemperatureScale> scales) {
@@ -103,19 +101,51 @@ void calculate_relative_humidity_rows(const RelativeHumidityColumns& rows,
       fahrenheit[i] = fahrenheit_lanes(scales[i]);
     }
   };
-  const auto put = [&](RelativeHumidityBlock& b, std::size_t start, std::size_t count) {
-    constexpr int T = RelativeHumidityBlock::TEMPERATURE;
-    constexpr int D = RelativeHumidityBlock::DEW_POINT;
-    put_reading(b.reading[T], b.fahrenheit[T], rows.temperature.subspan(start, count),
+  constexpr int T = RelativeHumidityBlock::TEMPERATURE;
+  constexpr int D = RelativeHumidityBlock::DEW_POINT;
+  RelativeHumidityBlock block;
+  const bool avx2 = detail::has_avx2();
+  const std::size_t rows_count = rows.temperature.size();
+  std::size_t found = 0;
+  for (std::size_t start = 0; start < rows_count; start += BLOCK) {
+    const std::size_t count = std::min(BLOCK, rows_count - start);
+    put_reading(block.reading[T], block.fahrenheit[T], rows.temperature.subspan(start, count),
                 rows.temperature_scale.subspan(start, count));
-    put_reading(b.reading[D], b.fahrenheit[D], rows.dew_point.subspan(start, count),
+    put_reading(block.reading[D], block.fahrenheit[D], rows.dew_point.subspan(start, count),
                 rows.dew_point_scale.subspan(start, count));
+    if (avx2) {
+      detail::work_out_block_avx2(block, count);
+    } else {
+      detail::work_out_block(block, count);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      relative_humidity[start + i] = Real{block.relative_humidity[i]};
+      if (block.row_certain[i] == 0) uncertain[found++] = static_cast<std::uint32_t>(start + i);
+    }
+  }
+  return found;
+}
+
+void calculate_relative_humidity_rows(const RelativeHumidityColumns& rows,
+                                      std::span<Real> relative_humidity, std::span<Fault> faults,
+                                      std::size_t* extended_rows) {
+  const auto in_lanes = [&](std::size_t start, std::size_t count, std::uint32_t* uncertain) {
+    const RelativeHumidityColumns block{
+        rows.temperature.subspan(start, count), rows.temperature_scale.subspan(start, count),
+        rows.dew_point.subspan(start, count), rows.dew_point_scale.subspan(start, count)};
+    std::fill_n(faults.begin() + static_cast<std::ptrdiff_t>(start), count, Fault{});
+    return relative_humidity_in_lanes(block, relative_humidity.subspan(start, count), uncertain);
   };
-  const auto row = [&](std::size_t i) {
-    return RelativeHumidityInputs{{rows.temperature[i], rows.temperature_scale[i]},
-                                  {rows.dew_point[i], rows.dew_point_scale[i]}};
+  const auto one_row = [&](std::size_t i) {
+    const RelativeHumidityResults results =
+        calculate_relative_humidity({{rows.temperature[i], rows.temperature_scale[i]},
+                                     {rows.dew_point[i], rows.dew_point_scale[i]}});
+    relative_humidity[i] = results.fault ? Real{} : results.relative_humidity;
+    faults[i] = results.fault;
   };
-  calculate_in_blocks(rows.temperature.size(), put, row, relative_humidity, faults, extended_rows);
+  const std::size_t extended =
+      detail::rows_in_blocks(rows.temperature.size(), lanes::WIDTH, in_lanes, one_row);
+  if (extended_rows != nullptr) *extended_rows = extended;
 }
 
 }  // namespace tarnwick

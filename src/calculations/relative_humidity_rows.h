@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "arith/fault.h"
@@ -35,5 +36,12 @@ struct RelativeHumidityColumns {
 void calculate_relative_humidity_rows(const RelativeHumidityColumns& rows,
                                       std::span<Real> relative_humidity, std::span<Fault> faults,
                                       std::size_t* extended_rows = nullptr);
+
+// The lanes alone, for a face that goes over the rows itself: for rows of a
+// whole number of lanes (detail::LANE_ROWS), every row's humidity written,
+// and the indices of those not certain in `uncertain` (room for one a row),
+// their number returned. A row the lanes keep has no fault.
+std::size_t relative_humidity_in_lanes(const RelativeHumidityColumns& rows,
+                                       std::span<Real> relative_humidity, std::uint32_t* uncertain);
 
 }  // namespace tarnwick

@@ -520,6 +520,18 @@ template <typename Group>
   return found;
 }
 
+// Every row of `rows` (columns of readings, a whole number of lanes long,
+// the temperature first), a group at a time: `Group(rows, out..., row)`
+// writes the group from `row` to `out` and gives the mask of its lanes
+// certain. Returns how many rows it left uncertain, their indices in
+// `uncertain`. Each many-rows calculation is its group and this loop.
+template <auto Group, typename Rows, typename... Out>
+[[gnu::always_inline]] inline std::size_t work_out(const Rows& rows, std::uint32_t* uncertain,
+                                                   const Out&... out) {
+  return uncertain_rows(rows.temperature.size(), uncertain,
+                        [&](std::size_t row) { return lane_bits(Group(rows, out..., row)); });
+}
+
 }  // namespace
 }  // namespace tarnwick::lanes
 

@@ -12,6 +12,9 @@ namespace tarnwick::detail {
 
 // Rows a block holds: the indices of its uncertain rows fit on the stack.
 inline constexpr std::size_t ROWS_IN_A_BLOCK = 4096;
+// The rows the lanes take at once (lanes::WIDTH): the lanes alone work out
+// a whole number of them.
+inline constexpr std::size_t LANE_ROWS = 4;
 
 inline bool has_avx2() {
   static const bool avx2 = __builtin_cpu_supports("avx2");

@@ -23,9 +23,9 @@ namespace {
 
 using lanes::Doubles;
 using lanes::Mask;
-using lanes::WIDTH;
 
-// Four rows from `row`: written to `out`, and the mask of those certain.
+// Four rows from `row`: written to `out` (the faults where it has them: a
+// row the lanes keep has none), and the mask of those certain.
 [[gnu::always_inline]] inline Mask temperature_humidity_group(
     const TemperatureHumidityColumns& rows, const TemperatureHumidityRowResults& out,
     std::size_t row) {
@@ -59,16 +59,10 @@ using lanes::WIDTH;
 
   lanes::store_reals(&out.index[row], lanes::select(rejected, Doubles{}, index));
   lanes::store_choices(&out.rejected[row], rejected, Rejection::RELATIVE_HUMIDITY, Rejection::NONE);
-  for (int k = 0; k < WIDTH; ++k) out.faults[row + k] = Fault{};
+  if (!out.faults.empty()) {
+    for (int k = 0; k < lanes::WIDTH; ++k) out.faults[row + k] = Fault{};
+  }
   return certain;
-}
-
-[[gnu::always_inline]] inline std::size_t work_out(const TemperatureHumidityColumns& rows,
-                                                   const TemperatureHumidityRowResults& out,
-                                                   std::uint32_t* uncertain) {
-  return lanes::uncertain_rows(rows.temperature.size(), uncertain, [&](std::size_t row) {
-    return lanes::lane_bits(temperature_humidity_group(rows, out, row));
-  });
 }
 
 }  // namespace

@@ -18,15 +18,23 @@ namespace detail {
 std::size_t temperature_humidity_lanes(const TemperatureHumidityColumns& rows,
                                        const TemperatureHumidityRowResults& results,
                                        std::uint32_t* uncertain) {
-  return work_out(rows, results, uncertain);
+  return lanes::work_out<temperature_humidity_group>(rows, uncertain, results);
 }
 
 }  // namespace detail
 
+static_assert(detail::LANE_ROWS == lanes::WIDTH);
+
+std::size_t temperature_humidity_in_lanes(const TemperatureHumidityColumns& rows,
+                                          const TemperatureHumidityRowResults& results,
+                                          std::uint32_t* uncertain) {
+  return detail::has_avx2() ? detail::temperature_humidity_lanes_avx2(rows, results, uncertain)
+                            : detail::temperature_humidity_lanes(rows, results, uncertain);
+}
+
 void calculate_temperature_humidity_rows(const TemperatureHumidityColumns& rows,
                                          const TemperatureHumidityRowResults& results,
                                          std::size_t* extended_rows) {
-  const bool avx2 = detail::has_avx2();
   const auto in_lanes = [&](std::size_t start, std::size_t count, std::uint32_t* uncertain) {
     const TemperatureHumidityColumns block{rows.temperature.subspan(start, count),
                                            rows.temperature_scale.subspan(start, count),
@@ -34,8 +42,7 @@ void calculate_temperature_humidity_rows(const TemperatureHumidityColumns& rows,
     const TemperatureHumidityRowResults out{results.index.subspan(start, count),
                                             results.faults.subspan(start, count),
                                             results.rejected.subspan(start, count)};
-    return avx2 ? detail::temperature_humidity_lanes_avx2(block, out, uncertain)
-                : detail::temperature_humidity_lanes(block, out, uncertain);
+    return temperature_humidity_in_lanes(block, out, uncertain);
   };
   const auto one_row = [&](std::size_t i) {
     const TemperatureHumidityResults one = calculate_temperature_humidity(

@@ -42,11 +42,18 @@ void calculate_temperature_humidity_rows(const TemperatureHumidityColumns& rows,
                                          const TemperatureHumidityRowResults& results,
                                          std::size_t* extended_rows = nullptr);
 
+// The lanes alone, for a face that goes over the rows itself: for rows of a
+// whole number of lanes (detail::LANE_ROWS), every row's index and
+// rejection written, and the indices of those not certain in `uncertain`
+// (room for one a row), their number returned. A row the lanes keep has no
+// fault: `results.faults` may be empty, and is written where it is not.
+std::size_t temperature_humidity_in_lanes(const TemperatureHumidityColumns& rows,
+                                          const TemperatureHumidityRowResults& results,
+                                          std::uint32_t* uncertain);
+
 namespace detail {
-// The lanes alone, for the rows of a whole number of lanes: every row
-// written, and the indices of those not certain in `uncertain` (room for
-// one a row), their number returned. With the baseline's instructions, and
-// with AVX2's where the processor has them.
+// temperature_humidity_in_lanes with the baseline's instructions, and with
+// AVX2's where the processor has them.
 std::size_t temperature_humidity_lanes(const TemperatureHumidityColumns& rows,
                                        const TemperatureHumidityRowResults& results,
                                        std::uint32_t* uncertain);

@@ -25,7 +25,7 @@ namespace tarnwick::detail {
 std::size_t temperature_humidity_lanes_avx2(const TemperatureHumidityColumns& rows,
                                             const TemperatureHumidityRowResults& results,
                                             std::uint32_t* uncertain) {
-  return work_out(rows, results, uncertain);
+  return lanes::work_out<temperature_humidity_group>(rows, uncertain, results);
 }
 
 }  // namespace tarnwick::detail

@@ -26,9 +26,9 @@ using lanes::Bounded;
 using lanes::Doubles;
 using lanes::exact;
 using lanes::Mask;
-using lanes::WIDTH;
 
-// Four rows from `row`: written to `out`, and the mask of those certain.
+// Four rows from `row`: written to `out` (the faults where it has them: a
+// row the lanes keep has none), and the mask of those certain.
 [[gnu::always_inline]] inline Mask windchill_group(const WindchillColumns& rows,
                                                    const WindchillRowResults& out,
                                                    std::size_t row) {
@@ -75,16 +75,10 @@ using lanes::WIDTH;
   lanes::store_reals(&out.windchill[row], lanes::select(calculated, windchill, Doubles{}));
   lanes::store_reals(&out.windchill_c[row], lanes::select(calculated, windchill_c, Doubles{}));
   lanes::store_choices(&out.rejected[row], rejected, Rejection::WIND_SPEED, Rejection::NONE);
-  for (int k = 0; k < WIDTH; ++k) out.faults[row + k] = Fault{};
+  if (!out.faults.empty()) {
+    for (int k = 0; k < lanes::WIDTH; ++k) out.faults[row + k] = Fault{};
+  }
   return certain;
-}
-
-[[gnu::always_inline]] inline std::size_t work_out(const WindchillColumns& rows,
-                                                   const WindchillRowResults& out,
-                                                   std::uint32_t* uncertain) {
-  return lanes::uncertain_rows(rows.temperature.size(), uncertain, [&](std::size_t row) {
-    return lanes::lane_bits(windchill_group(rows, out, row));
-  });
 }
 
 }  // namespace

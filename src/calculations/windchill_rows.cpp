@@ -18,14 +18,21 @@ namespace detail {
 
 std::size_t windchill_lanes(const WindchillColumns& rows, const WindchillRowResults& results,
                             std::uint32_t* uncertain) {
-  return work_out(rows, results, uncertain);
+  return lanes::work_out<windchill_group>(rows, uncertain, results);
 }
 
 }  // namespace detail
 
+static_assert(detail::LANE_ROWS == lanes::WIDTH);
+
+std::size_t windchill_in_lanes(const WindchillColumns& rows, const WindchillRowResults& results,
+                               std::uint32_t* uncertain) {
+  return detail::has_avx2() ? detail::windchill_lanes_avx2(rows, results, uncertain)
+                            : detail::windchill_lanes(rows, results, uncertain);
+}
+
 void calculate_windchill_rows(const WindchillColumns& rows, const WindchillRowResults& results,
                               std::size_t* extended_rows) {
-  const bool avx2 = detail::has_avx2();
   const auto in_lanes = [&](std::size_t start, std::size_t count, std::uint32_t* uncertain) {
     const WindchillColumns block{
         rows.temperature.subspan(start, count), rows.temperature_scale.subspan(start, count),
@@ -33,8 +40,7 @@ void calculate_windchill_rows(const WindchillColumns& rows, const WindchillRowRe
     const WindchillRowResults out{
         results.windchill.subspan(start, count), results.windchill_c.subspan(start, count),
         results.faults.subspan(start, count), results.rejected.subspan(start, count)};
-    return avx2 ? detail::windchill_lanes_avx2(block, out, uncertain)
-                : detail::windchill_lanes(block, out, uncertain);
+    return windchill_in_lanes(block, out, uncertain);
   };
   const auto one_row = [&](std::size_t i) {
     const WindchillResults one =

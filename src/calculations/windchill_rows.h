@@ -42,11 +42,17 @@ struct WindchillRowResults {
 void calculate_windchill_rows(const WindchillColumns& rows, const WindchillRowResults& results,
                               std::size_t* extended_rows = nullptr);
 
+// The lanes alone, for a face that goes over the rows itself: for rows of a
+// whole number of lanes (detail::LANE_ROWS), every row's fields and
+// rejection written, and the indices of those not certain in `uncertain`
+// (room for one a row), their number returned. A row the lanes keep has no
+// fault: `results.faults` may be empty, and is written where it is not.
+std::size_t windchill_in_lanes(const WindchillColumns& rows, const WindchillRowResults& results,
+                               std::uint32_t* uncertain);
+
 namespace detail {
-// The lanes alone, for the rows of a whole number of lanes: every row
-// written, and the indices of those not certain in `uncertain` (room for
-// one a row), their number returned. With the baseline's instructions, and
-// with AVX2's where the processor has them.
+// windchill_in_lanes with the baseline's instructions, and with AVX2's
+// where the processor has them.
 std::size_t windchill_lanes(const WindchillColumns& rows, const WindchillRowResults& results,
                             std::uint32_t* uncertain);
 std::size_t windchill_lanes_avx2(const WindchillColumns& rows, const WindchillRowResults& results,

@@ -25,7 +25,7 @@ namespace tarnwick::detail {
 
 std::size_t windchill_lanes_avx2(const WindchillColumns& rows, const WindchillRowResults& results,
                                  std::uint32_t* uncertain) {
-  return work_out(rows, results, uncertain);
+  return lanes::work_out<windchill_group>(rows, uncertain, results);
 }
 
 }  // namespace tarnwick::detail

@@ -4,245 +4,52 @@
 #include <array>
 #include <cstdint>
 
-#include "calculations/air_properties.h"
-#include "calculations/air_stability.h"
-#include "calculations/relative_humidity.h"
-#include "calculations/temperature_humidity.h"
-#include "calculations/windchill.h"
 #include "calculators/engine.h"
-#include "calculators/row_problem.h"
-#include "calculators/saturation_cache.h"
+#include "calculators/lane_engines.h"
+#include "calculators/one_row.h"
+#include "calculators/table_calculation.h"
 
 namespace tarnwick {
 namespace {
 
-// The input that a rejection asks for again: the one marked with it.
-int rejected_input(std::span<const InputSpec> inputs, Rejection rejection) {
-  for (std::size_t k = 0; k < inputs.size(); ++k) {
-    if (inputs[k].rejection == rejection) return static_cast<int>(k);
-  }
-  return -1;
-}
-
-// One calculator: Traits turns readings into inputs and runs the
-// calculation, whose values table gives its values; the rest is the same for
-// every calculator.
-template <typename Traits>
-class TableCalculation : public Calculation {
- public:
-  void calculate(std::span<const Reading> readings, Outcome& outcome) override {
-    const auto inputs = Traits::inputs(readings);
-    const auto results = traits_.calculate(inputs);
-    Traits::Values::give(results, outcome);
-    outcome.references_taken = outcome.want_references;
-    if (outcome.want_references) {
-      outcome.references.fill(std::nullopt);
-      Traits::REFERENCES.fill(inputs, outcome.references);
-    }
-    outcome.rejected =
-        results.rejected == Rejection::NONE ? -1 : rejected_input(Traits::INPUTS, results.rejected);
-  }
-
- private:
-  Traits traits_;
-};
+using table::AIR_PROPERTIES_INPUTS;
+using table::AIR_STABILITY_INPUTS;
+using table::AirPropertiesTraits;
+using table::AirStabilityTraits;
+using table::RELATIVE_HUMIDITY_INPUTS;
+using table::RelativeHumidityTraits;
+using table::TableCalculation;
+using table::TEMPERATURE_HUMIDITY_INPUTS;
+using table::TemperatureHumidityTraits;
+using table::WINDCHILL_INPUTS;
+using table::WindchillTraits;
 
 template <typename Traits>
 std::unique_ptr<Calculation> make() {
   return std::make_unique<TableCalculation<Traits>>();
 }
 
-// Every input once: those of `order` first, then the others in their own
-// order.
-std::array<std::size_t, MAX_INPUTS> problem_order(std::span<const std::size_t> order,
-                                                  std::size_t inputs) {
-  std::array<std::size_t, MAX_INPUTS> all{};
-  std::array<bool, MAX_INPUTS> placed{};
-  std::size_t n = 0;
-  for (const std::size_t k : order) {
-    if (k >= inputs || placed[k]) continue;
-    placed[k] = true;
-    all[n++] = k;
-  }
-  for (std::size_t k = 0; k < inputs; ++k) {
-    if (!placed[k]) all[n++] = k;
-  }
-  return all;
-}
-
 // Rows one at a time through the calculator's calculation, each row's
 // problem found as every face finds it.
 template <typename Traits>
-class TableEngine : public Engine {
+class TableEngine final : public Engine {
  public:
-  explicit TableEngine(const CalculatorSpec& calculator)
-      : calculator_(calculator), collector_(calculator) {}
+  explicit TableEngine(const CalculatorSpec& calculator) : one_row_(calculator, calculation_) {}
 
   void calculate(const BlockReadings& in, const BlockResults& out) override {
-    const std::size_t rows = in.rows;
-    const std::size_t inputs = calculator_.inputs.size();
-    const std::size_t fields = calculator_.results.size();
-    const std::size_t references = in.references ? calculator_.references.size() : 0;
-    const std::array<std::size_t, MAX_INPUTS> order = problem_order(in.order, inputs);
-    std::array<Reading, MAX_INPUTS> readings{};
-    Outcome outcome;
-    outcome.want_references = in.references;
-    for (std::size_t i = 0; i < rows; ++i) {
-      collector_.start();
-      bool read = true;
-      for (std::size_t n = 0; n < inputs && read; ++n) {
-        read = collector_.reading(order[n], in.inputs[order[n]].status[i]);
-      }
-      if (read) read = collector_.readings_end();
-      std::size_t count = 0;
-      if (read) {
-        for (std::size_t k = 0; k < inputs; ++k) {
-          const ReadingColumn& column = in.inputs[k];
-          readings[k] = {column.status[i], column.value[i], column.unit[i], column.value[i]};
-        }
-        calculation_.calculate(std::span(readings).first(inputs), outcome);
-        collector_.calculation_end(outcome);
-        count = outcome.count;
-      }
-      out.problems[i] = collector_.problem();
-      for (std::size_t r = 0; r < fields; ++r) {
-        out.values[r * rows + i] = r < count ? outcome.values[r] : Real{};
-      }
-      if (!out.counts.empty()) out.counts[i] = static_cast<std::uint8_t>(count);
-      if (!out.reached.empty()) out.reached[i] = read ? outcome.reached : std::uint8_t{0};
-      if (!out.supersaturated.empty()) {
-        out.supersaturated[i] = read && outcome.has_results() && outcome.supersaturated ? 1 : 0;
-      }
-      for (std::size_t c = 0; c < references; ++c) {
-        const ReferenceValue value = read ? outcome.references[c] : ReferenceValue{};
-        if (!out.reference_decimals.empty()) {
-          out.reference_decimals[c * rows + i] = reference_decimal(value);
-        } else {
-          out.reference_values[c * rows + i] = value;
-        }
-      }
-    }
+    one_row_.start(in);
+    for (std::size_t i = 0; i < in.rows; ++i) one_row_.write(in, out, i);
   }
 
  private:
-  const CalculatorSpec& calculator_;
   TableCalculation<Traits> calculation_;
-  ProblemCollector collector_;
+  OneRow<TableCalculation<Traits>> one_row_;
 };
 
 template <typename Traits>
 std::unique_ptr<Engine> make_table_engine() {
   return std::make_unique<TableEngine<Traits>>(calculator(Traits::ID));
 }
-
-constexpr auto T = Quantity::TEMPERATURE;
-
-constexpr std::array AIR_PROPERTIES_INPUTS{
-    InputSpec{"elevation", Quantity::ELEVATION},
-    InputSpec{"outdoor-temperature", T},
-    InputSpec{"indoor-temperature", T},
-    InputSpec{"wind-speed", Quantity::WIND_SPEED, false, Rejection::WIND_SPEED},
-    InputSpec{"station-pressure", Quantity::PRESSURE, false, Rejection::STATION_PRESSURE},
-    InputSpec{"relative-humidity", Quantity::HUMIDITY, true},
-    InputSpec{"wet-bulb", T, true},
-};
-
-constexpr std::array AIR_STABILITY_INPUTS{
-    InputSpec{"elevation", Quantity::ELEVATION},
-    InputSpec{"surface-temperature", T},
-    InputSpec{"surface-dew-point", T},
-    InputSpec{"temperature-850", T},
-    InputSpec{"dew-point-850", T},
-    InputSpec{"temperature-700", T},
-    InputSpec{"dew-point-700", T},
-    InputSpec{"temperature-500", T},
-    InputSpec{"sea-level-pressure", Quantity::PRESSURE},
-};
-
-constexpr std::array RELATIVE_HUMIDITY_INPUTS{InputSpec{"temperature", T},
-                                              InputSpec{"dew-point", T}};
-
-constexpr std::array WINDCHILL_INPUTS{
-    InputSpec{"temperature", T},
-    InputSpec{"wind-speed", Quantity::WIND_SPEED, false, Rejection::WIND_SPEED}};
-
-constexpr std::array TEMPERATURE_HUMIDITY_INPUTS{
-    InputSpec{"temperature", T},
-    InputSpec{"relative-humidity", Quantity::HUMIDITY, false, Rejection::RELATIVE_HUMIDITY}};
-
-struct RelativeHumidityTraits {
-  static constexpr CalculatorId ID = CalculatorId::RELATIVE_HUMIDITY;
-  using Values = RelativeHumidityValues;
-  static constexpr const auto& REFERENCES = RELATIVE_HUMIDITY_REFERENCES;
-  static constexpr std::span<const InputSpec> INPUTS = RELATIVE_HUMIDITY_INPUTS;
-  static RelativeHumidityInputs inputs(std::span<const Reading> r) {
-    return {temperature_reading(r[0]), temperature_reading(r[1])};
-  }
-  RelativeHumidityResults calculate(const RelativeHumidityInputs& in) {
-    return finish_relative_humidity(saturation.of(in.temperature), in);
-  }
-  SaturationCache saturation;
-};
-
-struct WindchillTraits {
-  static constexpr CalculatorId ID = CalculatorId::WINDCHILL;
-  using Values = WindchillValues;
-  static constexpr const auto& REFERENCES = WINDCHILL_REFERENCES;
-  static constexpr std::span<const InputSpec> INPUTS = WINDCHILL_INPUTS;
-  static WindchillInputs inputs(std::span<const Reading> r) {
-    return {temperature_reading(r[0]), speed_reading(r[1])};
-  }
-  static WindchillResults calculate(const WindchillInputs& in) { return calculate_windchill(in); }
-};
-
-struct TemperatureHumidityTraits {
-  static constexpr CalculatorId ID = CalculatorId::TEMPERATURE_HUMIDITY;
-  using Values = TemperatureHumidityValues;
-  static constexpr const auto& REFERENCES = TEMPERATURE_HUMIDITY_REFERENCES;
-  static constexpr std::span<const InputSpec> INPUTS = TEMPERATURE_HUMIDITY_INPUTS;
-  static TemperatureHumidityInputs inputs(std::span<const Reading> r) {
-    return {temperature_reading(r[0]), r[1].value};
-  }
-  static TemperatureHumidityResults calculate(const TemperatureHumidityInputs& in) {
-    return calculate_temperature_humidity(in);
-  }
-};
-
-struct AirPropertiesTraits {
-  static constexpr CalculatorId ID = CalculatorId::AIR_PROPERTIES;
-  using Values = AirPropertiesValues;
-  static constexpr const auto& REFERENCES = AIR_PROPERTIES_REFERENCES;
-  static constexpr std::span<const InputSpec> INPUTS = AIR_PROPERTIES_INPUTS;
-  // Inputs in the order of the table's: elevation, outdoor and indoor
-  // temperature, wind speed, station pressure, relative humidity, wet bulb.
-  static AirPropertiesInputs inputs(std::span<const Reading> r) {
-    HumidityReading humidity{r[5].value, HumidityScale::PERCENT};
-    if (r[5].status != ProblemKind::NONE) {
-      humidity = {r[6].value, r[6].unit == Unit::FAHRENHEIT ? HumidityScale::WET_BULB_F
-                                                            : HumidityScale::WET_BULB_C};
-    }
-    return {elevation_reading(r[0]), temperature_reading(r[1]), temperature_reading(r[2]),
-            speed_reading(r[3]),     pressure_reading(r[4]),    humidity};
-  }
-  static AirPropertiesResults calculate(const AirPropertiesInputs& in) {
-    return calculate_air_properties(in);
-  }
-};
-
-struct AirStabilityTraits {
-  static constexpr CalculatorId ID = CalculatorId::AIR_STABILITY;
-  using Values = AirStabilityValues;
-  static constexpr const auto& REFERENCES = AIR_STABILITY_REFERENCES;
-  static constexpr std::span<const InputSpec> INPUTS = AIR_STABILITY_INPUTS;
-  static AirStabilityInputs inputs(std::span<const Reading> r) {
-    return {elevation_reading(r[0]),   temperature_reading(r[1]), temperature_reading(r[2]),
-            temperature_reading(r[3]), temperature_reading(r[4]), temperature_reading(r[5]),
-            temperature_reading(r[6]), temperature_reading(r[7]), pressure_reading(r[8])};
-  }
-  static AirStabilityResults calculate(const AirStabilityInputs& in) {
-    return calculate_air_stability(in);
-  }
-};
 
 // Each entry's result columns are its calculation's report fields, and its
 // reference columns those its calculation fills.
@@ -255,7 +62,7 @@ constexpr std::array CALCULATORS{
         AIR_PROPERTIES_INPUTS, AirPropertiesTraits::Values::COLUMNS,
         AirPropertiesTraits::Values::HAS_NOTICE, make<AirPropertiesTraits>,
         AirPropertiesTraits::REFERENCES.columns, AirPropertiesTraits::Values::SHAPES,
-        AirPropertiesTraits::Values::LAYOUT, make_table_engine<AirPropertiesTraits>},
+        AirPropertiesTraits::Values::LAYOUT, make_air_properties_engine},
     CalculatorSpec{CalculatorId::AIR_STABILITY, "air-stability", "as", "Air Stability",
                    "the atmospheric stability of a sounding: station pressure, mixing ratio, the "
                    "lifting condensation level, the parcel at 500 mb, lifted index and K-index",
@@ -269,20 +76,20 @@ constexpr std::array CALCULATORS{
                    RelativeHumidityTraits::Values::HAS_NOTICE, make<RelativeHumidityTraits>,
                    RelativeHumidityTraits::REFERENCES.columns,
                    RelativeHumidityTraits::Values::SHAPES, RelativeHumidityTraits::Values::LAYOUT,
-                   make_table_engine<RelativeHumidityTraits>},
+                   make_relative_humidity_engine},
     CalculatorSpec{CalculatorId::WINDCHILL, "windchill", "wc", "Windchill",
                    "the windchill of a temperature in a wind, in F and C", WINDCHILL_INPUTS,
                    WindchillTraits::Values::COLUMNS, WindchillTraits::Values::HAS_NOTICE,
                    make<WindchillTraits>, WindchillTraits::REFERENCES.columns,
                    WindchillTraits::Values::SHAPES, WindchillTraits::Values::LAYOUT,
-                   make_table_engine<WindchillTraits>},
+                   make_windchill_engine},
     CalculatorSpec{
         CalculatorId::TEMPERATURE_HUMIDITY, "temperature-humidity", "thi", "Temperature Humidity",
         "the temperature-humidity index (T.H.I.) of a temperature and a relative humidity",
         TEMPERATURE_HUMIDITY_INPUTS, TemperatureHumidityTraits::Values::COLUMNS,
         TemperatureHumidityTraits::Values::HAS_NOTICE, make<TemperatureHumidityTraits>,
         TemperatureHumidityTraits::REFERENCES.columns, TemperatureHumidityTraits::Values::SHAPES,
-        TemperatureHumidityTraits::Values::LAYOUT, make_table_engine<TemperatureHumidityTraits>},
+        TemperatureHumidityTraits::Values::LAYOUT, make_temperature_humidity_engine},
 };
 
 // The table is in the order of CalculatorId, so an identifier is its index,
@@ -303,6 +110,22 @@ std::span<const CalculatorSpec> all_calculators() { return CALCULATORS; }
 
 std::unique_ptr<Engine> make_engine(const CalculatorSpec& calculator) {
   return calculator.make_engine();
+}
+
+std::unique_ptr<Engine> make_one_row_engine(const CalculatorSpec& calculator) {
+  switch (calculator.id) {
+    case CalculatorId::AIR_PROPERTIES:
+      return make_table_engine<AirPropertiesTraits>();
+    case CalculatorId::AIR_STABILITY:
+      return make_table_engine<AirStabilityTraits>();
+    case CalculatorId::RELATIVE_HUMIDITY:
+      return make_table_engine<RelativeHumidityTraits>();
+    case CalculatorId::WINDCHILL:
+      return make_table_engine<WindchillTraits>();
+    case CalculatorId::TEMPERATURE_HUMIDITY:
+      return make_table_engine<TemperatureHumidityTraits>();
+  }
+  return nullptr;
 }
 
 Outcome calculate_row(Engine& engine, const CalculatorSpec& calculator,

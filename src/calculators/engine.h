@@ -85,6 +85,9 @@ class Engine {
 
 // The engine of a calculator.
 std::unique_ptr<Engine> make_engine(const CalculatorSpec& calculator);
+// An engine that gives each row to the calculator's one-row calculation,
+// as make_engine's engine gives each row too: the measure of the others.
+std::unique_ptr<Engine> make_one_row_engine(const CalculatorSpec& calculator);
 
 // One row through `engine`, as a face that prints its report takes it:
 // `readings` follow the calculator's inputs (an alternative not given is

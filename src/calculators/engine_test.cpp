@@ -15,7 +15,9 @@ namespace {
 
 // Rows of readings for a calculator: mostly ordinary, some far outside
 // every range (faults, rejections), some with a reading's problem, and
-// for Air Properties every count of its alternatives.
+// for Air Properties every count of its alternatives. Where `every_read`,
+// no reading has a problem and every row gives one alternative, and some
+// readings are infinite.
 struct Rows {
   std::size_t count = 0;
   std::vector<std::vector<Real>> value;
@@ -32,7 +34,8 @@ struct Rows {
   }
 };
 
-Rows random_rows(const CalculatorSpec& calculator, std::size_t count, unsigned seed) {
+Rows random_rows(const CalculatorSpec& calculator, std::size_t count, unsigned seed,
+                 bool every_read = false) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> ordinary(-40.0F, 120.0F);
   std::uniform_real_distribution<float> wide(-1e6F, 1e6F);
@@ -48,6 +51,7 @@ Rows random_rows(const CalculatorSpec& calculator, std::size_t count, unsigned s
     for (std::size_t i = 0; i < count; ++i) {
       const int p = pick(random);
       float v = p < 90 ? ordinary(random) : p < 97 ? wide(random) : p < 98 ? 3e38F : -0.0F;
+      if (every_read && p == 97) v = pick(random) < 50 ? INFINITY : -INFINITY;
       Unit unit = Unit::NONE;
       switch (input.quantity) {
         case Quantity::TEMPERATURE:
@@ -73,7 +77,12 @@ Rows random_rows(const CalculatorSpec& calculator, std::size_t count, unsigned s
       rows.value[k][i] = Real{v};
       rows.unit[k][i] = unit;
       const int q = pick(random);
-      if (input.alternative) {
+      if (every_read) {
+        const bool first = k + 1 < inputs && calculator.inputs[k + 1].alternative;
+        if (input.alternative && (first ? q < 55 : rows.status[k - 1][i] == ProblemKind::NONE)) {
+          rows.status[k][i] = ProblemKind::MISSING;
+        }
+      } else if (input.alternative) {
         // Mostly one of the two, sometimes both or neither.
         const bool first = k + 1 < inputs && calculator.inputs[k + 1].alternative;
         const bool given = first ? q < 55 : rows.status[k - 1][i] != ProblemKind::NONE || q < 5;
@@ -121,16 +130,16 @@ bool same_bits(Real a, Real b) {
   return std::bit_cast<std::uint32_t>(a.value()) == std::bit_cast<std::uint32_t>(b.value());
 }
 
-// Every row of a block, split at odd places, is the row calculated alone:
-// its problem (in the face's order), its values and their count, its
-// step, its notice and its references.
-TEST(Engine, EachRowIsTheRowCalculatedAlone) {
-  for (const CalculatorSpec& calculator : all_calculators()) {
+// Every row of `rows`, in blocks of `sizes` (the last as large as the rest),
+// is the row calculated alone: its problem (in the face's order), its
+// values and their count, its step, its notice and its references.
+void expect_each_row_alone(const CalculatorSpec& calculator, const Rows& rows,
+                           std::span<const std::size_t> sizes) {
+  {
     SCOPED_TRACE(std::string(calculator.name));
     const std::size_t inputs = calculator.inputs.size();
     const std::size_t fields = calculator.results.size();
     const std::size_t references = calculator.references.size();
-    const Rows rows = random_rows(calculator, 3000, 7);
     const std::vector<ReadingColumn> columns = rows.columns();
     // The inputs backwards: a face's columns need not follow them.
     std::vector<std::size_t> order;
@@ -142,9 +151,8 @@ TEST(Engine, EachRowIsTheRowCalculatedAlone) {
       std::vector<std::uint8_t> counts(rows.count), reached(rows.count), notice(rows.count);
       std::vector<double> reference_decimals(rows.count * references);
       std::vector<ReferenceValue> reference_values(rows.count * references);
-      // Blocks of 1, 7, 1000 and the rest.
       std::size_t start = 0;
-      for (const std::size_t size : {1UL, 7UL, 1000UL, rows.count}) {
+      for (const std::size_t size : sizes) {
         const std::size_t n = std::min(size, rows.count - start);
         std::vector<ReadingColumn> block;
         for (const ReadingColumn& c : columns) {
@@ -176,6 +184,7 @@ TEST(Engine, EachRowIsTheRowCalculatedAlone) {
         }
         start += n;
       }
+      ASSERT_EQ(start, rows.count);
       std::size_t with_results = 0;
       for (std::size_t i = 0; i < rows.count; ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
@@ -216,6 +225,25 @@ TEST(Engine, EachRowIsTheRowCalculatedAlone) {
       EXPECT_GT(with_results, rows.count / 4);
       EXPECT_LT(with_results, rows.count);
     }
+  }
+}
+
+TEST(Engine, EachRowIsTheRowCalculatedAlone) {
+  // Blocks of 1, 7, 1000 and the rest.
+  const std::size_t sizes[] = {1, 7, 1000, 3000};
+  for (const CalculatorSpec& calculator : all_calculators()) {
+    expect_each_row_alone(calculator, random_rows(calculator, 3000, 7), sizes);
+  }
+}
+
+// The same where every reading of a block reads, as in most blocks of
+// real data: blocks larger than the lanes take at once, a whole number of
+// lanes and not, rows that the lanes cannot settle (readings far out and
+// infinite).
+TEST(Engine, BlocksWhereEveryReadingReadsAreTheRowsAlone) {
+  const std::size_t sizes[] = {4096, 4097, 5, 10003};
+  for (const CalculatorSpec& calculator : all_calculators()) {
+    expect_each_row_alone(calculator, random_rows(calculator, 10003, 11, true), sizes);
   }
 }
 
