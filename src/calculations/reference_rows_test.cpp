@@ -198,7 +198,9 @@ std::size_t expect_dew_point(const DewPointRows& rows) {
     inputs[i].station_pressure = {rows.p[i], rows.p_scale[i]};
   }
   const std::vector<double> all = one_row_at_a_time(AIR_PROPERTIES_REFERENCES, inputs);
-  expect_same_values(rows, values, std::vector<double>(all.begin(), all.begin() + rows.size()));
+  expect_same_values(
+      rows, values,
+      std::vector<double>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(rows.size())));
   return extended;
 }
 
