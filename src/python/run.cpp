@@ -31,6 +31,22 @@ std::size_t share_count(std::size_t rows, unsigned threads, std::size_t least) {
   return std::min<std::size_t>(threads == 0 ? usable_processors() : threads, most);
 }
 
+// Whether every status is NONE, eight at a time.
+bool all_read(std::span<const ProblemKind> statuses) {
+  static_assert(sizeof(ProblemKind) == 1);
+  constexpr std::uint64_t NONES =
+      0x0101010101010101ULL * static_cast<std::uint8_t>(ProblemKind::NONE);
+  std::uint64_t differ = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= statuses.size(); i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, statuses.data() + i, sizeof eight);
+    differ |= eight ^ NONES;
+  }
+  for (; i < statuses.size(); ++i) differ |= statuses[i] != ProblemKind::NONE ? 1U : 0U;
+  return differ == 0;
+}
+
 // The faults that a call's rows meet, each once in its list, whichever
 // thread meets them. Faults are few and of few kinds: a thread keeps the
 // index of each it has met, and takes the lock for a new one only.
@@ -106,6 +122,7 @@ class Share {
   std::vector<RowProblem> row_problems_;
   std::vector<Real> values_;                // field by field
   std::vector<std::uint8_t> notices_;       // where the calculator has its notice
+  std::vector<Real> notice_values_;         // the same, as results
   std::vector<double> reference_decimals_;  // reference by reference
   std::vector<std::pair<Fault, std::uint16_t>> known_faults_;
 };
@@ -126,6 +143,7 @@ Share::Share(const Call& call, bool calling_thread)
       row_problems_(BLOCK),
       values_(BLOCK * fields_),
       notices_(table_entry_.supersaturated_column ? BLOCK : 0),
+      notice_values_(notices_.size()),
       reference_decimals_(BLOCK * references_) {
   if (calling_thread_) engine_ = std::move(kept_engines[static_cast<std::size_t>(table_entry_.id)]);
   if (!engine_) engine_ = make_engine(table_entry_);
@@ -176,6 +194,7 @@ void Share::to_readings(std::size_t k, std::size_t count) {
     const Conversion& conversion = conversion_of(given);
     if (conversion.operation == Conversion::Operation::NONE) {
       std::fill(unit, unit + count, given);
+      if (all_read(std::span(status, count))) return;
       for (std::size_t i = 0; i < count; ++i) {
         value[i] = status[i] == ProblemKind::NONE ? value[i] : Real{};
       }
@@ -219,13 +238,13 @@ void Share::write(std::size_t start, std::size_t count) {
   ProblemKind* const kind = call_.problems.problem + start;
   std::uint16_t* const which = call_.problems.which + start;
   bool any_problem = false;
+  std::fill(which, which + count, std::uint16_t{0});
   for (std::size_t i = 0; i < count; ++i) {
     const RowProblem& found = row_problems_[i];
     kind[i] = found.kind;
+    if (found.kind == ProblemKind::NONE) continue;
+    any_problem = true;
     switch (found.kind) {
-      case ProblemKind::NONE:
-        which[i] = 0;
-        continue;
       case ProblemKind::ALTERNATIVES:
         which[i] = static_cast<std::uint16_t>(found.alternatives);
         break;
@@ -236,33 +255,26 @@ void Share::write(std::size_t start, std::size_t count) {
         which[i] = static_cast<std::uint16_t>(found.input);
         break;
     }
-    any_problem = true;
   }
   for (std::size_t r = 0; r < outputs_; ++r) {
-    const bool notice = r == fields_;
-    const Real* value = notice ? nullptr : &values_[r * count];
-    const auto stored = [&](std::size_t i) {
-      return notice ? Real{notices_[i] != 0 ? 1.0F : 0.0F} : value[i];
-    };
+    const Real* value = &values_[r * count];
+    if (r == fields_) {
+      // The notice of supersaturated air, 1 or 0.
+      for (std::size_t i = 0; i < count; ++i)
+        notice_values_[i] = Real{notices_[i] != 0 ? 1.0F : 0.0F};
+      value = notice_values_.data();
+    }
     if (call_.digits == Digits::REPORT) {
       double* out = static_cast<double*>(call_.results[r]) + start;
       const ResultSpec& field = call_.calculator.results()[r];
-      const int positions = field.integer_positions;
-      const int decimals = field.decimals;
-      if (!any_problem) {
-        for (std::size_t i = 0; i < count; ++i) {
-          out[i] = report_digits(stored(i), positions, decimals);
-        }
-      } else {
-        for (std::size_t i = 0; i < count; ++i) {
-          out[i] = kind[i] == ProblemKind::NONE ? report_digits(stored(i), positions, decimals)
-                                                : NO_DIGITS;
-        }
+      report_digits_rows(std::span(value, count), field.integer_positions, field.decimals, out);
+      for (std::size_t i = 0; i < count && any_problem; ++i) {
+        if (kind[i] != ProblemKind::NONE) out[i] = NO_DIGITS;
       }
     } else {
       float* out = static_cast<float*>(call_.results[r]) + start;
       for (std::size_t i = 0; i < count; ++i) {
-        out[i] = kind[i] == ProblemKind::NONE ? stored(i).value() : NO_VALUE;
+        out[i] = kind[i] == ProblemKind::NONE ? value[i].value() : NO_VALUE;
       }
     }
   }
