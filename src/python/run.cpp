@@ -91,7 +91,7 @@ thread_local std::array<std::unique_ptr<Engine>, CALCULATOR_COUNT> kept_engines;
 // One thread's rows, a block at a time, with its own engine.
 class Share {
  public:
-  Share(const Call& call, bool calling_thread);
+  Share(const Call& call, bool calling_thread, std::size_t block);
   ~Share();
   Share(const Share&) = delete;
   Share& operator=(const Share&) = delete;
@@ -112,7 +112,8 @@ class Share {
   std::size_t fields_;      // the report's fields
   std::size_t outputs_;     // the results: the fields, then any notice
   std::size_t references_;  // those written after the results
-  // The block's readings, input by input, BLOCK rows apart.
+  std::size_t block_;       // the most rows of a block
+  // The block's readings, input by input, block_ rows apart.
   std::vector<Real> values_in_;
   std::vector<std::uint8_t> codes_;
   std::vector<Unit> units_;
@@ -127,7 +128,7 @@ class Share {
   std::vector<std::pair<Fault, std::uint16_t>> known_faults_;
 };
 
-Share::Share(const Call& call, bool calling_thread)
+Share::Share(const Call& call, bool calling_thread, std::size_t block)
     : call_(call),
       table_entry_(call.calculator.table_entry()),
       calling_thread_(calling_thread),
@@ -135,16 +136,17 @@ Share::Share(const Call& call, bool calling_thread)
       fields_(table_entry_.results.size()),
       outputs_(call.calculator.results().size()),
       references_(call.references ? table_entry_.references.size() : 0),
-      values_in_(BLOCK * inputs_),
-      codes_(BLOCK * inputs_),
-      units_(BLOCK * inputs_),
-      statuses_(BLOCK * inputs_),
+      block_(block),
+      values_in_(block_ * inputs_),
+      codes_(block_ * inputs_),
+      units_(block_ * inputs_),
+      statuses_(block_ * inputs_),
       readings_(inputs_),
-      row_problems_(BLOCK),
-      values_(BLOCK * fields_),
-      notices_(table_entry_.supersaturated_column ? BLOCK : 0),
+      row_problems_(block_),
+      values_(block_ * fields_),
+      notices_(table_entry_.supersaturated_column ? block_ : 0),
       notice_values_(notices_.size()),
-      reference_decimals_(BLOCK * references_) {
+      reference_decimals_(block_ * references_) {
   if (calling_thread_) engine_ = std::move(kept_engines[static_cast<std::size_t>(table_entry_.id)]);
   if (!engine_) engine_ = make_engine(table_entry_);
 }
@@ -168,7 +170,7 @@ void Share::block(std::size_t start, std::size_t count) {
 
 void Share::read(std::size_t start, std::size_t count) {
   for (std::size_t k = 0; k < inputs_; ++k) {
-    const std::size_t at = k * BLOCK;
+    const std::size_t at = k * block_;
     read_rows(call_.columns[k], start, std::span(values_in_).subspan(at, count),
               std::span(codes_).subspan(at, count), std::span(statuses_).subspan(at, count));
     to_readings(k, count);
@@ -184,10 +186,10 @@ void Share::read(std::size_t start, std::size_t count) {
 void Share::to_readings(std::size_t k, std::size_t count) {
   const InputSpec& input = call_.calculator.inputs()[k];
   const InputColumn& column = call_.columns[k];
-  Real* value = &values_in_[k * BLOCK];
-  const std::uint8_t* code = &codes_[k * BLOCK];
-  Unit* unit = &units_[k * BLOCK];
-  ProblemKind* status = &statuses_[k * BLOCK];
+  Real* value = &values_in_[k * block_];
+  const std::uint8_t* code = &codes_[k * block_];
+  Unit* unit = &units_[k * block_];
+  ProblemKind* status = &statuses_[k * block_];
   if (column.numbers != nullptr && column.codes == nullptr && column.unit != 0) {
     // Every value in the keyword's unit.
     const Unit given = input.unit_ids[column.unit - 1U];
@@ -295,7 +297,10 @@ bool calculate_rows(const Calculator& calculator, std::span<const InputColumn> c
   const Call shared{calculator, columns, digits, results, problems, references, order, faults};
   std::vector<std::unique_ptr<Share>> shares;
   const std::size_t count = share_count(rows, threads, ROWS_PER_THREAD);
-  for (std::size_t t = 0; t < count; ++t) shares.push_back(std::make_unique<Share>(shared, t == 0));
+  const std::size_t block = std::min(BLOCK, rows);
+  for (std::size_t t = 0; t < count; ++t) {
+    shares.push_back(std::make_unique<Share>(shared, t == 0, block));
+  }
   return share_rows(
              rows, threads, ROWS_PER_THREAD,
              [&](std::size_t share, std::size_t begin, std::size_t end) {
