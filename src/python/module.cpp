@@ -271,9 +271,14 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
     results.append(result);
   }
   // Written for every row by the calculation.
-  const auto problem = std::make_unique_for_overwrite<ProblemKind[]>(rows);
-  const auto which = std::make_unique_for_overwrite<std::uint16_t[]>(rows);
-  RowProblems problems{problem.get(), which.get(), {}};
+  // In numpy's memory, which comes in huge pages where the system gives
+  // them: fewer faults on a call's fresh pages.
+  py::array_t<std::uint8_t> problem_array(static_cast<py::ssize_t>(rows));
+  py::array_t<std::uint16_t> which_array(static_cast<py::ssize_t>(rows));
+  static_assert(sizeof(ProblemKind) == sizeof(std::uint8_t));
+  auto* const problem = reinterpret_cast<ProblemKind*>(problem_array.mutable_data());
+  std::uint16_t* const which = which_array.mutable_data();
+  RowProblems problems{problem, which, {}};
 
   // Ctrl-C stops a long call: signal handlers run on the main thread alone.
   std::function<bool()> interrupted;
@@ -318,8 +323,8 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
   std::map<std::pair<int, int>, py::str> said;  // the texts that quote no value
   py::ssize_t first = -1;
   bool first_is_fault = false;
-  for (std::size_t row = next_problem(problem.get(), 0, rows); row < rows;
-       row = next_problem(problem.get(), row + 1, rows)) {
+  for (std::size_t row = next_problem(problem, 0, rows); row < rows;
+       row = next_problem(problem, row + 1, rows)) {
     const ProblemKind kind = problem[row];
     if (first < 0) {
       first = static_cast<py::ssize_t>(row);
