@@ -6,6 +6,7 @@ Humidity and Temperature Humidity with reference=True.
 
   env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE /usr/bin/python3 bench/python_speed.py \\
       --cores 2-5 [--repeat 15] [BUILD...]
+  /usr/bin/python3 bench/python_speed.py --cores 2-5 --interrupt 60000000 [--repeat 3] [BUILD...]
 
 For each call: numpy working out the calculator's formula in float64 on
 the same arrays, every result the function gives (Windchill's F and C)
@@ -23,13 +24,21 @@ to numpy's median.
   most t, and its C, for t in [-40, 50) F and v in [0, 60) mph;
 - Temperature Humidity: t - (0.55 - 0.55 rh / 100) (t - 58), for t in
   [60, 110) F and rh in [0, 100) %.
+
+With --interrupt ROWS, how soon Ctrl-C ends a long call instead: a
+temperature_humidity(reference=True) call of ROWS rows in a process of
+its own, SIGINT half a second after it began, and the seconds until its
+KeyboardInterrupt reaches the caller (or, where it comes only once the
+call has ended, until that end), for threads=1 and threads=0.
 """
 import argparse
 import json
 import os
+import signal
 import statistics
 import subprocess
 import sys
+import textwrap
 import time
 
 import numpy as np
@@ -125,6 +134,44 @@ def child(build):
         print(json.dumps(timed(calls[threads][name])), flush=True)
 
 
+INTERRUPTED = textwrap.dedent("""
+    import signal
+    import sys
+    import numpy as np
+    # Python leaves SIGINT ignored where it starts so (under a shell's &).
+    signal.signal(signal.SIGINT, signal.default_int_handler)
+    sys.path.insert(0, sys.argv[1])
+    import tarnwick
+    rows, threads = int(sys.argv[2]), int(sys.argv[3])
+    random = np.random.default_rng(12)
+    t = random.uniform(60.0, 110.0, rows).round(1)
+    rh = random.uniform(0.0, 100.0, rows).round(1)
+    print("started", flush=True)
+    try:
+        tarnwick.temperature_humidity(temperature_f=t, relative_humidity=rh, reference=True,
+                                      threads=threads)
+        print("done", flush=True)
+    except KeyboardInterrupt:
+        print("interrupted", flush=True)
+""")
+
+
+def interrupted(build, rows, threads):
+    """Seconds from SIGINT to the caller's KeyboardInterrupt, or to the end
+    of a call that ran on (the interrupt raised after it), and which."""
+    child = subprocess.Popen([sys.executable, "-c", INTERRUPTED, os.path.join(build, "python"),
+                              str(rows), str(threads)], stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True)
+    assert child.stdout.readline() == "started\n"
+    time.sleep(0.5)
+    sent = time.perf_counter()
+    child.send_signal(signal.SIGINT)
+    said = child.stdout.readline()
+    seconds = time.perf_counter() - sent
+    child.wait()
+    return seconds, said.strip()
+
+
 def cores(text):
     chosen = set()
     for part in text.split(","):
@@ -138,11 +185,26 @@ def main():
     parser.add_argument("builds", nargs="*", default=["build/default"])
     parser.add_argument("--cores", type=cores, required=True, help="e.g. 2-5 or 2,4,6")
     parser.add_argument("--repeat", type=int, default=15)
+    parser.add_argument("--interrupt", type=int, metavar="ROWS")
     parser.add_argument("--child", help=argparse.SUPPRESS)
     args = parser.parse_args()
     os.sched_setaffinity(0, args.cores)
     if args.child:
         child(args.child)
+        return
+    if args.interrupt:
+        print(f"Ctrl-C in temperature_humidity(reference=True) of {args.interrupt:,} rows, "
+              f"cores {','.join(map(str, sorted(args.cores)))}: seconds to KeyboardInterrupt, "
+              f"median of {args.repeat} (slowest)\n")
+        print("| Build | `threads=1` | `threads=0` |\n|---|---|---|")
+        for build in args.builds:
+            cells = []
+            for threads in (1, 0):
+                ends = [interrupted(build, args.interrupt, threads) for _ in range(args.repeat)]
+                runs = [seconds for seconds, _ in ends]
+                ran_on = " once the call had ended" if any(e == "done" for _, e in ends) else ""
+                cells.append(f"{statistics.median(runs):.3f} s ({max(runs):.3f}){ran_on}")
+            print(f"| {build} | " + " | ".join(cells) + " |")
         return
 
     children = []

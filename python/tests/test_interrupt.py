@@ -18,15 +18,18 @@ BOUND = 2.0
 # A call of many rows that takes seconds on any machine, in a process of
 # its own: it says when it has begun, then how it ended.
 CHILD = textwrap.dedent("""
-    import os, signal, sys, time
+    import os, signal, sys
     import numpy as np
     import tarnwick
 
     rows, threads, handled = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3] == "handled"
-    calling = False
+    # The threads the process has when the handler runs: those of the call
+    # while it runs, as many as before it once it has ended.
     during = []
     if handled:
-        signal.signal(signal.SIGINT, lambda *_: during.append(calling))
+        signal.signal(signal.SIGINT, lambda *_: during.append(len(os.listdir("/proc/self/task"))))
+    else:  # as Python sets it, also where it started with SIGINT ignored (under &)
+        signal.signal(signal.SIGINT, signal.default_int_handler)
     elevation = np.linspace(0, 3000, rows).round()
     readings = dict(elevation_ft=elevation, outdoor_temperature_f=70, indoor_temperature_f=68,
                     wind_speed_mph=10, station_pressure_in=29.92, relative_humidity=50)
@@ -35,16 +38,14 @@ CHILD = textwrap.dedent("""
     tasks = len(os.listdir("/proc/self/task"))
     print("started", flush=True)
     try:
-        calling = True
         got = tarnwick.air_properties(**readings, reference=True, threads=threads)
-        calling = False
     except KeyboardInterrupt:
         print("interrupted", tasks, len(os.listdir("/proc/self/task")), flush=True)
         sys.exit(0)
     every = all((got["status"] == "").tolist()) and all(
         np.array_equal(got[name][::997], apart[name], equal_nan=True)
         for name in apart if name != "status")
-    print("done", during, every, len(got["status"]), flush=True)
+    print("done", [n - tasks for n in during], every, len(got["status"]), flush=True)
 """)
 
 
@@ -75,5 +76,6 @@ def test_a_signal_that_raises_nothing_leaves_every_row():
     child = start(300_000, 2, handled=True)
     child.send_signal(signal.SIGINT)
     out, _ = child.communicate(timeout=120)
-    # The handler ran during the call, which went on.
-    assert out == "done [True] True 300000\n"
+    # The handler ran during the call, beside its one other thread, and the
+    # call went on.
+    assert out == "done [1] True 300000\n"
