@@ -19,7 +19,7 @@ namespace {
 
 // Rows read, calculated and written together: a block's columns, in and
 // out, stay in the processor's cache between the steps.
-constexpr std::size_t BLOCK = 1024;
+constexpr std::size_t BLOCK = 4096;
 // Fewer rows than this to a thread cost more in starting it than they save.
 constexpr std::size_t ROWS_PER_THREAD = 16384;
 
@@ -46,6 +46,48 @@ bool all_read(std::span<const ProblemKind> statuses) {
   for (; i < statuses.size(); ++i) differ |= statuses[i] != ProblemKind::NONE ? 1U : 0U;
   return differ == 0;
 }
+
+// A thread's pieces of consecutive rows, taken in turn with the other
+// threads': at most `most` rows each, fewer (down to a sixteenth) while a
+// piece takes longer than PIECE_TIME, so that a stop asked between pieces
+// is soon heeded whatever a row costs.
+class Pieces {
+ public:
+  static constexpr std::chrono::milliseconds PIECE_TIME{2};
+
+  Pieces(std::atomic<std::size_t>& next, std::size_t rows, std::size_t most)
+      : next_(next),
+        rows_(rows),
+        most_(std::max<std::size_t>(1, most)),
+        least_(std::max<std::size_t>(1, most_ / 16)),
+        size_(most_) {}
+
+  // Works the next piece; false where none was left.
+  template <typename Work>
+  bool work(const Work& rows) {
+    const std::size_t begin = std::min(rows_, next_.fetch_add(size_, std::memory_order_relaxed));
+    if (begin == rows_) return false;
+    const auto start = std::chrono::steady_clock::now();
+    rows(begin, std::min(rows_, begin + size_));
+    ended_ = std::chrono::steady_clock::now();
+    if (ended_ - start > PIECE_TIME) {
+      size_ = std::max(least_, size_ / 2);
+    } else if (ended_ - start < PIECE_TIME / 4) {
+      size_ = std::min(most_, size_ * 2);
+    }
+    return true;
+  }
+  // When the last piece ended.
+  std::chrono::steady_clock::time_point ended() const { return ended_; }
+
+ private:
+  std::atomic<std::size_t>& next_;
+  std::size_t rows_;
+  std::size_t most_;
+  std::size_t least_;
+  std::size_t size_;
+  std::chrono::steady_clock::time_point ended_;
+};
 
 // The faults that a call's rows meet, each once in its list, whichever
 // thread meets them. Faults are few and of few kinds: a thread keeps the
@@ -342,12 +384,8 @@ std::size_t share_rows(std::size_t rows, unsigned threads, std::size_t least,
                        const std::function<void(std::size_t, std::size_t, std::size_t)>& work,
                        std::size_t piece, const std::function<bool()>& interrupted) {
   const std::size_t count = share_count(rows, threads, least);
-  piece = std::max<std::size_t>(1, piece);
   // The first row of the next piece; a piece taken is always worked.
   std::atomic<std::size_t> next{0};
-  const auto take = [&] {
-    return std::min(rows, next.fetch_add(piece, std::memory_order_relaxed));
-  };
   bool stopped = false;
   {
     // Each asked to stop and joined on leaving, however the calling
@@ -356,28 +394,21 @@ std::size_t share_rows(std::size_t rows, unsigned threads, std::size_t least,
     workers.reserve(count - 1);
     for (std::size_t t = 1; t < count; ++t) {
       workers.emplace_back([&, t](const std::stop_token& stop) {
-        while (!stop.stop_requested()) {
-          const std::size_t begin = take();
-          if (begin == rows) break;
-          work(t, begin, std::min(rows, begin + piece));
+        Pieces pieces(next, rows, piece);
+        while (!stop.stop_requested() &&
+               pieces.work([&](std::size_t begin, std::size_t end) { work(t, begin, end); })) {
         }
       });
     }
+    Pieces pieces(next, rows, piece);
     auto asked = std::chrono::steady_clock::now();
-    for (;;) {
-      if (interrupted) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - asked >= CHECK_INTERVAL) {
-          asked = now;
-          if (interrupted()) {
-            stopped = true;
-            break;
-          }
-        }
+    while (pieces.work([&](std::size_t begin, std::size_t end) { work(0, begin, end); })) {
+      if (!interrupted || pieces.ended() - asked < CHECK_INTERVAL) continue;
+      asked = pieces.ended();
+      if (interrupted()) {
+        stopped = true;
+        break;
       }
-      const std::size_t begin = take();
-      if (begin == rows) break;
-      work(0, begin, std::min(rows, begin + piece));
     }
   }
   return stopped ? 0 : count;

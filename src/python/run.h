@@ -69,13 +69,14 @@ inline constexpr unsigned MAX_THREADS = 256;
 // The processors this process may run on.
 unsigned usable_processors();
 
-// Shares `rows` rows out in consecutive pieces of `piece` rows (the last
-// may be shorter) among threads: at most `threads` of them (0: every
-// processor this process may run on), and no more than give each at least
-// `least` rows (one if there are fewer). Runs `work(share, begin, end)`
-// for each piece, `share` the thread's number, 0 for the calling thread,
-// each thread taking the next piece as it comes free. Between its pieces
-// the calling thread asks `interrupted`, as a long call does.
+// Shares `rows` rows out in consecutive pieces of at most `piece` rows
+// (fewer where pieces take long) among threads: at most `threads` of them
+// (0: every processor this process may run on), and no more than give
+// each at least `least` rows (one if there are fewer). Runs
+// `work(share, begin, end)` for each piece, `share` the thread's number, 0
+// for the calling thread, each thread taking the next piece as it comes
+// free. Between its pieces the calling thread asks `interrupted`, as a
+// long call does.
 // Returns the number of threads, or 0 where `interrupted` stopped the work
 // (every thread ended).
 std::size_t share_rows(std::size_t rows, unsigned threads, std::size_t least,

@@ -144,7 +144,6 @@ TEST(PythonRun, ShareRowsStopsWhenInterruptedWithEveryThreadEnded) {
       EXPECT_GE(asked, 1);
       std::size_t worked = 0;
       while (worked < rows && seen[worked] == 1) ++worked;
-      EXPECT_EQ(worked % 100, 0U);
       for (std::size_t row = worked; row < rows; ++row) ASSERT_EQ(seen[row], 0) << row;
       if (stop) {
         EXPECT_EQ(shares, 0U);
