@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "calculators/engine.h"
@@ -204,8 +206,9 @@ void Share::block(std::size_t start, std::size_t count) {
   BlockResults out{std::span(row_problems_).first(count),
                    std::span(values_).first(count * fields_)};
   if (!notices_.empty()) out.supersaturated = std::span(notices_).first(count);
-  if (references_ > 0)
+  if (references_ > 0) {
     out.reference_decimals = std::span(reference_decimals_).first(count * references_);
+  }
   engine_->calculate({count, readings_, call_.order, references_ > 0}, out);
   write(start, count);
 }
@@ -223,8 +226,8 @@ void Share::read(std::size_t start, std::size_t count) {
 
 // Input k's values and unit codes as the readings the calculation takes:
 // each on its calculator's scale, and one too large for a Real once
-// converted out of range. A row's value that is no reading is 0, in the
-// input's first unit.
+// converted out of range. A row's value that is no reading is 0, in a
+// unit of the input's.
 void Share::to_readings(std::size_t k, std::size_t count) {
   const InputSpec& input = call_.calculator.inputs()[k];
   const InputColumn& column = call_.columns[k];
@@ -304,8 +307,9 @@ void Share::write(std::size_t start, std::size_t count) {
     const Real* value = &values_[r * count];
     if (r == fields_) {
       // The notice of supersaturated air, 1 or 0.
-      for (std::size_t i = 0; i < count; ++i)
+      for (std::size_t i = 0; i < count; ++i) {
         notice_values_[i] = Real{notices_[i] != 0 ? 1.0F : 0.0F};
+      }
       value = notice_values_.data();
     }
     if (call_.digits == Digits::REPORT) {
