@@ -107,7 +107,7 @@ def _docstring(calculator):
         "    row instead: ArithmeticFault for a fault, ValueError otherwise.",
         "threads: how many threads share the rows (the calculation runs without",
         f"    the GIL), up to {_core.MAX_THREADS}; 0 is every processor this process may",
-        "    run on.",
+        "    run on. Ctrl-C stops the call soon, whatever the number.",
         "",
         "A scalar call gives a small result with a field for each result and the",
         "status; arrays give a dict of numpy arrays of their broadcast shape;",

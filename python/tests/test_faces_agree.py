@@ -351,3 +351,28 @@ def test_batch_refuses_numbers_without_a_unit_as_the_batch_filter_does():
                        map={"temperature": "tmpf", "dew_point": "dwpf"})
     empty = tarnwick.batch(frame.iloc[:0], "rh", map={"temperature": "tmpf", "dew_point": "dwpf"})
     assert list(empty.columns) == ["tmpf", "dwpf", "relative_humidity_pct", "status"]
+
+
+@needs_binary
+@needs_pandas
+def test_a_reading_too_large_once_converted_is_named_in_its_place():
+    # A speed in knots overflows a Real once converted; a later reading is
+    # missing or no number: the row's first problem is the first in its
+    # columns.
+    cases = [("windchill", {"wind_speed_kt": "3e38", "temperature_f": ""}),
+             ("air_properties", {"wind_speed_kt": "3e38", "elevation_ft": "0",
+                                 "outdoor_temperature_f": "abc", "indoor_temperature_f": "68",
+                                 "station_pressure_in": "29.92", "relative_humidity": ""})]
+    for name, row in cases:
+        calculator = _calculate.CALCULATORS[name]
+        done = subprocess.run([os.environ["TARNWICK_BINARY"], calculator.command, "--batch",
+                               "--row-errors-ok"],
+                              input=",".join(row) + "\n" + ",".join(row.values()) + "\n",
+                              capture_output=True, text=True, check=True)
+        said = next(csv.DictReader(io.StringIO(done.stdout)))["status"]
+        assert said.startswith("out of range: "), said
+        framed = tarnwick.batch(pd.DataFrame([row]), calculator.alias)
+        assert framed["status"].iloc[0] == said
+        numbers = {k: float(v) if v not in ("", "abc") else math.nan for k, v in row.items()}
+        got = getattr(tarnwick, name)(**numbers)
+        assert got.status == said.replace('"3e38"', '"3e+38"')

@@ -1,6 +1,7 @@
 // What the Python face needs of a calculator: the function's name, its
-// readings with their units, its results, and a calculation of many rows at
-// once. One for each entry of the calculator table.
+// readings with their units, its results with their report fields, and its
+// references. One for each entry of the calculator table, whose engine
+// calculates its rows.
 #pragma once
 
 #include <cstddef>
@@ -10,11 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "arith/fault.h"
 #include "arith/real.h"
 #include "calculators/calculators.h"
 #include "python/readings.h"
-#include "text/report_template.h"
 
 namespace tarnwick::python {
 
@@ -30,48 +29,33 @@ struct InputSpec {
 };
 
 // A result: the batch face's column name, and the report field it is read
-// from ("###.##": 3 positions, 2 decimals) where every row has that field's
-// shape.
+// from ("###.##": 3 positions, 2 decimals), which has that shape in every
+// row with results.
 struct ResultSpec {
   std::string name;
   int integer_positions = 0;
   int decimals = 0;
 };
 
-// How each row's calculation ended: at a fault, or at a reading its
-// dialogue would have asked for again (the index of the input; -1 for
-// none), or neither. Where `shapes` is not empty, each result of each row
-// (result by result) has the shape its report field had; a result beyond
-// the row's report has a shape of 0 positions and 255 decimals (no digits).
-// Where `references` is not empty, each row's references go there,
-// reference by reference, NaN where undefined.
-struct RowEnds {
-  std::span<Fault> faults;
-  std::span<std::int8_t> rejected;
-  std::span<FieldShape> shapes = {};
-  std::span<double> references = {};
-  std::size_t size() const { return faults.size(); }
-};
-
-inline constexpr std::uint8_t NO_DIGITS = 255;
-
 class Calculator {
  public:
-  virtual ~Calculator() = default;
-  virtual std::string_view name() const = 0;  // the function's: "relative_humidity"
-  virtual const CalculatorSpec& table_entry() const = 0;
-  virtual std::span<const InputSpec> inputs() const = 0;
-  virtual std::span<const ResultSpec> results() const = 0;
+  explicit Calculator(const CalculatorSpec& table_entry);
+
+  std::string_view name() const { return name_; }  // the function's: "relative_humidity"
+  const CalculatorSpec& table_entry() const { return table_entry_; }
+  std::span<const InputSpec> inputs() const { return inputs_; }
+  // The report's fields, then the notice of supersaturated air where the
+  // calculator has one (1 or 0).
+  std::span<const ResultSpec> results() const { return results_; }
   // The columns of today's references, named as the batch face names them.
-  virtual std::span<const std::string> references() const = 0;
-  // Whether each row's report gives its own field shapes (RowEnds.shapes).
-  virtual bool row_shapes() const = 0;
-  // ends.size() rows: their readings, input by input (the value and unit of
-  // input k of row i at k * rows + i; unit 0 for an alternative not given),
-  // to their results, result by result (result r of row i at r * rows + i),
-  // and the end of each row. A row that does not end well has results of 0.
-  virtual void calculate(std::span<const Real> values, std::span<const std::uint8_t> units,
-                         std::span<Real> results, const RowEnds& ends) const = 0;
+  std::span<const std::string> references() const { return references_; }
+
+ private:
+  const CalculatorSpec& table_entry_;
+  std::string name_;
+  std::vector<InputSpec> inputs_;
+  std::vector<ResultSpec> results_;
+  std::vector<std::string> references_;
 };
 
 std::span<const Calculator* const> calculators();

@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -78,6 +79,9 @@ py::str status_text(const std::string& status) {
   if (text == nullptr) throw py::error_already_set();
   return py::reinterpret_steal<py::str>(text);
 }
+
+// The interpreter's main thread, the one that runs signal handlers.
+unsigned long main_thread_ident = 0;
 
 const Calculator& calculator_named(const std::string& name) {
   const Calculator* calculator = find_calculator(name);
@@ -157,6 +161,30 @@ py::tuple read_text_of(const std::string& name, std::size_t input, const py::han
   const double value = reading.code >= PROBLEM_CODES ? std::numeric_limits<double>::quiet_NaN()
                                                      : static_cast<double>(reading.value.value());
   return py::make_tuple(value, static_cast<int>(reading.code));
+}
+
+// The first row from `row` on with a problem (`rows` for none), eight rows
+// at a time, with the signals looked at every STATUS_PIECE rows: a call
+// with millions of rows stops at Ctrl-C here too.
+constexpr std::size_t STATUS_PIECE = std::size_t{1} << 20;
+std::size_t next_problem(const ProblemKind* problem, std::size_t row, std::size_t rows) {
+  static_assert(sizeof(ProblemKind) == 1);
+  constexpr std::uint64_t NONES =
+      0x0101010101010101ULL * static_cast<std::uint8_t>(ProblemKind::NONE);
+  while (row < rows) {
+    if (row % STATUS_PIECE == 0 && PyErr_CheckSignals() != 0) throw py::error_already_set();
+    if (row % 8 == 0 && row + 8 <= rows) {
+      std::uint64_t eight;
+      std::memcpy(&eight, problem + row, sizeof eight);
+      if (eight == NONES) {
+        row += 8;
+        continue;
+      }
+    }
+    if (problem[row] != ProblemKind::NONE) return row;
+    ++row;
+  }
+  return rows;
 }
 
 NumberType number_type(const py::dtype& dtype) {
@@ -243,28 +271,51 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
     results.append(result);
   }
   // Written for every row by the calculation.
-  const auto problem = std::make_unique_for_overwrite<ProblemKind[]>(rows);
-  const auto which = std::make_unique_for_overwrite<std::uint16_t[]>(rows);
-  RowProblems problems{problem.get(), which.get(), {}};
-  {
-    py::gil_scoped_release unlocked;
-    calculate_rows(calculator, input_columns, rows, digits, result_data, problems, threads,
-                   references, order);
+  // In numpy's memory, which comes in huge pages where the system gives
+  // them: fewer faults on a call's fresh pages.
+  py::array_t<std::uint8_t> problem_array(static_cast<py::ssize_t>(rows));
+  py::array_t<std::uint16_t> which_array(static_cast<py::ssize_t>(rows));
+  static_assert(sizeof(ProblemKind) == sizeof(std::uint8_t));
+  auto* const problem = reinterpret_cast<ProblemKind*>(problem_array.mutable_data());
+  std::uint16_t* const which = which_array.mutable_data();
+  RowProblems problems{problem, which, {}};
+
+  // Ctrl-C stops a long call: signal handlers run on the main thread alone.
+  std::function<bool()> interrupted;
+  if (PyThread_get_thread_ident() == main_thread_ident) {
+    interrupted = [] {
+      const py::gil_scoped_acquire locked;
+      return PyErr_CheckSignals() != 0;
+    };
   }
+  bool calculated = false;
+  {
+    const py::gil_scoped_release unlocked;
+    calculated = calculate_rows(calculator, input_columns, rows, digits, result_data, problems,
+                                threads, references, order, interrupted);
+  }
+  if (!calculated) throw py::error_already_set();
 
   // The status of each row: "" for one with results, else its problem.
-  // Every slot holds the same empty text, written by the threads (only its
-  // count of references needs the interpreter, and it is raised once).
+  // Every slot holds the same empty text, written by the threads in pieces
+  // (numpy's array of objects starts with empty slots), and its count of
+  // references is raised by the slots filled, once.
   py::array status(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)});
   auto** slots = static_cast<PyObject**>(status.mutable_data());
   const py::str empty("");
+  std::atomic<std::size_t> filled{0};
   {
-    py::gil_scoped_release unlocked;
-    share_rows(rows, threads, 1 << 16, [&](std::size_t, std::size_t begin, std::size_t end) {
-      std::fill(slots + begin, slots + end, empty.ptr());
-    });
+    const py::gil_scoped_release unlocked;
+    calculated = share_rows(
+                     rows, threads, 1 << 16,
+                     [&](std::size_t, std::size_t begin, std::size_t end) {
+                       std::fill(slots + begin, slots + end, empty.ptr());
+                       filled.fetch_add(end - begin, std::memory_order_relaxed);
+                     },
+                     1 << 16, interrupted) != 0;
   }
-  Py_SET_REFCNT(empty.ptr(), Py_REFCNT(empty.ptr()) + static_cast<Py_ssize_t>(rows));
+  Py_SET_REFCNT(empty.ptr(), Py_REFCNT(empty.ptr()) + static_cast<Py_ssize_t>(filled.load()));
+  if (!calculated) throw py::error_already_set();
   // Each status in the batch filter's words, quoting the value at fault as
   // the batch filter quotes its cell: a text as given, a number in its
   // shortest text.
@@ -272,9 +323,9 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
   std::map<std::pair<int, int>, py::str> said;  // the texts that quote no value
   py::ssize_t first = -1;
   bool first_is_fault = false;
-  for (std::size_t row = 0; row < rows; ++row) {
+  for (std::size_t row = next_problem(problem, 0, rows); row < rows;
+       row = next_problem(problem, row + 1, rows)) {
     const ProblemKind kind = problem[row];
-    if (kind == ProblemKind::NONE) continue;
     if (first < 0) {
       first = static_cast<py::ssize_t>(row);
       first_is_fault = kind == ProblemKind::FAULT;
@@ -431,6 +482,8 @@ PYBIND11_MODULE(_core, module) {
   module.doc() = "The compiled part of tarnwick: use the functions of the tarnwick package.";
   module.attr("__version__") = TARNWICK_VERSION;
   module.attr("MAX_THREADS") = MAX_THREADS;
+  main_thread_ident =
+      py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
   module.def("calculators", &describe_calculators);
   module.def("read_text", &read_text_of, py::arg("name"), py::arg("input"), py::arg("text"),
              py::arg("default_na") = true);

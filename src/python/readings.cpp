@@ -1,11 +1,17 @@
 #include "python/readings.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "calculators/reading.h"
 
@@ -55,11 +61,56 @@ ProblemKind nearest_real(Number number, Real& value) {
   return std::isfinite(f) ? ProblemKind::NONE : ProblemKind::OUT_OF_RANGE;
 }
 
+// float64, the usual numbers, four at a time: nearest_real's floats and
+// problems, without a branch. Returns the values read.
+std::size_t read_doubles(const std::byte* at, std::ptrdiff_t stride, std::span<Real> values,
+                         std::span<ProblemKind> problems) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  static_assert(sizeof(Real) == sizeof(float) && sizeof(ProblemKind) == 1);
+  // The four rows' problems by their bits: a NaN (1 to 8), a float that is
+  // not finite (16 to 128).
+  static constexpr auto PROBLEMS = [] {
+    std::array<std::array<ProblemKind, 4>, 256> all{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+      for (unsigned lane = 0; lane < 4; ++lane) {
+        all[bits][lane] = (bits >> lane & 1U) != 0         ? ProblemKind::MISSING
+                          : (bits >> (lane + 4) & 1U) != 0 ? ProblemKind::OUT_OF_RANGE
+                                                           : ProblemKind::NONE;
+      }
+    }
+    return all;
+  }();
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 largest = _mm_set1_ps(std::numeric_limits<float>::max());
+  const auto pair = [&](const std::byte* from) {
+    if (stride == sizeof(double)) return _mm_loadu_pd(reinterpret_cast<const double*>(from));
+    return _mm_set_pd(number_at<double>(from + stride), number_at<double>(from));
+  };
+  for (; i + 4 <= values.size(); i += 4, at += 4 * stride) {
+    const __m128d low = pair(at);
+    const __m128d high = pair(at + 2 * stride);
+    const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+    _mm_storeu_ps(reinterpret_cast<float*>(values.data() + i), f);
+    const int nan = _mm_movemask_pd(_mm_cmpunord_pd(low, low)) |
+                    _mm_movemask_pd(_mm_cmpunord_pd(high, high)) << 2;
+    const int beyond = _mm_movemask_ps(_mm_cmpnle_ps(_mm_and_ps(f, magnitude), largest));
+    std::memcpy(problems.data() + i, PROBLEMS[static_cast<unsigned>(nan | beyond << 4)].data(), 4);
+  }
+#endif
+  return i;
+}
+
 template <typename Number>
 void read_numbers(const InputColumn& column, std::size_t first, std::span<Real> values,
                   std::span<ProblemKind> problems) {
   const std::byte* at = column.numbers + static_cast<std::ptrdiff_t>(first) * column.stride;
-  for (std::size_t i = 0; i < values.size(); ++i, at += column.stride) {
+  std::size_t i = 0;
+  if constexpr (std::is_same_v<Number, double>) {
+    i = read_doubles(at, column.stride, values, problems);
+    at += static_cast<std::ptrdiff_t>(i) * column.stride;
+  }
+  for (; i < values.size(); ++i, at += column.stride) {
     problems[i] = nearest_real(number_at<Number>(at), values[i]);
   }
 }

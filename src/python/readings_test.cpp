@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -152,6 +154,50 @@ TEST(PythonReadRows, NumbersOfEachTypeBecomeTheNearestReal) {
             two_units, two_problems);
   EXPECT_EQ(two[1].value(), 20.5F);
   EXPECT_EQ(two_problems[1], ProblemKind::NONE);
+}
+
+// float64 values in pairs as one at a time: the nearest float, a NaN
+// missing, one beyond the floats out of range; at any stride, from any row,
+// in runs of odd lengths.
+TEST(PythonReadRows, ManyDoublesAreEachTheNearestReal) {
+  std::mt19937_64 random(31);
+  std::vector<double> doubles{0.0,
+                              -0.0,
+                              std::nan(""),
+                              -std::nan(""),
+                              1e39,
+                              -1e39,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              3.4028235677973366e38,
+                              std::nextafter(3.4028235677973366e38, 0.0),
+                              1e-46,
+                              0.1};
+  for (int n = 0; n < 3000; ++n) doubles.push_back(std::bit_cast<double>(random()));
+  for (const std::size_t stride : {std::size_t{1}, std::size_t{3}, std::size_t{0}}) {
+    for (const std::size_t first : {std::size_t{0}, std::size_t{1}}) {
+      const std::size_t rows = stride == 0 ? 5 : (doubles.size() - first) / stride;
+      std::vector<Real> values(rows);
+      std::vector<std::uint8_t> units(rows);
+      std::vector<ProblemKind> problems(rows);
+      read_rows({reinterpret_cast<const std::byte*>(doubles.data()),
+                 static_cast<std::ptrdiff_t>(stride * sizeof(double)), NumberType::FLOAT64, F},
+                first, values, units, problems);
+      for (std::size_t i = 0; i < rows; ++i) {
+        const double x = doubles[(first + i) * stride];
+        const auto nearest = static_cast<float>(x);
+        const ProblemKind expected = std::isnan(x)            ? ProblemKind::MISSING
+                                     : std::isfinite(nearest) ? ProblemKind::NONE
+                                                              : ProblemKind::OUT_OF_RANGE;
+        ASSERT_EQ(problems[i], expected) << std::hexfloat << x;
+        if (expected == ProblemKind::NONE) {
+          ASSERT_EQ(std::bit_cast<std::uint32_t>(values[i].value()),
+                    std::bit_cast<std::uint32_t>(nearest))
+              << std::hexfloat << x;
+        }
+      }
+    }
+  }
 }
 
 // Values that came as texts carry their own unit or problem; without a unit

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "arith/real.h"
 
@@ -23,9 +24,9 @@ double report_digits_from_text(Real value, int integer_positions, int decimals);
 // digits for the field's plain forms (within its positions, or widened
 // behind "%"), its text is those digits, and the double nearest them is the
 // correctly rounded quotient by the power of ten.
+inline constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 inline double report_digits(Real value, int integer_positions, int decimals) {
-  static constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const float v = value.value();
   if (decimals >= 0 && decimals <= 6 && integer_positions >= 0 && integer_positions <= 6) {
     const double unit = POWERS_OF_TEN[decimals];
@@ -42,5 +43,10 @@ inline double report_digits(Real value, int integer_positions, int decimals) {
   }
   return report_digits_from_text(value, integer_positions, decimals);
 }
+
+// report_digits of each value, of one field: `out` has room for them all.
+// The common case two values at a time, as above, in SSE2's lanes.
+void report_digits_rows(std::span<const Real> values, int integer_positions, int decimals,
+                        double* out);
 
 }  // namespace tarnwick::python

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <span>
+#include <vector>
 
 #include "python/text.h"
 
@@ -64,6 +66,39 @@ TEST(ReportDigits, SameAsTheCellForAnyValue) {
     for (int step = 0; step < 1000; ++step, f = std::nextafter(f, 0.0F)) {
       expect_cell_number(f, positions, 2);
       expect_cell_number(-f, positions, 2);
+    }
+  }
+}
+
+// Many values at once give each value's digits: every shape the fast
+// form takes and one it does not, values on both sides of each field's
+// plain forms, halves, zeros of both signs, infinities and NaN, in runs of
+// every length.
+TEST(ReportDigits, ManyRowsAreEachRowsDigits) {
+  std::mt19937_64 random(23);
+  std::uniform_real_distribution<double> magnitude(-8.0, 12.0);
+  std::vector<Real> values;
+  for (const float v : {0.0F, -0.0F, 0.125F, -0.125F, 0.005F, 2.5F, -0.001F, 999.995F, 1e15F,
+                        INFINITY, -INFINITY, NAN, 3.4e38F}) {
+    values.push_back(Real{v});
+  }
+  for (int n = 0; n < 4000; ++n) {
+    values.push_back(
+        Real{static_cast<float>(std::pow(10.0, magnitude(random)) * (random() % 2 ? 1 : -1))});
+    values.push_back(Real{std::bit_cast<float>(static_cast<std::uint32_t>(random()))});
+  }
+  for (int positions = 0; positions <= 7; ++positions) {
+    for (int decimals = 0; decimals <= 7; ++decimals) {
+      for (const std::size_t length : {values.size(), std::size_t{3}, std::size_t{6}}) {
+        const std::span<const Real> some = std::span(values).first(length);
+        std::vector<double> out(length);
+        report_digits_rows(some, positions, decimals, out.data());
+        for (std::size_t i = 0; i < length; ++i) {
+          ASSERT_EQ(std::bit_cast<std::uint64_t>(out[i]),
+                    std::bit_cast<std::uint64_t>(report_digits(some[i], positions, decimals)))
+              << std::hexfloat << some[i].value() << " in " << positions << "." << decimals;
+        }
+      }
     }
   }
 }

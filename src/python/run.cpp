@@ -4,33 +4,33 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
+#include "calculators/engine.h"
 #include "python/report_digits.h"
 
 namespace tarnwick::python {
 namespace {
 
-// Rows read, calculated and written together.
-constexpr std::size_t BLOCK = 1024;
+// Rows read, calculated and written together: a block's columns, in and
+// out, stay in the processor's cache between the steps.
+constexpr std::size_t BLOCK = 4096;
 // Fewer rows than this to a thread cost more in starting it than they save.
 constexpr std::size_t ROWS_PER_THREAD = 16384;
+
+constexpr double NO_DIGITS = std::numeric_limits<double>::quiet_NaN();
+constexpr float NO_VALUE = std::numeric_limits<float>::quiet_NaN();
 
 std::size_t share_count(std::size_t rows, unsigned threads, std::size_t least) {
   const std::size_t most = std::max<std::size_t>(1, rows / std::max<std::size_t>(1, least));
   return std::min<std::size_t>(threads == 0 ? usable_processors() : threads, most);
-}
-
-std::uint16_t fault_index(std::vector<Fault>& faults, const Fault& fault) {
-  for (std::size_t i = 0; i < faults.size(); ++i) {
-    if (faults[i].message == fault.message && faults[i].site == fault.site) {
-      return static_cast<std::uint16_t>(i);
-    }
-  }
-  faults.push_back(fault);
-  return static_cast<std::uint16_t>(faults.size() - 1);
 }
 
 // Whether every status is NONE, eight at a time.
@@ -49,270 +49,310 @@ bool all_read(std::span<const ProblemKind> statuses) {
   return differ == 0;
 }
 
-// Every input once: those of `order` first, then the others in their own
-// order.
-std::vector<std::size_t> problem_order(std::span<const std::size_t> order, std::size_t inputs) {
-  std::vector<std::size_t> all;
-  std::vector<bool> placed(inputs, false);
-  for (const std::size_t k : order) {
-    if (k >= inputs || placed[k]) continue;
-    placed[k] = true;
-    all.push_back(k);
-  }
-  for (std::size_t k = 0; k < inputs; ++k) {
-    if (!placed[k]) all.push_back(k);
-  }
-  return all;
-}
-
-// One thread's rows, and the faults they met, each once.
-class Share {
+// A thread's pieces of consecutive rows, taken in turn with the other
+// threads': at most `most` rows each, fewer (down to a sixteenth) while a
+// piece takes longer than PIECE_TIME, so that a stop asked between pieces
+// is soon heeded whatever a row costs.
+class Pieces {
  public:
-  Share(const Calculator& calculator, std::span<const InputColumn> columns, Digits digits,
-        std::span<void* const> results, RowProblems& problems, bool references,
-        std::span<const std::size_t> order)
-      : calculator_(calculator),
-        columns_(columns),
-        digits_(digits),
-        results_(results),
-        problems_(problems),
-        inputs_(calculator.inputs().size()),
-        outputs_(calculator.results().size()),
-        references_(references ? calculator.references().size() : 0),
-        values_in_(BLOCK * inputs_),
-        units_(BLOCK * inputs_),
-        reading_problems_(BLOCK * inputs_),
-        values_(BLOCK * outputs_),
-        shapes_(calculator.row_shapes() ? BLOCK * outputs_ : 0),
-        reference_values_(BLOCK * references_),
-        faults_in_(BLOCK),
-        rejected_(BLOCK),
-        unread_(BLOCK),
-        rows_(BLOCK),
-        order_(problem_order(order, calculator.inputs().size())),
-        collector_(calculator.table_entry()) {}
+  static constexpr std::chrono::milliseconds PIECE_TIME{2};
 
-  void calculate(std::size_t begin, std::size_t end) {
-    for (std::size_t start = begin; start < end; start += BLOCK) {
-      block(start, std::min(end, start + BLOCK) - start);
+  Pieces(std::atomic<std::size_t>& next, std::size_t rows, std::size_t most)
+      : next_(next),
+        rows_(rows),
+        most_(std::max<std::size_t>(1, most)),
+        least_(std::max<std::size_t>(1, most_ / 16)),
+        size_(most_) {}
+
+  // Works the next piece; false where none was left.
+  template <typename Work>
+  bool work(const Work& rows) {
+    const std::size_t begin = std::min(rows_, next_.fetch_add(size_, std::memory_order_relaxed));
+    if (begin == rows_) return false;
+    const auto start = std::chrono::steady_clock::now();
+    rows(begin, std::min(rows_, begin + size_));
+    ended_ = std::chrono::steady_clock::now();
+    if (ended_ - start > PIECE_TIME) {
+      size_ = std::max(least_, size_ / 2);
+    } else if (ended_ - start < PIECE_TIME / 4) {
+      size_ = std::min(most_, size_ * 2);
     }
+    return true;
   }
-  const std::vector<Fault>& faults() const { return faults_; }
+  // When the last piece ended.
+  std::chrono::steady_clock::time_point ended() const { return ended_; }
 
  private:
-  void block(std::size_t start, std::size_t count);
-  void write_results(std::size_t start, std::size_t count, std::size_t calculated, bool moved);
-  void write_no_results(std::size_t row, bool references);
-
-  const Calculator& calculator_;
-  std::span<const InputColumn> columns_;
-  Digits digits_;
-  std::span<void* const> results_;
-  RowProblems& problems_;
-  std::size_t inputs_;
-  std::size_t outputs_;
-  std::size_t references_;                     // those written after the results
-  std::vector<Real> values_in_;                // input by input
-  std::vector<std::uint8_t> units_;            // the same
-  std::vector<ProblemKind> reading_problems_;  // the same
-  std::vector<Real> values_;                   // result by result
-  std::vector<FieldShape> shapes_;             // the same, where each row has its own
-  std::vector<double> reference_values_;       // reference by reference
-  std::vector<Fault> faults_in_;               // each calculated row's
-  std::vector<std::int8_t> rejected_;
-  std::vector<std::uint8_t> unread_;  // the block's rows with a reading not read
-  std::vector<std::size_t> rows_;     // the block's rows that are calculated
-  std::vector<std::size_t> order_;    // the inputs, in the order their problems are named
-  ProblemCollector collector_;        // each row's problem
-  std::vector<Fault> faults_;
+  std::atomic<std::size_t>& next_;
+  std::size_t rows_;
+  std::size_t most_;
+  std::size_t least_;
+  std::size_t size_;
+  std::chrono::steady_clock::time_point ended_;
 };
 
+// The faults that a call's rows meet, each once in its list, whichever
+// thread meets them. Faults are few and of few kinds: a thread keeps the
+// index of each it has met, and takes the lock for a new one only.
+class CallFaults {
+ public:
+  explicit CallFaults(std::vector<Fault>& faults) : faults_(faults) {}
+
+  std::uint16_t index(const Fault& fault) {
+    const std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < faults_.size(); ++i) {
+      if (faults_[i].message == fault.message && faults_[i].site == fault.site) {
+        return static_cast<std::uint16_t>(i);
+      }
+    }
+    faults_.push_back(fault);
+    return static_cast<std::uint16_t>(faults_.size() - 1);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<Fault>& faults_;
+};
+
+// What every thread of a call shares.
+struct Call {
+  const Calculator& calculator;
+  std::span<const InputColumn> columns;
+  Digits digits;
+  std::span<void* const> results;
+  RowProblems& problems;
+  bool references;
+  std::span<const std::size_t> order;
+  CallFaults& faults;
+};
+
+// The calling thread's engines, kept from call to call (their caches with
+// them). A call takes its engine out while it runs, so that a call made
+// again on the same thread meanwhile (by a signal's handler between two
+// blocks) makes one of its own.
+thread_local std::array<std::unique_ptr<Engine>, CALCULATOR_COUNT> kept_engines;
+
+// One thread's rows, a block at a time, with its own engine.
+class Share {
+ public:
+  Share(const Call& call, bool calling_thread, std::size_t block);
+  ~Share();
+  Share(const Share&) = delete;
+  Share& operator=(const Share&) = delete;
+
+  void block(std::size_t start, std::size_t count);
+
+ private:
+  void read(std::size_t start, std::size_t count);
+  void to_readings(std::size_t k, std::size_t count);
+  void write(std::size_t start, std::size_t count);
+  std::uint16_t fault_index(const Fault& fault);
+
+  const Call& call_;
+  const CalculatorSpec& table_entry_;
+  bool calling_thread_;
+  std::unique_ptr<Engine> engine_;
+  std::size_t inputs_;
+  std::size_t fields_;      // the report's fields
+  std::size_t outputs_;     // the results: the fields, then any notice
+  std::size_t references_;  // those written after the results
+  std::size_t block_;       // the most rows of a block
+  // The block's readings, input by input, block_ rows apart.
+  std::vector<Real> values_in_;
+  std::vector<std::uint8_t> codes_;
+  std::vector<Unit> units_;
+  std::vector<ProblemKind> statuses_;
+  std::vector<ReadingColumn> readings_;
+  // What the engine gives for the block.
+  std::vector<RowProblem> row_problems_;
+  std::vector<Real> values_;                // field by field
+  std::vector<std::uint8_t> notices_;       // where the calculator has its notice
+  std::vector<Real> notice_values_;         // the same, as results
+  std::vector<double> reference_decimals_;  // reference by reference
+  std::vector<std::pair<Fault, std::uint16_t>> known_faults_;
+};
+
+Share::Share(const Call& call, bool calling_thread, std::size_t block)
+    : call_(call),
+      table_entry_(call.calculator.table_entry()),
+      calling_thread_(calling_thread),
+      inputs_(table_entry_.inputs.size()),
+      fields_(table_entry_.results.size()),
+      outputs_(call.calculator.results().size()),
+      references_(call.references ? table_entry_.references.size() : 0),
+      block_(block),
+      values_in_(block_ * inputs_),
+      codes_(block_ * inputs_),
+      units_(block_ * inputs_),
+      statuses_(block_ * inputs_),
+      readings_(inputs_),
+      row_problems_(block_),
+      values_(block_ * fields_),
+      notices_(table_entry_.supersaturated_column ? block_ : 0),
+      notice_values_(notices_.size()),
+      reference_decimals_(block_ * references_) {
+  if (calling_thread_) engine_ = std::move(kept_engines[static_cast<std::size_t>(table_entry_.id)]);
+  if (!engine_) engine_ = make_engine(table_entry_);
+}
+
+Share::~Share() {
+  if (!calling_thread_) return;
+  std::unique_ptr<Engine>& kept = kept_engines[static_cast<std::size_t>(table_entry_.id)];
+  if (!kept) kept = std::move(engine_);
+}
+
 void Share::block(std::size_t start, std::size_t count) {
-  for (std::size_t k = 0; k < inputs_; ++k) {
-    read_rows(columns_[k], start, std::span(values_in_).subspan(k * count, count),
-              std::span(units_).subspan(k * count, count),
-              std::span(reading_problems_).subspan(k * count, count));
+  read(start, count);
+  BlockResults out{std::span(row_problems_).first(count),
+                   std::span(values_).first(count * fields_)};
+  if (!notices_.empty()) out.supersaturated = std::span(notices_).first(count);
+  if (references_ > 0) {
+    out.reference_decimals = std::span(reference_decimals_).first(count * references_);
   }
-  // An alternative's missing value is one not given.
-  const std::span<const InputSpec> readings = calculator_.inputs();
-  bool alternatives = false;
+  engine_->calculate({count, readings_, call_.order, references_ > 0}, out);
+  write(start, count);
+}
+
+void Share::read(std::size_t start, std::size_t count) {
   for (std::size_t k = 0; k < inputs_; ++k) {
-    if (!readings[k].alternative) continue;
-    alternatives = true;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (reading_problems_[k * count + i] == ProblemKind::MISSING) units_[k * count + i] = 0;
-    }
+    const std::size_t at = k * block_;
+    read_rows(call_.columns[k], start, std::span(values_in_).subspan(at, count),
+              std::span(codes_).subspan(at, count), std::span(statuses_).subspan(at, count));
+    to_readings(k, count);
+    readings_[k] = {std::span(values_in_).subspan(at, count), std::span(units_).subspan(at, count),
+                    std::span(statuses_).subspan(at, count)};
   }
-  // Each row's problem as the batch filter collects it, its readings in
-  // the order of their columns. Where every reading of the block is read
-  // and there are no alternatives to count, no row has one; else the rows
-  // with a reading not read (every row, where alternatives are counted) go
-  // through the collector.
-  ProblemKind* const problem = problems_.problem + start;
-  std::uint16_t* const which = problems_.which + start;
-  std::fill(problem, problem + count, ProblemKind::NONE);
-  std::fill(which, which + count, std::uint16_t{0});
-  bool any_problem = alternatives || !all_read(std::span(reading_problems_).first(inputs_ * count));
-  if (any_problem) {
-    std::fill(unread_.begin(), unread_.begin() + static_cast<std::ptrdiff_t>(count),
-              std::uint8_t{alternatives});
-    for (std::size_t k = 0; k < inputs_ && !alternatives; ++k) {
-      const ProblemKind* found = &reading_problems_[k * count];
+}
+
+// Input k's values and unit codes as the readings the calculation takes:
+// each on its calculator's scale, and one too large for a Real once
+// converted out of range. A row's value that is no reading is 0, in a
+// unit of the input's.
+void Share::to_readings(std::size_t k, std::size_t count) {
+  const InputSpec& input = call_.calculator.inputs()[k];
+  const InputColumn& column = call_.columns[k];
+  Real* value = &values_in_[k * block_];
+  const std::uint8_t* code = &codes_[k * block_];
+  Unit* unit = &units_[k * block_];
+  ProblemKind* status = &statuses_[k * block_];
+  if (column.numbers != nullptr && column.codes == nullptr && column.unit != 0) {
+    // Every value in the keyword's unit.
+    const Unit given = input.unit_ids[column.unit - 1U];
+    const Conversion& conversion = conversion_of(given);
+    if (conversion.operation == Conversion::Operation::NONE) {
+      std::fill(unit, unit + count, given);
+      if (all_read(std::span(status, count))) return;
       for (std::size_t i = 0; i < count; ++i) {
-        unread_[i] |= static_cast<std::uint8_t>(found[i] != ProblemKind::NONE);
+        value[i] = status[i] == ProblemKind::NONE ? value[i] : Real{};
       }
+      return;
     }
-    any_problem = false;
+    std::fill(unit, unit + count, conversion.scale);
     for (std::size_t i = 0; i < count; ++i) {
-      if (unread_[i] == 0) continue;
-      collector_.start();
-      bool read = true;
-      for (std::size_t n = 0; n < inputs_ && read; ++n) {
-        const std::size_t k = order_[n];
-        read = collector_.reading(k, reading_problems_[k * count + i]);
+      std::optional<Real> on_scale;
+      if (status[i] == ProblemKind::NONE) {
+        on_scale = converted(value[i], conversion);
+        if (!on_scale) status[i] = ProblemKind::OUT_OF_RANGE;
       }
-      if (read && collector_.readings_end()) continue;
-      const RowProblem& found = collector_.problem();
-      problem[i] = found.kind;
-      which[i] = static_cast<std::uint16_t>(
-          found.kind == ProblemKind::ALTERNATIVES ? found.alternatives : found.input);
-      any_problem = true;
+      value[i] = on_scale.value_or(Real{});
     }
+    return;
   }
-  // The rows without a problem are calculated, moved together where some
-  // have one; the others have no results and no references.
-  std::size_t calculated = count;
-  if (any_problem) {
-    calculated = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (problem[i] == ProblemKind::NONE) {
-        rows_[calculated++] = i;
-      } else {
-        write_no_results(start + i, true);
-      }
+  for (std::size_t i = 0; i < count; ++i) {
+    Reading reading{ProblemKind::NONE, Real{}, input.unit_ids.front(), Real{}};
+    if (status[i] == ProblemKind::NONE && !reading_of(input, value[i], code[i], reading)) {
+      status[i] = ProblemKind::OUT_OF_RANGE;
+      reading = {ProblemKind::NONE, Real{}, input.unit_ids.front(), Real{}};
     }
-    for (std::size_t k = 0; k < inputs_; ++k) {
-      for (std::size_t j = 0; j < calculated; ++j) {
-        values_in_[k * calculated + j] = values_in_[k * count + rows_[j]];
-        units_[k * calculated + j] = units_[k * count + rows_[j]];
-      }
-    }
-  }
-  calculator_.calculate(
-      std::span(values_in_).first(calculated * inputs_),
-      std::span(units_).first(calculated * inputs_),
-      std::span(values_).first(calculated * outputs_),
-      {std::span(faults_in_).first(calculated), std::span(rejected_).first(calculated),
-       std::span(shapes_).first(shapes_.empty() ? 0 : calculated * outputs_),
-       std::span(reference_values_).first(calculated * references_)});
-  write_results(start, count, calculated, any_problem);
-  // A calculation that ends early leaves its row without results; its
-  // references stay, worked out from its readings.
-  for (std::size_t j = 0; j < calculated; ++j) {
-    if (!faults_in_[j] && rejected_[j] < 0) continue;
-    collector_.start();
-    collector_.calculation_end(faults_in_[j], rejected_[j]);
-    const std::size_t i = any_problem ? rows_[j] : j;
-    const RowProblem& found = collector_.problem();
-    problem[i] = found.kind;
-    which[i] = found.kind == ProblemKind::FAULT ? fault_index(faults_, found.fault)
-                                                : static_cast<std::uint16_t>(found.input);
-    write_no_results(start + i, false);
+    if (status[i] != ProblemKind::NONE) reading.value = Real{};
+    value[i] = reading.value;
+    unit[i] = reading.unit;
   }
 }
 
-// The results of the calculated rows, as the report shows them or stored.
-void Share::write_results(std::size_t start, std::size_t count, std::size_t calculated,
-                          bool moved) {
-  const std::span<const ResultSpec> result_fields = calculator_.results();
+std::uint16_t Share::fault_index(const Fault& fault) {
+  for (const auto& [known, index] : known_faults_) {
+    if (known.message == fault.message && known.site == fault.site) return index;
+  }
+  const std::uint16_t index = call_.faults.index(fault);
+  known_faults_.emplace_back(fault, index);
+  return index;
+}
+
+// Each row's problem, and its results as the report shows them or stored:
+// NaN for a row with a problem. The references as the engine gives them.
+void Share::write(std::size_t start, std::size_t count) {
+  ProblemKind* const kind = call_.problems.problem + start;
+  std::uint16_t* const which = call_.problems.which + start;
+  bool any_problem = false;
+  std::fill(which, which + count, std::uint16_t{0});
+  for (std::size_t i = 0; i < count; ++i) {
+    const RowProblem& found = row_problems_[i];
+    kind[i] = found.kind;
+    if (found.kind == ProblemKind::NONE) continue;
+    any_problem = true;
+    switch (found.kind) {
+      case ProblemKind::ALTERNATIVES:
+        which[i] = static_cast<std::uint16_t>(found.alternatives);
+        break;
+      case ProblemKind::FAULT:
+        which[i] = fault_index(found.fault);
+        break;
+      default:
+        which[i] = static_cast<std::uint16_t>(found.input);
+        break;
+    }
+  }
   for (std::size_t r = 0; r < outputs_; ++r) {
-    const Real* values = &values_[r * calculated];
-    if (digits_ == Digits::REPORT && !shapes_.empty()) {
-      double* out = static_cast<double*>(results_[r]) + start;
-      const FieldShape* shapes = &shapes_[r * calculated];
-      for (std::size_t j = 0; j < calculated; ++j) {
-        out[moved ? rows_[j] : j] =
-            shapes[j].decimals == NO_DIGITS
-                ? std::numeric_limits<double>::quiet_NaN()
-                : report_digits(values[j], shapes[j].integers, shapes[j].decimals);
+    const Real* value = &values_[r * count];
+    if (r == fields_) {
+      // The notice of supersaturated air, 1 or 0.
+      for (std::size_t i = 0; i < count; ++i) {
+        notice_values_[i] = Real{notices_[i] != 0 ? 1.0F : 0.0F};
       }
-    } else if (digits_ == Digits::REPORT) {
-      double* out = static_cast<double*>(results_[r]) + start;
-      const int positions = result_fields[r].integer_positions;
-      const int decimals = result_fields[r].decimals;
-      if (!moved) {
-        for (std::size_t i = 0; i < count; ++i) {
-          out[i] = report_digits(values[i], positions, decimals);
-        }
-      } else {
-        for (std::size_t j = 0; j < calculated; ++j) {
-          out[rows_[j]] = report_digits(values[j], positions, decimals);
-        }
+      value = notice_values_.data();
+    }
+    if (call_.digits == Digits::REPORT) {
+      double* out = static_cast<double*>(call_.results[r]) + start;
+      const ResultSpec& field = call_.calculator.results()[r];
+      report_digits_rows(std::span(value, count), field.integer_positions, field.decimals, out);
+      for (std::size_t i = 0; i < count && any_problem; ++i) {
+        if (kind[i] != ProblemKind::NONE) out[i] = NO_DIGITS;
       }
     } else {
-      float* out = static_cast<float*>(results_[r]) + start;
-      for (std::size_t j = 0; j < calculated; ++j) {
-        const bool none = !shapes_.empty() && shapes_[r * calculated + j].decimals == NO_DIGITS;
-        out[moved ? rows_[j] : j] =
-            none ? std::numeric_limits<float>::quiet_NaN() : values[j].value();
+      float* out = static_cast<float*>(call_.results[r]) + start;
+      for (std::size_t i = 0; i < count; ++i) {
+        out[i] = kind[i] == ProblemKind::NONE ? value[i].value() : NO_VALUE;
       }
     }
   }
-  // Today's references, the same whatever the digits.
   for (std::size_t c = 0; c < references_; ++c) {
-    double* out = static_cast<double*>(results_[outputs_ + c]) + start;
-    for (std::size_t j = 0; j < calculated; ++j) {
-      out[moved ? rows_[j] : j] = reference_values_[c * calculated + j];
-    }
-  }
-}
-
-// NaN for every result of a row, and for its references where asked.
-void Share::write_no_results(std::size_t row, bool references) {
-  for (std::size_t c = 0; references && c < references_; ++c) {
-    static_cast<double*>(results_[outputs_ + c])[row] = std::numeric_limits<double>::quiet_NaN();
-  }
-  for (std::size_t r = 0; r < outputs_; ++r) {
-    if (digits_ == Digits::REPORT) {
-      static_cast<double*>(results_[r])[row] = std::numeric_limits<double>::quiet_NaN();
-    } else {
-      static_cast<float*>(results_[r])[row] = std::numeric_limits<float>::quiet_NaN();
-    }
+    std::memcpy(static_cast<double*>(call_.results[outputs_ + c]) + start,
+                &reference_decimals_[c * count], count * sizeof(double));
   }
 }
 
 }  // namespace
 
-void calculate_rows(const Calculator& calculator, std::span<const InputColumn> columns,
+bool calculate_rows(const Calculator& calculator, std::span<const InputColumn> columns,
                     std::size_t rows, Digits digits, std::span<void* const> results,
                     RowProblems& problems, unsigned threads, bool references,
-                    std::span<const std::size_t> order) {
-  std::vector<Share> shares;
-  const std::size_t count = share_count(rows, threads, ROWS_PER_THREAD);
-  for (std::size_t t = 0; t < count; ++t) {
-    shares.emplace_back(calculator, columns, digits, results, problems, references, order);
-  }
-  std::vector<std::pair<std::size_t, std::size_t>> bounds(count);
-  share_rows(rows, threads, ROWS_PER_THREAD,
-             [&](std::size_t share, std::size_t begin, std::size_t end) {
-               bounds[share] = {begin, end};
-               shares[share].calculate(begin, end);
-             });
-  // One list of faults: each share's indexes moved to the common list's.
+                    std::span<const std::size_t> order, const std::function<bool()>& interrupted) {
   problems.faults.clear();
+  CallFaults faults(problems.faults);
+  const Call shared{calculator, columns, digits, results, problems, references, order, faults};
+  std::vector<std::unique_ptr<Share>> shares;
+  const std::size_t count = share_count(rows, threads, ROWS_PER_THREAD);
+  const std::size_t block = std::min(BLOCK, rows);
   for (std::size_t t = 0; t < count; ++t) {
-    const std::vector<Fault>& faults = shares[t].faults();
-    if (faults.empty()) continue;
-    std::vector<std::uint16_t> common(faults.size());
-    for (std::size_t i = 0; i < faults.size(); ++i) {
-      common[i] = fault_index(problems.faults, faults[i]);
-    }
-    for (std::size_t row = bounds[t].first; row < bounds[t].second; ++row) {
-      if (problems.problem[row] == ProblemKind::FAULT) {
-        problems.which[row] = common[problems.which[row]];
-      }
-    }
+    shares.push_back(std::make_unique<Share>(shared, t == 0, block));
   }
+  return share_rows(
+             rows, threads, ROWS_PER_THREAD,
+             [&](std::size_t share, std::size_t begin, std::size_t end) {
+               shares[share]->block(begin, end - begin);
+             },
+             BLOCK, interrupted) != 0;
 }
 
 RowProblem row_problem(const RowProblems& problems, std::size_t row) {
@@ -345,16 +385,37 @@ unsigned usable_processors() {
 }
 
 std::size_t share_rows(std::size_t rows, unsigned threads, std::size_t least,
-                       const std::function<void(std::size_t, std::size_t, std::size_t)>& work) {
+                       const std::function<void(std::size_t, std::size_t, std::size_t)>& work,
+                       std::size_t piece, const std::function<bool()>& interrupted) {
   const std::size_t count = share_count(rows, threads, least);
+  // The first row of the next piece; a piece taken is always worked.
+  std::atomic<std::size_t> next{0};
+  bool stopped = false;
   {
+    // Each asked to stop and joined on leaving, however the calling
+    // thread leaves.
     std::vector<std::jthread> workers;
+    workers.reserve(count - 1);
     for (std::size_t t = 1; t < count; ++t) {
-      workers.emplace_back([&, t] { work(t, rows * t / count, rows * (t + 1) / count); });
+      workers.emplace_back([&, t](const std::stop_token& stop) {
+        Pieces pieces(next, rows, piece);
+        while (!stop.stop_requested() &&
+               pieces.work([&](std::size_t begin, std::size_t end) { work(t, begin, end); })) {
+        }
+      });
     }
-    work(0, 0, rows / count);
+    Pieces pieces(next, rows, piece);
+    auto asked = std::chrono::steady_clock::now();
+    while (pieces.work([&](std::size_t begin, std::size_t end) { work(0, begin, end); })) {
+      if (!interrupted || pieces.ended() - asked < CHECK_INTERVAL) continue;
+      asked = pieces.ended();
+      if (interrupted()) {
+        stopped = true;
+        break;
+      }
+    }
   }
-  return count;
+  return stopped ? 0 : count;
 }
 
 }  // namespace tarnwick::python

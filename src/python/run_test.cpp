@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "calculations/relative_humidity.h"
@@ -114,6 +117,42 @@ TEST(PythonRun, ShareRowsCoversEachRowOnce) {
       EXPECT_GE(shares, 1U);
       EXPECT_LE(shares, std::max<std::size_t>(1, rows / 10));
       EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), static_cast<long>(rows));
+    }
+  }
+}
+
+// A caller that says stop between its pieces: no piece begun after it,
+// every thread ended on return, the pieces worked the first ones, each
+// once. One that never says stop gets every row.
+TEST(PythonRun, ShareRowsStopsWhenInterruptedWithEveryThreadEnded) {
+  for (const bool stop : {true, false}) {
+    for (const unsigned threads : {1U, 4U}) {
+      const std::size_t rows = stop ? 1000000 : 20000;
+      std::vector<std::atomic<int>> seen(rows);
+      std::atomic<int> working{0};
+      int asked = 0;
+      const std::size_t shares = share_rows(
+          rows, threads, 10,
+          [&](std::size_t, std::size_t begin, std::size_t end) {
+            ++working;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (std::size_t row = begin; row < end; ++row) ++seen[row];
+            --working;
+          },
+          100, [&] { return ++asked, stop; });
+      EXPECT_EQ(working.load(), 0);
+      EXPECT_GE(asked, 1);
+      std::size_t worked = 0;
+      while (worked < rows && seen[worked] == 1) ++worked;
+      for (std::size_t row = worked; row < rows; ++row) ASSERT_EQ(seen[row], 0) << row;
+      if (stop) {
+        EXPECT_EQ(shares, 0U);
+        EXPECT_LT(worked, rows);
+        EXPECT_EQ(asked, 1);
+      } else {
+        EXPECT_EQ(shares, threads);
+        EXPECT_EQ(worked, rows);
+      }
     }
   }
 }
