@@ -33,7 +33,7 @@ std::string contents(int fd) {
   return text;
 }
 
-// The filter over `input` with the real Relative Humidity calculation, the
+// The filter over `input` with the real Relative Humidity engine, the
 // input in a file or on a pipe written in chunks of any size.
 Filtered filter(const std::string& input, std::vector<std::string_view> args, bool pipe_input,
                 std::size_t block_bytes, std::mt19937::result_type seed = 1) {
@@ -66,9 +66,9 @@ Filtered filter(const std::string& input, std::vector<std::string_view> args, bo
     EXPECT_EQ(write(files.input, input.data(), input.size()), static_cast<ssize_t>(input.size()));
     lseek(files.input, 0, SEEK_SET);
   }
-  const std::unique_ptr<Calculation> calculation = parsed.line.command->make_calculation();
+  const std::unique_ptr<Engine> engine = make_engine(*parsed.line.command);
   Filtered run;
-  run.status = run_batch(parsed.line, *calculation, files);
+  run.status = run_batch(parsed.line, *engine, files);
   if (feeder.joinable()) feeder.join();
   run.output = contents(files.output);
   run.errors = contents(files.errors);
@@ -176,8 +176,8 @@ TEST(ParallelBatch, AFailedWriteStopsTheRun) {
   lseek(files.input, 0, SEEK_SET);
   files.output = full;
   files.errors = memfd_create("err", 0);
-  const std::unique_ptr<Calculation> calculation = parsed.line.command->make_calculation();
-  EXPECT_EQ(run_batch(parsed.line, *calculation, files), EXIT_OUTPUT_FAILED);
+  const std::unique_ptr<Engine> engine = make_engine(*parsed.line.command);
+  EXPECT_EQ(run_batch(parsed.line, *engine, files), EXIT_OUTPUT_FAILED);
   EXPECT_NE(contents(files.errors).find("cannot write the output: No space left on device"),
             std::string::npos);
   EXPECT_LT(lseek(files.input, 0, SEEK_CUR), static_cast<off_t>(input.size()))
