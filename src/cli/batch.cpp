@@ -108,6 +108,18 @@ class Batch {
 
   bool take_row();
   void read_row(RowBlock::Row& row, bool keep);
+  // A cell as its place in the record kept, unless its value is made in
+  // the record's bytes.
+  void keep_cell(const RowBlock::Row& row, std::size_t column, std::size_t slot,
+                 std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t size = 0;
+    if (reader_.value_in_raw(column, begin, size)) {
+      block_->keep_cell_in_record(row, slot, begin, size);
+    } else {
+      block_->keep_cell(row, slot, text);
+    }
+  }
   void forget_unread(const RowProblem& problem);
   bool write_in_place();
   bool write_block();
@@ -296,12 +308,12 @@ bool Batch::take_row() {
 
 // The row the reader holds: a problem of its fields, or its readings for
 // the engine. With `keep`, what writing it needs is copied into the block:
-// the record first, before its values are made in its bytes.
+// the record first, before any value is made in its bytes.
 void Batch::read_row(RowBlock::Row& row, bool keep) {
   const std::size_t fields = reader_.field_count();
   const std::size_t expected = plan_.expected_fields;
   const bool json = line_.format == Format::JSON;
-  if (keep && (!json || fields > expected)) block_->keep_record(row, reader_.raw());
+  if (keep) block_->keep_record(row, reader_.raw());
   if (fields > expected) {
     row.own = ProblemKind::FIELDS;
     row.cut = static_cast<std::uint32_t>(reader_.raw_end(expected - 1));
@@ -313,23 +325,20 @@ void Batch::read_row(RowBlock::Row& row, bool keep) {
   } else {
     const RowReader rows(calculator_, plan_);
     row_.start();
-    bool read = false;
-    if (keep && !json) {
-      read = rows.read(
-          [&](std::size_t column) {
-            const std::string_view text = cell(column);
-            block_->keep_cell(row, static_cast<std::size_t>(cell_slots_[column]), text);
-            return text;
-          },
-          readings_, row_);
-    } else {
-      read = rows.read([this](std::size_t column) { return cell(column); }, readings_, row_);
-    }
+    const bool keep_cells = keep && !json;
+    const bool read = rows.read(
+        [&](std::size_t column) {
+          const std::string_view text = cell(column);
+          if (keep_cells)
+            keep_cell(row, column, static_cast<std::size_t>(cell_slots_[column]), text);
+          return text;
+        },
+        readings_, row_);
     if (!read) forget_unread(row_.problem());
     block_->add_readings(row, readings_);
   }
   if (keep && json) {
-    for (std::size_t c = 0; c < std::min(fields, expected); ++c) block_->keep_cell(row, c, cell(c));
+    for (std::size_t c = 0; c < std::min(fields, expected); ++c) keep_cell(row, c, c, cell(c));
   }
 }
 

@@ -1,5 +1,7 @@
 #include "cli/row_block.h"
 
+#include <algorithm>
+
 namespace tarnwick {
 
 RowBlock::RowBlock(const CalculatorSpec& calculator, std::size_t cells, bool references,
@@ -10,7 +12,9 @@ RowBlock::RowBlock(const CalculatorSpec& calculator, std::size_t cells, bool ref
       references_(references ? calculator.references.size() : 0),
       supersaturated_(supersaturated && calculator.supersaturated_column),
       cells_per_row_(cells),
-      rows_(ROWS),
+      rows_(std::clamp<std::size_t>(BYTES / (8 * std::max<std::size_t>(cells, 1)), 1, ROWS)),
+      arena_(new char[BYTES]),
+      cells_(2 * cells_per_row_ * rows_.size()),
       values_(inputs_ * ROWS),
       units_(inputs_ * ROWS),
       statuses_(inputs_ * ROWS),
@@ -34,19 +38,6 @@ void RowBlock::calculate(Engine& engine, std::span<const std::size_t> order) {
     results.reference_values = std::span(reference_values_).first(references_ * rows);
   }
   engine.calculate({rows, columns_, order, references_ != 0}, results);
-}
-
-RowResults RowBlock::results(const Row& row) const {
-  if (row.readings < 0) return {};
-  const auto i = static_cast<std::size_t>(row.readings);
-  RowResults results;
-  results.values = results_.data() + i;
-  results.stride = readings_;
-  results.shapes = calculator_.shapes.data();
-  results.count = fields_;
-  results.supersaturated = supersaturated_ && supersaturated_rows_[i] != 0;
-  if (references_ != 0) results.references = reference_values_.data() + i;
-  return results;
 }
 
 }  // namespace tarnwick

@@ -1,13 +1,16 @@
 // The rows of a block between their reading and their writing: each row's
 // readings in the columns an engine takes, and what writing the row needs
 // (its record as read, its cells, its line) copied out of the CSV reader,
-// whose buffer goes on to the next record. The copies lie in one arena and
-// every row's places in a few arrays, all cleared and not let go between
-// blocks: once grown to the largest block, a block costs no allocation.
+// whose buffer goes on to the next record. The copies lie in one arena
+// whose room is taken once, and a cell is a place in its record's copy
+// unless its value is made from its bytes: a block costs no allocation.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,36 +58,45 @@ class RowBlock {
   std::span<const Row> rows() const { return {rows_.data(), count_}; }
   bool empty() const { return count_ == 0; }
   // Whether a row whose record is `record_bytes` long is copied at all, and
-  // whether the block has room for it. Its cells take no more than its
-  // record, and their places a few bytes each.
+  // whether the block has room for it: its cells take no more room than
+  // its record.
   bool keeps(std::size_t record_bytes) const {
-    return record_bytes <= KEPT_RECORD_BYTES && cells_per_row_ <= KEPT_RECORD_BYTES / 8;
+    return record_bytes <= KEPT_RECORD_BYTES && cells_per_row_ <= MAX_CELLS;
   }
   bool full_for(std::size_t record_bytes) const {
-    return count_ == ROWS ||
-           arena_.size() + 2 * record_bytes + 4 * (cells_.size() + 2 * cells_per_row_) > BYTES;
+    return count_ == rows_.size() || used_ + 2 * record_bytes > BYTES;
   }
 
   // A row more; with `cells`, places for its cells, all empty.
   Row& add(std::uint64_t line, std::size_t fields, bool cells) {
-    Row& row = rows_[count_++];
+    Row& row = rows_[count_];
     row = Row{};
     row.line = line;
     row.fields = static_cast<std::uint32_t>(fields);
-    row.cells = static_cast<std::uint32_t>(cells_.size());
-    if (cells) cells_.resize(cells_.size() + 2 * cells_per_row_);
+    row.cells = static_cast<std::uint32_t>(2 * cells_per_row_ * count_++);
+    if (cells) std::fill_n(&cells_[row.cells], 2 * cells_per_row_, 0);
     return row;
   }
+  // Kept before any of its cells.
   void keep_record(Row& row, std::string_view record) {
-    row.record_begin = static_cast<std::uint32_t>(arena_.size());
+    row.record_begin = static_cast<std::uint32_t>(used_);
     row.record_size = static_cast<std::uint32_t>(record.size());
-    arena_.append(record);
+    std::memcpy(arena_.get() + used_, record.data(), record.size());
+    used_ += record.size();
   }
+  // A cell that is the bytes of the record as read, at `begin` in it.
+  void keep_cell_in_record(const Row& row, std::size_t cell, std::size_t begin, std::size_t size) {
+    std::uint32_t* const place = &cells_[row.cells + 2 * cell];
+    place[0] = static_cast<std::uint32_t>(row.record_begin + begin);
+    place[1] = static_cast<std::uint32_t>(size);
+  }
+  // A cell of its own bytes.
   void keep_cell(const Row& row, std::size_t cell, std::string_view text) {
     std::uint32_t* const place = &cells_[row.cells + 2 * cell];
-    place[0] = static_cast<std::uint32_t>(arena_.size());
+    place[0] = static_cast<std::uint32_t>(used_);
     place[1] = static_cast<std::uint32_t>(text.size());
-    arena_.append(text);
+    std::memcpy(arena_.get() + used_, text.data(), text.size());
+    used_ += text.size();
   }
   // The row's readings, one for each of the calculator's inputs, for the
   // engine.
@@ -104,24 +116,32 @@ class RowBlock {
   void calculate(Engine& engine, std::span<const std::size_t> order);
 
   std::string_view record(const Row& row) const {
-    return std::string_view(arena_).substr(row.record_begin, row.record_size);
+    return {arena_.get() + row.record_begin, row.record_size};
   }
   std::string_view cell(const Row& row, std::size_t cell) const {
     const std::uint32_t* const place = &cells_[row.cells + 2 * cell];
-    return std::string_view(arena_).substr(place[0], place[1]);
+    return {arena_.get() + place[0], place[1]};
   }
   // After calculate(): the problem of a row with readings, and its results.
   const RowProblem& problem(const Row& row) const {
     return problems_[static_cast<std::size_t>(row.readings)];
   }
-  RowResults results(const Row& row) const;
+  RowResults results(const Row& row) const {
+    if (row.readings < 0) return {};
+    const auto i = static_cast<std::size_t>(row.readings);
+    return {results_.data() + i,
+            readings_,
+            calculator_.shapes.data(),
+            fields_,
+            supersaturated_ && supersaturated_rows_[i] != 0,
+            references_ != 0 ? reference_values_.data() + i : nullptr};
+  }
 
   // Ready for the next block.
   void clear() {
     count_ = 0;
     readings_ = 0;
-    arena_.clear();
-    cells_.clear();
+    used_ = 0;
   }
 
  private:
@@ -131,10 +151,13 @@ class RowBlock {
   const std::size_t references_;  // the reference columns wanted, or 0
   const bool supersaturated_;
   const std::size_t cells_per_row_;
+  // A row keeps at most this many cells, whose places take a few bytes each.
+  static constexpr std::size_t MAX_CELLS = KEPT_RECORD_BYTES / 8;
 
-  std::vector<Row> rows_;
+  std::vector<Row> rows_;  // as many as the cells' places allow, up to ROWS
   std::size_t count_ = 0;
-  std::string arena_;
+  std::unique_ptr<char[]> arena_;
+  std::size_t used_ = 0;
   std::vector<std::uint32_t> cells_;  // of each row its cells' places: begin and size
 
   // The engine's block: input k of row i at k x ROWS + i.
