@@ -266,6 +266,32 @@ TEST(Batch, HeaderMistakesAreUsageErrorsBeforeAnyOutput) {
   }
 }
 
+// A cell whose value is made in its record's bytes (a doubled quote, text
+// after the closing quote) is kept as its value, beside its record as
+// read: in the status that quotes it, in JSON's cells and in the echo.
+TEST(Batch, CellsMadeInTheirRecordsBytesKeepTheirValues) {
+  const std::string input =
+      "station,temperature_f,dew_point_f\n\"K\"\"Q\",68,50\na,\"6\"\"8\",50\nb,\"6\"x,50\n";
+  const BatchRun csv = run(input, {"--row-errors-ok"});
+  EXPECT_EQ(csv.output,
+            "station,temperature_f,dew_point_f,relative_humidity_pct,status\n"
+            "\"K\"\"Q\",68,50,18.00,\n"
+            "a,\"6\"\"8\",50,,\"unknown unit: temperature: \"\"6\"\"8\"\"\"\n"
+            "b,\"6\"x,50,,\"unknown unit: temperature: \"\"6x\"\"\"\n");
+  EXPECT_EQ(csv.errors,
+            "-:3: temperature_f: unknown unit: temperature: \"6\"8\"\n"
+            "-:4: temperature_f: unknown unit: temperature: \"6x\"\n");
+  const BatchRun json = run(input, {"--row-errors-ok", "--format", "json"});
+  EXPECT_EQ(
+      json.output,
+      "{\"station\":\"K\\\"Q\",\"temperature_f\":\"68\",\"dew_point_f\":\"50\","
+      "\"relative_humidity_pct\":18.00,\"status\":null}\n"
+      "{\"station\":\"a\",\"temperature_f\":\"6\\\"8\",\"dew_point_f\":\"50\","
+      "\"relative_humidity_pct\":null,\"status\":\"unknown unit: temperature: \\\"6\\\"8\\\"\"}\n"
+      "{\"station\":\"b\",\"temperature_f\":\"6x\",\"dew_point_f\":\"50\","
+      "\"relative_humidity_pct\":null,\"status\":\"unknown unit: temperature: \\\"6x\\\"\"}\n");
+}
+
 // A quote left open runs to the end of the input: the row says so, and its
 // echo closes the quote, so that the output stays CSV.
 TEST(Batch, AQuoteLeftOpenIsClosedInTheEcho) {
