@@ -14,7 +14,7 @@ RowBlock::RowBlock(const CalculatorSpec& calculator, std::size_t cells, bool ref
       cells_per_row_(cells),
       rows_(std::clamp<std::size_t>(BYTES / (8 * std::max<std::size_t>(cells, 1)), 1, ROWS)),
       arena_(new char[BYTES]),
-      cells_(2 * cells_per_row_ * rows_.size()),
+      cells_(cells <= MAX_CELLS ? 2 * cells * rows_.size() : 0),
       values_(inputs_ * ROWS),
       units_(inputs_ * ROWS),
       statuses_(inputs_ * ROWS),

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -151,7 +150,8 @@ class RowBlock {
   const std::size_t references_;  // the reference columns wanted, or 0
   const bool supersaturated_;
   const std::size_t cells_per_row_;
-  // A row keeps at most this many cells, whose places take a few bytes each.
+  // A row keeps at most this many cells, whose places take a few bytes
+  // each; a row of more is written from the reader's buffer.
   static constexpr std::size_t MAX_CELLS = KEPT_RECORD_BYTES / 8;
 
   std::vector<Row> rows_;  // as many as the cells' places allow, up to ROWS
