@@ -302,7 +302,7 @@ bool Batch::take_row() {
   const std::size_t record_bytes = reader_.raw().size();
   if (!block_->keeps(record_bytes)) return write_block() && write_in_place();
   if (block_->full_for(record_bytes) && !write_block()) return false;
-  read_row(block_->add(reader_.line(), reader_.field_count(), true), true);
+  read_row(block_->add(reader_.line(), reader_.field_count()), true);
   return true;
 }
 
@@ -338,7 +338,13 @@ void Batch::read_row(RowBlock::Row& row, bool keep) {
     block_->add_readings(row, readings_);
   }
   if (keep && json) {
-    for (std::size_t c = 0; c < std::min(fields, expected); ++c) keep_cell(row, c, c, cell(c));
+    for (std::size_t c = 0; c < expected; ++c) {
+      if (c < fields) {
+        keep_cell(row, c, c, cell(c));
+      } else {
+        block_->keep_empty_cell(row, c);
+      }
+    }
   }
 }
 
@@ -354,7 +360,7 @@ void Batch::forget_unread(const RowProblem& problem) {
 // The record the reader holds, as a block of its own, written from the
 // reader's buffer: a long record costs no copy.
 bool Batch::write_in_place() {
-  RowBlock::Row& row = block_->add(reader_.line(), reader_.field_count(), false);
+  RowBlock::Row& row = block_->add(reader_.line(), reader_.field_count());
   read_row(row, false);
   block_->calculate(engine_, std::span(order_).first(order_size_));
   const bool go_on = write_row(row, ReaderText{*this});

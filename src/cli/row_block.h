@@ -6,7 +6,6 @@
 // unless its value is made from its bytes: a block costs no allocation.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -66,14 +65,14 @@ class RowBlock {
     return count_ == rows_.size() || used_ + 2 * record_bytes > BYTES;
   }
 
-  // A row more; with `cells`, places for its cells, all empty.
-  Row& add(std::uint64_t line, std::size_t fields, bool cells) {
+  // A row more. Its cells' places are those kept: a face reads only those.
+  Row& add(std::uint64_t line, std::size_t fields) {
     Row& row = rows_[count_];
-    row = Row{};
-    row.line = line;
-    row.fields = static_cast<std::uint32_t>(fields);
-    row.cells = static_cast<std::uint32_t>(2 * cells_per_row_ * count_++);
-    if (cells) std::fill_n(&cells_[row.cells], 2 * cells_per_row_, 0);
+    row = Row{line, static_cast<std::uint32_t>(fields),
+              0,    ProblemKind::NONE,
+              -1,   0,
+              0,    static_cast<std::uint32_t>(2 * cells_per_row_ * count_)};
+    ++count_;
     return row;
   }
   // Kept before any of its cells.
@@ -88,6 +87,11 @@ class RowBlock {
     std::uint32_t* const place = &cells_[row.cells + 2 * cell];
     place[0] = static_cast<std::uint32_t>(row.record_begin + begin);
     place[1] = static_cast<std::uint32_t>(size);
+  }
+  void keep_empty_cell(const Row& row, std::size_t cell) {
+    std::uint32_t* const place = &cells_[row.cells + 2 * cell];
+    place[0] = 0;
+    place[1] = 0;
   }
   // A cell of its own bytes.
   void keep_cell(const Row& row, std::size_t cell, std::string_view text) {
