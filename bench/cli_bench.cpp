@@ -1,15 +1,17 @@
 // The batch filter's pieces: reading a number, writing a cell, reading CSV
-// records, one row's calculation.
+// records, a block of rows through the engine.
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "calculators/calculators.h"
+#include "calculators/engine.h"
 #include "calculators/missing_values.h"
 #include "cli/csv_reader.h"
 #include "text/answer.h"
@@ -67,23 +69,34 @@ void BM_ReadRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRecords);
 
-// One row's calculation through the batch filter's face, readings already
-// read: the same temperature each time (its saturation step kept), and a new
-// temperature each time (computed afresh).
+// A block of rows through the Relative Humidity engine, as the batch
+// filter gives it, readings already read: the same temperature in every
+// row (its saturation step kept), and a new temperature in each (computed
+// afresh). Items are rows.
 void relative_humidity_rows(benchmark::State& state, bool new_temperatures) {
-  const auto face = find_calculator("rh")->make_calculation();
-  Reading readings[2] = {{ProblemKind::NONE, Real{68.0F}, Unit::FAHRENHEIT},
-                         {ProblemKind::NONE, Real{50.0F}, Unit::FAHRENHEIT}};
-  Outcome outcome;
+  const CalculatorSpec& rh = *find_calculator("rh");
+  const auto engine = make_engine(rh);
+  constexpr std::size_t ROWS = 256;
+  std::vector<Real> temperatures(ROWS, Real{68.0F});
+  const std::vector<Real> dew_points(ROWS, Real{50.0F});
+  const std::vector<Unit> units(ROWS, Unit::FAHRENHEIT);
+  const std::vector<ProblemKind> statuses(ROWS, ProblemKind::NONE);
+  const ReadingColumn columns[] = {{temperatures, units, statuses}, {dew_points, units, statuses}};
+  std::vector<RowProblem> problems(ROWS);
+  std::vector<Real> values(rh.results.size() * ROWS);
   float t = 20.0F;
   for (auto _ : state) {
     if (new_temperatures) {
-      t = std::nextafter(t, 100.0F);
-      readings[0].value = Real{t};
+      for (Real& temperature : temperatures) {
+        t = std::nextafter(t, 100.0F);
+        temperature = Real{t};
+      }
     }
-    face->calculate(readings, outcome);
-    benchmark::DoNotOptimize(outcome.values[0]);
+    engine->calculate({ROWS, columns}, {problems, values});
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
   }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ROWS));
 }
 void BM_RelativeHumidityRowKeptTemperature(benchmark::State& state) {
   relative_humidity_rows(state, false);

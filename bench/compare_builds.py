@@ -6,7 +6,7 @@ runs interleaved so that a machine's changing load falls on each alike:
                           [--core 3] [--pipe] BINARY...
 
 Each run filters the calculator's rows (bench/make_observations.py, fixed
-seed: rh, ap or as) from a file to a file of its own, or with --pipe
+seed: rh, ap, as, wc or thi) from a file to a file of its own, or with --pipe
 through `cat | tarnwick | cat`, pinned to one core. Prints, for each
 binary, the median and range of the wall time and of the CPU time (user
 and system) of its runs, its rows a second by the median wall time, and
@@ -47,7 +47,7 @@ def one_run(binary, calculator, obs, out, core, pipe):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("binaries", nargs="+")
-    parser.add_argument("--calculator", choices=["rh", "ap", "as"], default="rh")
+    parser.add_argument("--calculator", choices=["rh", "ap", "as", "wc", "thi"], default="rh")
     parser.add_argument("--rows", type=int, default=1000000)
     parser.add_argument("--repeat", type=int, default=41)
     parser.add_argument("--core", type=int, default=3)

@@ -4,6 +4,8 @@
   bench/make_observations.py rh --rows 1000000 [--seed 12] > obs.csv
   bench/make_observations.py ap --rows 100000 > air.csv
   bench/make_observations.py as --rows 100000 > soundings.csv
+  bench/make_observations.py wc --rows 1000000 > winds.csv
+  bench/make_observations.py thi --rows 1000000 > summer.csv
   bench/make_observations.py rh --bytes 1000000000 > big.csv   (about 1 GB)
 
 rh: temperature_f,dew_point_f; the temperature uniform in [-20, 110) F, the
@@ -11,6 +13,10 @@ dew point the temperature less [0, 40) F, each with one decimal.
 ap: station observations at elevations of 0 to 3000 m, half with a relative
 humidity and half with a wet bulb.
 as: soundings with surface, 850, 700 and 500 mb readings in C.
+wc: temperature_f,wind_speed_mph; the temperature uniform in [-40, 50) F,
+the wind in [0, 60) mph, each with one decimal.
+thi: temperature_f,relative_humidity; the temperature uniform in [50, 110)
+F with one decimal, the humidity a whole percent in [5, 100].
 """
 import argparse
 import random
@@ -50,6 +56,16 @@ def as_rows(r):
         yield ",".join(cells) + "\n"
 
 
+def wc_rows(r):
+    while True:
+        yield f"{r.uniform(-40.0, 50.0):.1f},{r.uniform(0.0, 60.0):.1f}\n"
+
+
+def thi_rows(r):
+    while True:
+        yield f"{r.uniform(50.0, 110.0):.1f},{r.randint(5, 100)}\n"
+
+
 HEADERS = {
     "rh": "temperature_f,dew_point_f\n",
     "ap": "elevation_m,outdoor_temperature_c,indoor_temperature_c,wind_speed_kmh,"
@@ -57,8 +73,10 @@ HEADERS = {
     "as": "elevation_m,surface_temperature_c,surface_dew_point_c,temperature_850_c,"
           "dew_point_850_c,temperature_700_c,dew_point_700_c,temperature_500_c,"
           "sea_level_pressure_mb\n",
+    "wc": "temperature_f,wind_speed_mph\n",
+    "thi": "temperature_f,relative_humidity\n",
 }
-ROWS = {"rh": rh_rows, "ap": ap_rows, "as": as_rows}
+ROWS = {"rh": rh_rows, "ap": ap_rows, "as": as_rows, "wc": wc_rows, "thi": thi_rows}
 
 
 def main():

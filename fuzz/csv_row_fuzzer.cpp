@@ -219,12 +219,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   args.insert(args.end(), delimiter_words, delimiter_words + 2);
   const tarnwick::ParsedCommandLine parsed = tarnwick::parse_command_line(args);
   require(parsed.error.empty(), "the filter's own command line: " + parsed.error);
-  static const auto calculation = parsed.line.command->make_calculation();
+  static const auto engine = tarnwick::make_engine(*parsed.line.command);
   tarnwick::BatchFiles files;
   files.input = fd;
   files.output = out;
   files.errors = errors;
-  const int status = tarnwick::run_batch(parsed.line, *calculation, files);
+  const int status = tarnwick::run_batch(parsed.line, *engine, files);
   require(status == 0 || status == 1 || status == 2, "status " + std::to_string(status));
   const off_t told = lseek(errors, 0, SEEK_END);
   require(told >= 0, "cannot read the messages");

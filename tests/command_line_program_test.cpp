@@ -170,6 +170,17 @@ TEST(CommandLine, AFaultKeepsTheLinesBeforeItAndEndsWithStatusOne) {
   EXPECT_EQ(partial.output.find("Station pressure"), std::string::npos) << partial.output;
   EXPECT_EQ(partial.errors, "tarnwick: Illegal function call in sea-level pressure\n");
 
+  // A wet bulb far above the air: more vapor than the air holds, told
+  // before the windchill of a wind of 10^13 km/h at -2 x 10^29 F overflows.
+  const ProgramRun supersaturated = run_command(
+      {"ap", "--elevation", "0m", "--outdoor-temperature", "-2e29F", "--indoor-temperature", "20C",
+       "--wind-speed", "1e13kmh", "--station-pressure", "5hPa", "--wet-bulb", "100F"});
+  EXPECT_EQ(supersaturated.status, 1);
+  EXPECT_EQ(supersaturated.output,
+            "Prevailing Air Properties\n\nState is supersaturated\n\n"
+            "Temperature        %-200.00E+27 F        %-11.11E+28 C\n");
+  EXPECT_EQ(supersaturated.errors, "tarnwick: Overflow in windchill\n");
+
   const ProgramRun json =
       run_command({"rh", "--temperature", "-274.15C", "--dew-point", "0C", "--format", "json"});
   EXPECT_EQ(json.status, 1);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "calculators/engine.h"
 #include "calculators/row_plan.h"
 #include "cli/csv_reader.h"
 #include "cli/csv_writer.h"
@@ -19,6 +20,7 @@
 #include "cli/parallel_batch.h"
 #include "cli/progress.h"
 #include "cli/result_row.h"
+#include "cli/row_block.h"
 #include "cli/summary.h"
 #include "status/exit_status.h"
 #include "text/escape.h"
@@ -31,12 +33,16 @@ constexpr const char* MAX_FIELDS_TEXT = "65,536";
 static_assert(CsvReader::MAX_FIELDS == 65536);
 static_assert(CsvReader::MAX_RECORD_BYTES == std::size_t{64} << 20, "64 MiB in too_long()");
 
+// Rows are read into a block, the block is calculated by the engine, then
+// its rows are written in order, each with its status and its problem told
+// as the row goes out: a run that stops after a row has counted and told
+// the rows written, and those alone.
 class Batch {
  public:
-  Batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files, Output& out)
+  Batch(const CommandLine& line, Engine& engine, const BatchFiles& files, Output& out)
       : line_(line),
         calculator_(*line.command),
-        calculation_(calculation),
+        engine_(engine),
         files_(files),
         reader_(files.input, line.delimiter, std::size_t{256} << 10, files.compression),
         out_(out),
@@ -49,12 +55,11 @@ class Batch {
     reader_.skip_empty_lines(true);
   }
   // A worker of a run on several threads: the rows of the blocks it is
-  // given, by `batch`'s plan, with a calculation of its own.
-  Batch(const Batch& batch, Calculation& calculation, Output& out)
-      : Batch(batch.line_, calculation, batch.files_, out) {
+  // given, by `batch`'s plan, with an engine of its own.
+  Batch(const Batch& batch, Engine& engine, Output& out)
+      : Batch(batch.line_, engine, batch.files_, out) {
     plan_ = batch.plan_;
-    results_.emplace(plan_.result_columns, plan_.status_column, line_.delimiter);
-    outcome_.want_references = batch.outcome_.want_references;
+    prepare();
   }
 
   int run();
@@ -73,6 +78,8 @@ class Batch {
     return files_.stop_requested != nullptr && files_.stop_requested();
   }
   bool plan(std::vector<std::string> names);
+  // What the rows need once the columns are planned.
+  void prepare();
   bool start_output(std::string_view raw_header);
   void write_header(std::string_view raw_header);
   // The rows after the first on `jobs` threads; returns the status.
@@ -82,18 +89,46 @@ class Batch {
     tell(files_.errors,
          escape_controls(line_.file) + ":" + std::to_string(line) + ": " + std::string(text));
   }
-  void process_row();
+  // Where the text of a row being written is: the block's copies of it, or
+  // the reader, for a record written from where it lies.
+  struct KeptText {
+    const RowBlock& block;
+    const RowBlock::Row& row;
+    const std::vector<int>& slots;
+    std::string_view record() const { return block.record(row); }
+    std::string_view cell(std::size_t column) const {
+      return block.cell(row, static_cast<std::size_t>(slots[column]));
+    }
+  };
+  struct ReaderText {
+    Batch& batch;
+    std::string_view record() const { return batch.reader_.raw(); }
+    std::string_view cell(std::size_t column) const { return batch.cell(column); }
+  };
+
+  bool take_row();
+  void read_row(RowBlock::Row& row, bool keep);
+  // A cell as its place in the record kept, unless its value is made in
+  // the record's bytes.
+  void keep_cell(const RowBlock::Row& row, std::size_t column, std::size_t slot,
+                 std::string_view text) {
+    std::size_t begin = 0;
+    std::size_t size = 0;
+    if (reader_.value_in_raw(column, begin, size)) {
+      block_->keep_cell_in_record(row, slot, begin, size);
+    } else {
+      block_->keep_cell(row, slot, text);
+    }
+  }
+  void forget_unread(const RowProblem& problem);
+  bool write_in_place();
+  bool write_block();
+  template <typename Text>
+  bool write_row(const RowBlock::Row& row, const Text& text);
+  bool row_written(const RowBlock::Row& row);
   // A row's problem: its status, and the message that names the column at
   // fault (-1 for none).
-  void row_problem(ProblemKind kind, int column, std::string status);
-  void row_problem(const RowReader& rows, const RowProblem& problem) {
-    const int column =
-        problem.input >= 0 ? plan_.column[static_cast<std::size_t>(problem.input)] : -1;
-    row_problem(problem.kind, column,
-                rows.status(problem, [this](std::size_t c) { return cell(c); }));
-  }
-  void write_csv_row();
-  void write_json_row();
+  void row_problem(ProblemKind kind, int column, std::string status, std::uint64_t line);
   // The row's status in pieces: the extra fields of a long row quoted after
   // its message.
   std::span<const std::string_view> status() {
@@ -136,24 +171,33 @@ class Batch {
 
   const CommandLine& line_;
   const CalculatorSpec& calculator_;
-  Calculation& calculation_;
+  Engine& engine_;
   const BatchFiles& files_;
   CsvReader reader_;
   Output& out_;
   std::string prefix_;
   ColumnPlan plan_;
   std::vector<Reading> readings_;
-  ProblemCollector row_;  // the row's problem
+  ProblemCollector row_;  // the row's problem, as far as its readings tell
+  // The order in which the engine looks for a row's first problem: the
+  // columns', then the readings every row shares.
+  std::array<std::size_t, MAX_INPUTS> order_{};
+  std::size_t order_size_ = 0;
+  // The cell each column keeps in the block (every column for JSON, the
+  // inputs' for the status of CSV), or -1.
+  std::vector<int> cell_slots_;
+  std::optional<RowBlock> block_;
   std::optional<ResultRow> results_;
-  Outcome outcome_;
-  std::string status_;  // the row's status, empty when it has results
+  Progress* progress_ = nullptr;
+  bool started_ = false;  // the first row is read, and the output begun
+  std::string status_;    // the row's status, empty when it has results
   std::uint8_t row_problem_kind_ = BlockSink::NO_PROBLEM;  // the row's problem, where it has one
   // A long row's extra fields as read, quoted after status_ (a view of the
   // record, however long).
   std::string_view extra_fields_;
   bool long_row_ = false;
   std::array<std::string_view, 4> status_pieces_;
-  std::uint64_t rows_ = 0;
+  std::uint64_t rows_ = 0;  // written
   std::uint64_t problems_ = 0;
   std::uint64_t fitting_ = 0;  // rows with the field count of the columns
   std::string problem_text_;
@@ -171,7 +215,31 @@ bool Batch::plan(std::vector<std::string> names) {
     return false;
   }
   plan_ = std::move(planned.plan);
+  prepare();
   return true;
+}
+
+void Batch::prepare() {
+  results_.emplace(plan_.result_columns, plan_.status_column, line_.delimiter);
+  order_size_ = 0;
+  for (std::size_t n = 0; n < plan_.used; ++n) order_[order_size_++] = plan_.order[n];
+  for (std::size_t n = 0; n < plan_.constants; ++n) {
+    order_[order_size_++] = plan_.constant_inputs[n];
+  }
+  cell_slots_.assign(plan_.names.size(), -1);
+  std::size_t cells = 0;
+  if (line_.format == Format::JSON) {
+    for (; cells < plan_.names.size(); ++cells) cell_slots_[cells] = static_cast<int>(cells);
+  } else {
+    for (std::size_t n = 0; n < plan_.used; ++n) {
+      cell_slots_[static_cast<std::size_t>(plan_.column[plan_.order[n]])] =
+          static_cast<int>(cells++);
+    }
+  }
+  const bool supersaturated = std::any_of(
+      plan_.result_columns.begin(), plan_.result_columns.end(),
+      [](const ResultColumn& column) { return column.result == SUPERSATURATED_RESULT; });
+  block_.emplace(calculator_, cells, wants_references(plan_.result_columns), supersaturated);
 }
 
 // The first row shows whether a column without a unit in its name or the
@@ -205,11 +273,11 @@ void Batch::write_header(std::string_view raw_header) {
   out_.put('\n');
 }
 
-void Batch::row_problem(ProblemKind kind, int column, std::string status) {
+void Batch::row_problem(ProblemKind kind, int column, std::string status, std::uint64_t line) {
   status_ = std::move(status);
   row_problem_kind_ = static_cast<std::uint8_t>(kind);
   ++problems_;
-  counts_.problem(kind, reader_.line());
+  counts_.problem(kind, line);
   if (problems_ > ROW_PROBLEMS_SHOWN) return;
   // The status keeps the cells as read; the message shows them escaped.
   problem_text_.clear();
@@ -221,84 +289,170 @@ void Batch::row_problem(ProblemKind kind, int column, std::string status) {
   if (long_row_) problem_text_ += escape_controls(quoted_for_message(extra_fields_));
   problem_text_ += "\n";
   if (sink_ != nullptr) {
-    sink_->problem(reader_.line(), std::move(problem_text_));
+    sink_->problem(line, std::move(problem_text_));
   } else {
-    tell_problem(reader_.line(), problem_text_);
+    tell_problem(line, problem_text_);
   }
 }
 
-void Batch::process_row() {
+// Takes the record the reader holds as a row of the block. A record too
+// long to copy is written at once from where it lies, after the rows
+// before it. False once the run must end (a failed write, a stop).
+bool Batch::take_row() {
+  const std::size_t record_bytes = reader_.raw().size();
+  if (!block_->keeps(record_bytes)) return write_block() && write_in_place();
+  if (block_->full_for(record_bytes) && !write_block()) return false;
+  read_row(block_->add(reader_.line(), reader_.field_count()), true);
+  return true;
+}
+
+// The row the reader holds: a problem of its fields, or its readings for
+// the engine. With `keep`, what writing it needs is copied into the block:
+// the record first, before any value is made in its bytes.
+void Batch::read_row(RowBlock::Row& row, bool keep) {
+  const std::size_t fields = reader_.field_count();
+  const std::size_t expected = plan_.expected_fields;
+  const bool json = line_.format == Format::JSON;
+  if (keep) block_->keep_record(row, reader_.raw());
+  if (fields > expected) {
+    row.own = ProblemKind::FIELDS;
+    row.cut = static_cast<std::uint32_t>(reader_.raw_end(expected - 1));
+  } else if (reader_.unclosed_quote()) {
+    // Before the count: the open quote took the fields after it.
+    row.own = ProblemKind::UNCLOSED_QUOTE;
+  } else if (fields < expected) {
+    row.own = ProblemKind::FIELDS;
+  } else {
+    const RowReader rows(calculator_, plan_);
+    row_.start();
+    const bool keep_cells = keep && !json;
+    const bool read = rows.read(
+        [&](std::size_t column) {
+          const std::string_view text = cell(column);
+          if (keep_cells)
+            keep_cell(row, column, static_cast<std::size_t>(cell_slots_[column]), text);
+          return text;
+        },
+        readings_, row_);
+    if (!read) forget_unread(row_.problem());
+    block_->add_readings(row, readings_);
+  }
+  if (keep && json) {
+    for (std::size_t c = 0; c < expected; ++c) {
+      if (c < fields) {
+        keep_cell(row, c, c, cell(c));
+      } else {
+        block_->keep_empty_cell(row, c);
+      }
+    }
+  }
+}
+
+// The readings after the one at fault were not read: missing, as far as
+// the engine is told.
+void Batch::forget_unread(const RowProblem& problem) {
+  if (problem.input < 0) return;
+  std::size_t n = 0;
+  while (n < order_size_ && order_[n] != static_cast<std::size_t>(problem.input)) ++n;
+  for (++n; n < order_size_; ++n) readings_[order_[n]].status = ProblemKind::MISSING;
+}
+
+// The record the reader holds, as a block of its own, written from the
+// reader's buffer: a long record costs no copy.
+bool Batch::write_in_place() {
+  RowBlock::Row& row = block_->add(reader_.line(), reader_.field_count());
+  read_row(row, false);
+  block_->calculate(engine_, std::span(order_).first(order_size_));
+  const bool go_on = write_row(row, ReaderText{*this});
+  block_->clear();
+  return go_on;
+}
+
+// The block's rows calculated, then written in order; false once the run
+// must end, the rows after the last one written given up.
+bool Batch::write_block() {
+  if (block_->empty()) return true;
+  block_->calculate(engine_, std::span(order_).first(order_size_));
+  bool go_on = true;
+  for (const RowBlock::Row& row : block_->rows()) {
+    if (!write_row(row, KeptText{*block_, row, cell_slots_})) {
+      go_on = false;
+      break;
+    }
+  }
+  block_->clear();
+  return go_on;
+}
+
+// The row as read, then its results and status: its problem worded and
+// told as it goes out.
+template <typename Text>
+bool Batch::write_row(const RowBlock::Row& row, const Text& text) {
   status_.clear();
   row_problem_kind_ = BlockSink::NO_PROBLEM;
-  outcome_.count = 0;
-  outcome_.fault = Fault{};
-  outcome_.rejected = -1;
-  outcome_.supersaturated = false;
-  outcome_.references_taken = false;
-  long_row_ = false;
-  const std::size_t fields = reader_.field_count();
-  if (fields == plan_.expected_fields) ++fitting_;
-  const auto field_count = [&] {
-    return "fields: " + std::to_string(fields) + ", expected " +
-           std::to_string(plan_.expected_fields);
-  };
-  if (fields > plan_.expected_fields) {
-    long_row_ = true;
-    extra_fields_ = reader_.raw().substr(reader_.raw_end(plan_.expected_fields - 1) + 1);
-    row_problem(ProblemKind::FIELDS, -1, field_count() + ": ");
-    return;
-  }
-  // Before the count: the open quote took the fields after it.
-  if (reader_.unclosed_quote()) {
+  const std::size_t expected = plan_.expected_fields;
+  long_row_ = row.fields > expected;
+  if (long_row_) extra_fields_ = text.record().substr(row.cut + 1);
+  if (row.own == ProblemKind::FIELDS) {
+    std::string count =
+        "fields: " + std::to_string(row.fields) + ", expected " + std::to_string(expected);
+    if (long_row_) count += ": ";
+    row_problem(ProblemKind::FIELDS, -1, std::move(count), row.line);
+  } else if (row.own == ProblemKind::UNCLOSED_QUOTE) {
     row_problem(ProblemKind::UNCLOSED_QUOTE, -1,
-                "a quote is not closed before the end of the input");
-    return;
+                "a quote is not closed before the end of the input", row.line);
+  } else if (const RowProblem& problem = block_->problem(row); problem) {
+    const int column =
+        problem.input >= 0 ? plan_.column[static_cast<std::size_t>(problem.input)] : -1;
+    row_problem(problem.kind, column,
+                RowReader(calculator_, plan_)
+                    .status(problem, [&text](std::size_t c) { return text.cell(c); }),
+                row.line);
   }
-  if (fields < plan_.expected_fields) {
-    row_problem(ProblemKind::FIELDS, -1, field_count());
-    return;
-  }
-  const RowReader rows(calculator_, plan_);
-  row_.start();
-  if (!rows.read([this](std::size_t column) { return cell(column); }, readings_, row_)) {
-    row_problem(rows, row_.problem());
-    return;
-  }
-  calculation_.calculate(readings_, outcome_);
-  if (!row_.calculation_end(outcome_)) row_problem(rows, row_.problem());
-}
-
-void Batch::write_csv_row() {
-  const char d = line_.delimiter;
-  const std::string_view raw = reader_.raw();
-  const std::size_t fields = reader_.field_count();
-  if (fields > plan_.expected_fields) {
-    out_.write(raw.substr(0, reader_.raw_end(plan_.expected_fields - 1)));
+  const RowResults results = block_->results(row);
+  const bool has_results = status_.empty();
+  if (line_.format == Format::JSON) {
+    out_.put('{');
+    bool first = true;
+    for (std::size_t c = 0; c < plan_.names.size(); ++c) {
+      if (!first) out_.put(',');
+      first = false;
+      write_json_string(out_, plan_.names[c]);
+      out_.put(':');
+      write_json_string(out_, text.cell(c));
+    }
+    results_->write_json_results(out_, results, has_results, first);
+    results_->write_json_status(out_, status(), first);
+    out_.write("}\n");
   } else {
-    out_.write(raw);
-    // The one change to a row as read: a quote left open is closed, so that
-    // the columns after it are columns.
-    if (reader_.unclosed_quote()) out_.put('"');
-    for (std::size_t c = fields; c < plan_.expected_fields; ++c) out_.put(d);
+    const std::string_view record = text.record();
+    if (long_row_) {
+      out_.write(record.substr(0, row.cut));
+    } else {
+      out_.write(record);
+      // The one change to a row as read: a quote left open is closed, so
+      // that the columns after it are columns.
+      if (row.own == ProblemKind::UNCLOSED_QUOTE) out_.put('"');
+      for (std::size_t c = row.fields; c < expected; ++c) out_.put(line_.delimiter);
+    }
+    results_->write_csv(out_, results, has_results, status());
+    out_.put('\n');
   }
-  results_->write_csv(out_, outcome_, status_.empty(), status());
-  out_.put('\n');
+  return row_written(row);
 }
 
-void Batch::write_json_row() {
-  out_.put('{');
-  bool first = true;
-  for (std::size_t c = 0; c < plan_.names.size(); ++c) {
-    if (!first) out_.put(',');
-    first = false;
-    write_json_string(out_, plan_.names[c]);
-    out_.put(':');
-    write_json_string(out_, cell(c));
+// A row is out: counted, and on one thread the run's end looked for.
+bool Batch::row_written(const RowBlock::Row& row) {
+  ++rows_;
+  if (row.fields == plan_.expected_fields) ++fitting_;
+  if (sink_ != nullptr) {
+    sink_->row_written(out_, {static_cast<std::uint32_t>(row.line), row_problem_kind_});
+    return true;
   }
-  const bool results = status_.empty();
-  results_->write_json_results(out_, outcome_, results, first);
-  results_->write_json_status(out_, status(), first);
-  out_.write("}\n");
+  out_.end_row();
+  progress_->row(rows_, reader_.input_bytes());
+  // Between rows: the first failed write, or a stop, ends the run.
+  return out_.error() == 0 && !stop_requested();
 }
 
 // The next record once the input has nothing more at once: the rows so far
@@ -330,16 +484,9 @@ void Batch::filter_block(CsvReader::Buffer& bytes, std::size_t& capacity, std::s
   counts_ = RunCounts{};
   while (reader_.next() == CsvReader::Result::RECORD) {
     // A line with nothing on it is no row, as for pandas.
-    if (reader_.empty_line()) continue;
-    ++rows_;
-    process_row();
-    if (line_.format == Format::JSON) {
-      write_json_row();
-    } else {
-      write_csv_row();
-    }
-    sink.row_written(out_, {static_cast<std::uint32_t>(reader_.line()), row_problem_kind_});
+    if (!reader_.empty_line()) take_row();
   }
+  write_block();
   sink.finish(fitting_, reader_.next_line() - 1);
   // The block's buffer goes back with it, so that one longer than most is
   // let go at once.
@@ -349,9 +496,9 @@ void Batch::filter_block(CsvReader::Buffer& bytes, std::size_t& capacity, std::s
 class BatchWorker : public BlockFilter {
  public:
   BatchWorker(const Batch& batch, const CalculatorSpec& calculator)
-      : calculation_(calculator.make_calculation()),
+      : engine_(make_engine(calculator)),
         out_(Output::MEMORY, BlockSink::OUTPUT_BYTES),
-        batch_(batch, *calculation_, out_) {}
+        batch_(batch, *engine_, out_) {}
   void filter(CsvReader::Buffer& bytes, std::size_t& capacity, std::size_t size, bool input_start,
               BlockSink& sink) override {
     batch_.filter_block(bytes, capacity, size, input_start, sink);
@@ -359,7 +506,7 @@ class BatchWorker : public BlockFilter {
   Output& output() override { return out_; }
 
  private:
-  std::unique_ptr<Calculation> calculation_;
+  std::unique_ptr<Engine> engine_;
   Output out_;
   Batch batch_;
 };
@@ -437,8 +584,6 @@ int Batch::run() {
   } else if (!plan(line_.columns)) {
     return EXIT_USAGE;
   }
-  results_.emplace(plan_.result_columns, plan_.status_column, line_.delimiter);
-  outcome_.want_references = wants_references(plan_.result_columns);
   if (line_.header_only) {
     write_header(raw_header);
     out_.end_row();
@@ -447,45 +592,46 @@ int Batch::run() {
 
   const std::size_t jobs = line_.jobs == 0 ? available_cpus() : line_.jobs;
   Progress progress(files_.errors, files_.progress, files_.input_bytes);
+  progress_ = &progress;
   int status = EXIT_OK;
   for (;;) {
-    const CsvReader::Result result = next_record();
-    if (result == CsvReader::Result::END || result == CsvReader::Result::IDLE) break;
-    if (result == CsvReader::Result::READ_ERROR) {
-      progress.finish();
-      status = read_failed("cannot read '" + line_.file + "': " + reader_.error_text());
+    CsvReader::Result result = reader_.next();
+    if (result == CsvReader::Result::IDLE) {
+      // The rows read so far are out before the filter waits for more.
+      if (!write_block()) break;
+      result = wait_for_record();
+    }
+    if (result == CsvReader::Result::END || result == CsvReader::Result::IDLE) {
+      write_block();
       break;
     }
-    if (result == CsvReader::Result::TOO_LONG) {
+    if (result == CsvReader::Result::READ_ERROR || result == CsvReader::Result::TOO_LONG) {
+      // The rows before are out first, unless the run ends with them.
+      if (!write_block()) break;
       progress.finish();
-      status = read_failed(too_long());
+      status = read_failed(result == CsvReader::Result::TOO_LONG
+                               ? too_long()
+                               : "cannot read '" + line_.file + "': " + reader_.error_text());
       break;
     }
     // A line with nothing on it is no row, as for pandas.
     if (reader_.empty_line()) continue;
-    if (++rows_ == 1) {
+    if (!started_) {
+      started_ = true;
       if (!start_output(raw_header)) return EXIT_USAGE;
       out_.end_row();
     }
-    process_row();
-    if (line_.format == Format::JSON) {
-      write_json_row();
-    } else {
-      write_csv_row();
-    }
-    out_.end_row();
-    progress.row(rows_, reader_.input_bytes());
-    // Between rows: the first failed write, or a stop, ends the run.
-    if (out_.error() != 0 || stop_requested()) break;
-    // The first row has started the output; the rest go to the threads.
+    if (!take_row()) break;
+    // The first row starts the output; the rest go to the threads.
     if (jobs > 1) {
+      if (!write_block()) break;
       status = filter_rows_in_parallel(jobs, progress);
       break;
     }
   }
   progress.finish();
   // A run without rows still has its header.
-  if (rows_ == 0) {
+  if (!started_) {
     write_header(raw_header);
     out_.end_row();
   }
@@ -538,10 +684,10 @@ int Batch::summarize(int status) {
   return status == STATUS_STOPPED || status == STATUS_OUTPUT_GONE ? status : EXIT_OUTPUT_FAILED;
 }
 
-int run_batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files) {
+int run_batch(const CommandLine& line, Engine& engine, const BatchFiles& files) {
   Output out(files.output);
   out.stop_when(files.stop_requested, files.stop_fd);
-  Batch batch(line, calculation, files, out);
+  Batch batch(line, engine, files, out);
   return batch.summarize(batch.run());
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "calculators/calculators.h"
+#include "calculators/engine.h"
 #include "cli/input_source.h"
 #include "cli/options.h"
 #include "cli/summary_file.h"
@@ -42,10 +43,11 @@ struct BatchFiles {
   std::size_t block_bytes = 0;
 };
 
-// Runs the filter; returns the exit status, or STATUS_STOPPED when it
-// stopped as asked, with the rows it had finished written, or
-// STATUS_OUTPUT_GONE (with pipe_signal_held).
-int run_batch(const CommandLine& line, Calculation& calculation, const BatchFiles& files);
+// Runs the filter with `engine` (and, with --jobs, an engine of the
+// calculator's for each thread); returns the exit status, or
+// STATUS_STOPPED when it stopped as asked, with the rows it had finished
+// written, or STATUS_OUTPUT_GONE (with pipe_signal_held).
+int run_batch(const CommandLine& line, Engine& engine, const BatchFiles& files);
 inline constexpr int STATUS_STOPPED = -1;
 inline constexpr int STATUS_OUTPUT_GONE = -2;
 

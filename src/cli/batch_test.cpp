@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,27 +15,44 @@
 namespace tarnwick {
 namespace {
 
-// A stand-in with the Relative Humidity command's inputs: the difference of
-// the two readings in F, a fault at a temperature of 999 and a rejection
-// of a dew point below -100.
-class Difference : public Calculation {
+// A stand-in engine with the Relative Humidity command's inputs: the
+// difference of the two readings in F, a fault at a temperature of 999 and
+// a rejection of a dew point below -100, each row's first problem found in
+// the order given.
+class Difference : public Engine {
  public:
-  void calculate(std::span<const Reading> readings, Outcome& outcome) override {
-    ++calls;
-    const auto in_f = [](const Reading& r) {
-      return r.unit == Unit::CELSIUS ? Real(celsius_f(r.value)) : r.value;
-    };
-    if (readings[0].value.value() == 999.0F) {
-      outcome.fault = Fault{"Overflow", "saturation vapour pressure"};
-      return;
+  void calculate(const BlockReadings& in, const BlockResults& out) override {
+    ProblemCollector row(calculator(CalculatorId::RELATIVE_HUMIDITY));
+    std::vector<std::size_t> order(in.order.begin(), in.order.end());
+    for (std::size_t k = 0; k < in.inputs.size(); ++k) {
+      if (std::find(order.begin(), order.end(), k) == order.end()) order.push_back(k);
     }
-    if (readings[1].value.value() < -100.0F) {
-      outcome.rejected = 1;
-      return;
+    for (std::size_t i = 0; i < in.rows; ++i) {
+      ++calls;
+      row.start();
+      out.values[i] = Real{};
+      bool read = true;
+      for (const std::size_t k : order) {
+        if (!(read = row.reading(k, in.inputs[k].status[i]))) break;
+      }
+      if (read && row.readings_end()) {
+        const auto in_f = [&](std::size_t k) {
+          const Real value = in.inputs[k].value[i];
+          return in.inputs[k].unit[i] == Unit::CELSIUS ? Real(celsius_f(value)) : value;
+        };
+        Fault fault;
+        int rejected = -1;
+        if (in.inputs[0].value[i].value() == 999.0F) {
+          fault = Fault{"Overflow", "saturation vapour pressure"};
+        } else if (in.inputs[1].value[i].value() < -100.0F) {
+          rejected = 1;
+        } else {
+          out.values[i] = Real(in_f(0) - in_f(1));
+        }
+        row.calculation_end(fault, rejected);
+      }
+      out.problems[i] = row.problem();
     }
-    outcome.values[0] = Real(in_f(readings[0]) - in_f(readings[1]));
-    outcome.shapes[0] = FieldShape{3, 2};
-    outcome.count = 1;
   }
   int calls = 0;
 
@@ -246,6 +264,32 @@ TEST(Batch, HeaderMistakesAreUsageErrorsBeforeAnyOutput) {
     EXPECT_EQ(r.output, "") << c.input;
     EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
   }
+}
+
+// A cell whose value is made in its record's bytes (a doubled quote, text
+// after the closing quote) is kept as its value, beside its record as
+// read: in the status that quotes it, in JSON's cells and in the echo.
+TEST(Batch, CellsMadeInTheirRecordsBytesKeepTheirValues) {
+  const std::string input =
+      "station,temperature_f,dew_point_f\n\"K\"\"Q\",68,50\na,\"6\"\"8\",50\nb,\"6\"x,50\n";
+  const BatchRun csv = run(input, {"--row-errors-ok"});
+  EXPECT_EQ(csv.output,
+            "station,temperature_f,dew_point_f,relative_humidity_pct,status\n"
+            "\"K\"\"Q\",68,50,18.00,\n"
+            "a,\"6\"\"8\",50,,\"unknown unit: temperature: \"\"6\"\"8\"\"\"\n"
+            "b,\"6\"x,50,,\"unknown unit: temperature: \"\"6x\"\"\"\n");
+  EXPECT_EQ(csv.errors,
+            "-:3: temperature_f: unknown unit: temperature: \"6\"8\"\n"
+            "-:4: temperature_f: unknown unit: temperature: \"6x\"\n");
+  const BatchRun json = run(input, {"--row-errors-ok", "--format", "json"});
+  EXPECT_EQ(
+      json.output,
+      "{\"station\":\"K\\\"Q\",\"temperature_f\":\"68\",\"dew_point_f\":\"50\","
+      "\"relative_humidity_pct\":18.00,\"status\":null}\n"
+      "{\"station\":\"a\",\"temperature_f\":\"6\\\"8\",\"dew_point_f\":\"50\","
+      "\"relative_humidity_pct\":null,\"status\":\"unknown unit: temperature: \\\"6\\\"8\\\"\"}\n"
+      "{\"station\":\"b\",\"temperature_f\":\"6x\",\"dew_point_f\":\"50\","
+      "\"relative_humidity_pct\":null,\"status\":\"unknown unit: temperature: \\\"6x\\\"\"}\n");
 }
 
 // A quote left open runs to the end of the input: the row says so, and its

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calculators/calculators.h"
+#include "calculators/engine.h"
 #include "cli/batch.h"
 #include "cli/help.h"
 #include "cli/one_shot.h"
@@ -64,7 +65,7 @@ class PipeSignalHold {
 // and leaves a file there as it was; so is an output that is the input.
 // The summary is made ready before the input is opened, so that a run
 // refused at its start still leaves one.
-int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
+int run_batch_on_file(const CommandLine& line, Engine& engine) {
   BatchFiles files;
   const std::string prefix = "tarnwick " + std::string(line.command->name) + ": ";
   const std::vector<NamedFile> streams = standard_streams();
@@ -131,7 +132,7 @@ int run_batch_on_file(const CommandLine& line, Calculation& calculation) {
   files.stop_signal = &StopSignals::signal_number;
   std::optional<PipeSignalHold> pipe_signal;
   if (files.summary >= 0) files.pipe_signal_held = pipe_signal.emplace().held();
-  const int status = run_batch(line, calculation, files);
+  const int status = run_batch(line, engine, files);
   if (fd != STDIN_FILENO) ::close(fd);
   if (status == STATUS_STOPPED) stop.end_by_signal();
   if (status == STATUS_OUTPUT_GONE) pipe_signal->end_by_signal();
@@ -167,9 +168,9 @@ int run_command_line(int argc, const char* const* argv) {
                             ": cannot write the output: " + std::strerror(out.error()) + "\n");
     return EXIT_OUTPUT_FAILED;
   }
-  const std::unique_ptr<Calculation> calculation = line.command->make_calculation();
-  if (line.batch) return run_batch_on_file(line, *calculation);
-  return run_one_shot(line, *calculation, STDOUT_FILENO, STDERR_FILENO);
+  const std::unique_ptr<Engine> engine = make_engine(*line.command);
+  if (line.batch) return run_batch_on_file(line, *engine);
+  return run_one_shot(line, *engine, STDOUT_FILENO, STDERR_FILENO);
 }
 
 }  // namespace tarnwick

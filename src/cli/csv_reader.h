@@ -109,6 +109,15 @@ class CsvReader {
     if (f.close != VIEW && f.close < UNQUOTED) unquote(i);
     return {record_ + f.value_begin, f.value_end - f.value_begin};
   }
+  // Where field i's value (i below MAX_FIELDS) lies in raw(), where it is
+  // the bytes as read, quotes aside: false where quotes are to be undone in
+  // it, and the value is made in its bytes.
+  bool value_in_raw(std::size_t i, std::size_t& begin, std::size_t& size) const {
+    const Field& f = fields_[i];
+    begin = f.value_begin;
+    size = f.value_end - f.value_begin;
+    return f.close == VIEW;
+  }
   // Where field i (below MAX_FIELDS) ends in raw(): what is kept of a record
   // cut after it.
   std::size_t raw_end(std::size_t i) const { return fields_[i].raw_end; }

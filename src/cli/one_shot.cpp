@@ -139,19 +139,26 @@ void write_outcome(Output& out, const CommandLine& line, const Outcome& outcome,
 
 }  // namespace
 
-int run_one_shot(const CommandLine& line, Calculation& calculation, int output_fd, int error_fd) {
+int run_one_shot(const CommandLine& line, Engine& engine, int output_fd, int error_fd) {
   const CalculatorSpec& calculator = *line.command;
   const std::string prefix = "tarnwick " + std::string(calculator.name) + ": ";
   const std::optional<std::vector<Reading>> readings = read_readings(line, prefix, error_fd);
   if (!readings) return EXIT_USAGE;
-  Outcome outcome;
-  outcome.want_references = line.reference;
-  calculation.calculate(*readings, outcome);
+  RowProblem problem;
+  Outcome outcome = calculate_row(engine, calculator, *readings, line.reference, problem);
+  // The engine tells the notice of supersaturated air of a row with results
+  // alone, and a report that a fault cuts short after the notice shows it
+  // all the same: that notice alone is asked of the table's calculation.
+  if (line.format == Format::TEXT && problem.kind == ProblemKind::FAULT &&
+      calculator.supersaturated_column) {
+    Outcome notice;
+    calculator.make_calculation()->calculate(*readings, notice);
+    outcome.supersaturated = notice.supersaturated;
+  }
   // A value out of the dialogue's range is a usage error here, not a row's
   // status.
-  ProblemCollector row(calculator);
-  if (!row.calculation_end(outcome) && row.problem().kind == ProblemKind::OUT_OF_RANGE) {
-    const auto k = static_cast<std::size_t>(row.problem().input);
+  if (problem.kind == ProblemKind::OUT_OF_RANGE && problem.input >= 0) {
+    const auto k = static_cast<std::size_t>(problem.input);
     const InputSpec& input = calculator.inputs[k];
     tell(error_fd, prefix + option_name(input) + " '" + escape_controls(*line.values[k]) +
                        "' is out of range: the " + std::string(calculator.title) +
@@ -160,10 +167,10 @@ int run_one_shot(const CommandLine& line, Calculation& calculation, int output_f
   }
 
   Output out(output_fd);
-  const std::string status = problem_text(calculator, row.problem(), {});
+  const std::string status = problem_text(calculator, problem, {});
   write_outcome(out, line, outcome, status);
   const bool written = out.flush();
-  if (row.problem()) tell(error_fd, "tarnwick: " + status + "\n");
+  if (problem) tell(error_fd, "tarnwick: " + status + "\n");
   if (!written) {
     tell(error_fd, prefix + "cannot write the output: " + std::strerror(out.error()) + "\n");
     return EXIT_OUTPUT_FAILED;

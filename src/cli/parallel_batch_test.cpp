@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <thread>
@@ -33,7 +34,7 @@ std::string contents(int fd) {
   return text;
 }
 
-// The filter over `input` with the real Relative Humidity calculation, the
+// The filter over `input` with the real Relative Humidity engine, the
 // input in a file or on a pipe written in chunks of any size.
 Filtered filter(const std::string& input, std::vector<std::string_view> args, bool pipe_input,
                 std::size_t block_bytes, std::mt19937::result_type seed = 1) {
@@ -66,9 +67,9 @@ Filtered filter(const std::string& input, std::vector<std::string_view> args, bo
     EXPECT_EQ(write(files.input, input.data(), input.size()), static_cast<ssize_t>(input.size()));
     lseek(files.input, 0, SEEK_SET);
   }
-  const std::unique_ptr<Calculation> calculation = parsed.line.command->make_calculation();
+  const std::unique_ptr<Engine> engine = make_engine(*parsed.line.command);
   Filtered run;
-  run.status = run_batch(parsed.line, *calculation, files);
+  run.status = run_batch(parsed.line, *engine, files);
   if (feeder.joinable()) feeder.join();
   run.output = contents(files.output);
   run.errors = contents(files.errors);
@@ -160,6 +161,81 @@ TEST(ParallelBatch, FirstProblemsOfTheWholeInputAndLongRecords) {
   }
 }
 
+// Rows of many blocks, cut where their rows fill them and where a record
+// too long to copy is written from the reader's buffer, the reader's own
+// buffer moving under them: each row is written, worded and told as the
+// same row filtered alone (with a header, on line 2). The cells that a
+// status quotes are made in their record's bytes (doubled quotes, text
+// after the quotes), the calculation rejects readings of its own
+// (Windchill's wind speed), and a byte-order mark starts the input.
+TEST(ParallelBatch, EachRowOfManyBlocksIsTheRowFilteredAlone) {
+  std::mt19937 random(5);
+  static const std::vector<std::string> readings = {
+      "68",     "50.5", "-40",  "20 C",    "\"32\"", "",       "NA",   "abc", "\"6\"\"8\"",
+      "\"6\"8", "68X",  "1e40", "-459.67", "-5",     "\"-5\"", "300K", "12",  "0"};
+  for (const std::string command : {"rh", "wc"}) {
+    const std::string names = "station,temperature_f," +
+                              std::string(command == "rh" ? "dew_point_f" : "wind_speed_mph") +
+                              ",note";
+    for (const bool header : {true, false}) {
+      // The first row starts the input without a header, and fits the columns.
+      std::vector<std::string> rows;
+      std::vector<std::uint64_t> lines;
+      std::uint64_t line = header ? 2 : 1;
+      for (int r = 0; r < 1500; ++r) {
+        std::string note(random() % 4 == 0 ? random() % 3000 : random() % 40, 'n');
+        if (random() % 150 == 0) note.assign(20000 + random() % 5000, 'L');
+        if (random() % 40 == 0) note += "\"\"\n\"\"";  // a quoted line break
+        std::string row = (random() % 3 == 0 ? "\"K\"\"Q\"" : "KBOS") + std::string(",") +
+                          readings[random() % readings.size()] + "," +
+                          readings[random() % readings.size()] + ",\"" + note + "\"";
+        if (random() % 50 == 0) row = "1,2";
+        if (random() % 50 == 0) row += ",x,\"y\"\"\"";
+        if (r == 0 && !header) row = "\xEF\xBB\xBFKBOS,68,50,\"" + note + "\"";
+        rows.push_back(row + (random() % 5 == 0 ? "\r\n" : "\n"));
+        lines.push_back(line);
+        line += 1 + static_cast<std::uint64_t>(std::count(note.begin(), note.end(), '\n'));
+      }
+      const std::string header_line = (header ? "\xEF\xBB\xBF" : "") + names + "\n";
+      for (const std::string format : {"csv", "json"}) {
+        SCOPED_TRACE(command + ", " + format + (header ? ", header" : ", no header"));
+        std::vector<std::string_view> args{command, "--batch", "--format", format};
+        std::vector<std::string_view> no_header = args;
+        no_header.insert(no_header.end(), {"--no-header", "--columns", names});
+        std::string input = header ? header_line : "";
+        std::string output;
+        std::string errors;
+        std::uint64_t problems = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+          input += rows[r];
+          const bool starts = r == 0 && !header;
+          const Filtered alone = starts ? filter(rows[r], no_header, false, 0)
+                                        : filter(header_line + rows[r], args, false, 0);
+          // A CSV output's first line is its header, once.
+          const std::size_t from = format == "csv" && r > 0 ? alone.output.find('\n') + 1 : 0;
+          output += alone.output.substr(from);
+          if (alone.errors.empty()) continue;
+          ASSERT_TRUE(alone.errors.starts_with("-:2: ")) << alone.errors;
+          if (++problems <= ROW_PROBLEMS_SHOWN) {
+            errors += "-:" + std::to_string(lines[r]) + alone.errors.substr(3);
+          }
+        }
+        ASSERT_GT(problems, ROW_PROBLEMS_SHOWN);
+        errors +=
+            "tarnwick: " + std::to_string(problems - ROW_PROBLEMS_SHOWN) + " more row problems\n";
+        for (const char* jobs : {"1", "3"}) {
+          std::vector<std::string_view> with_jobs = header ? args : no_header;
+          with_jobs.insert(with_jobs.end(), {"--jobs", jobs});
+          const Filtered all = filter(input, with_jobs, false, 100000);
+          EXPECT_EQ(all.status, EXIT_NO_RESULT) << "--jobs " << jobs;
+          EXPECT_TRUE(all.output == output) << "--jobs " << jobs;
+          EXPECT_EQ(all.errors, errors) << "--jobs " << jobs;
+        }
+      }
+    }
+  }
+}
+
 // A failed write stops the run at once with its own status, whatever is
 // still to be read.
 TEST(ParallelBatch, AFailedWriteStopsTheRun) {
@@ -176,8 +252,8 @@ TEST(ParallelBatch, AFailedWriteStopsTheRun) {
   lseek(files.input, 0, SEEK_SET);
   files.output = full;
   files.errors = memfd_create("err", 0);
-  const std::unique_ptr<Calculation> calculation = parsed.line.command->make_calculation();
-  EXPECT_EQ(run_batch(parsed.line, *calculation, files), EXIT_OUTPUT_FAILED);
+  const std::unique_ptr<Engine> engine = make_engine(*parsed.line.command);
+  EXPECT_EQ(run_batch(parsed.line, *engine, files), EXIT_OUTPUT_FAILED);
   EXPECT_NE(contents(files.errors).find("cannot write the output: No space left on device"),
             std::string::npos);
   EXPECT_LT(lseek(files.input, 0, SEEK_CUR), static_cast<off_t>(input.size()))

@@ -9,16 +9,16 @@ namespace tarnwick {
 namespace {
 
 // The report field's text, the cell of a result.
-std::size_t write_cell(const Outcome& outcome, std::size_t r, char* out) {
-  return write_field_text(outcome.values[r], outcome.shapes[r].integers, outcome.shapes[r].decimals,
-                          out);
+std::size_t write_cell(const RowResults& row, std::size_t r, char* out) {
+  return write_field_text(row.values[r * row.stride], row.shapes[r].integers,
+                          row.shapes[r].decimals, out);
 }
 
 // A reference's two decimals; empty where it is undefined for the readings,
 // or the row gave no readings to work it out from.
-std::string reference_cell(const Outcome& outcome, const ResultColumn& column) {
-  if (!outcome.references_taken) return {};
-  return reference_text(outcome.references[static_cast<std::size_t>(column.reference)]);
+std::string reference_cell(const RowResults& row, const ResultColumn& column) {
+  if (row.references == nullptr) return {};
+  return reference_text(row.references[static_cast<std::size_t>(column.reference) * row.stride]);
 }
 
 void member_name(Output& out, std::string_view name, bool& first) {
@@ -46,18 +46,18 @@ void ResultRow::write_csv_header(Output& out) const {
   write_csv_cell(out, status_, delimiter_);
 }
 
-void ResultRow::write_csv(Output& out, const Outcome& outcome, bool results,
+void ResultRow::write_csv(Output& out, const RowResults& row, bool results,
                           std::span<const std::string_view> status) const {
   const char d = delimiter_;
   for (const ResultColumn& column : columns_) {
     if (column.result == SUPERSATURATED_RESULT) {
       out.put(d);
-      if (results && outcome.supersaturated) write_csv_cell(out, "yes", d);
+      if (results && row.supersaturated) write_csv_cell(out, "yes", d);
       continue;
     }
     if (column.result == REFERENCE_RESULT) {
       out.put(d);
-      const std::string cell = reference_cell(outcome, column);
+      const std::string cell = reference_cell(row, column);
       if (quote_numbers_ && !cell.empty()) out.put('"');
       out.write(cell);
       if (quote_numbers_ && !cell.empty()) out.put('"');
@@ -67,9 +67,9 @@ void ResultRow::write_csv(Output& out, const Outcome& outcome, bool results,
     char* const start = out.reserve(FIELD_TEXT_CAPACITY + 3);
     char* o = start;
     *o++ = d;
-    if (results && r < outcome.count) {
+    if (results && r < row.count) {
       if (quote_numbers_) *o++ = '"';
-      o += write_cell(outcome, r, o);
+      o += write_cell(row, r, o);
       if (quote_numbers_) *o++ = '"';
     }
     out.commit(static_cast<std::size_t>(o - start));
@@ -82,23 +82,23 @@ void ResultRow::write_csv(Output& out, const Outcome& outcome, bool results,
   }
 }
 
-void ResultRow::write_json_results(Output& out, const Outcome& outcome, bool results,
+void ResultRow::write_json_results(Output& out, const RowResults& row, bool results,
                                    bool& first) const {
   for (const ResultColumn& column : columns_) {
     member_name(out, column.name, first);
     if (column.result == SUPERSATURATED_RESULT) {
-      out.write(!results ? "null" : outcome.supersaturated ? "true" : "false");
+      out.write(!results ? "null" : row.supersaturated ? "true" : "false");
       continue;
     }
     if (column.result == REFERENCE_RESULT) {
-      const std::string cell = reference_cell(outcome, column);
+      const std::string cell = reference_cell(row, column);
       out.write(cell.empty() ? std::string_view("null") : std::string_view(cell));
       continue;
     }
     const auto r = static_cast<std::size_t>(column.result);
-    if (results && r < outcome.count) {
+    if (results && r < row.count) {
       char* o = out.reserve(FIELD_TEXT_CAPACITY);
-      out.commit(write_cell(outcome, r, o));
+      out.commit(write_cell(row, r, o));
     } else {
       out.write("null");
     }
