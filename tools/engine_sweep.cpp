@@ -245,7 +245,7 @@ std::uint64_t check_chunk(const CalculatorSpec& calculator, Engine& engine,
     }
     const std::size_t want_count = read ? outcome.count : 0;
     const std::uint8_t want_reached = read ? outcome.reached : 0;
-    const bool want_notice = read && outcome.has_results() && outcome.supersaturated;
+    const bool want_notice = read && outcome.supersaturated;
     bool same = counts[i] == want_count && reached[i] == want_reached &&
                 (!calculator.supersaturated_column || (notice[i] != 0) == want_notice);
     for (std::size_t r = 0; r < fields; ++r) {

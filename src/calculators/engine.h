@@ -63,7 +63,9 @@ struct BlockResults {
   // (0 for a row with a problem of its readings).
   std::span<std::uint8_t> reached = {};
   // Optional, for a calculator with the notice of supersaturated air: 1
-  // where a row with results has it.
+  // where the row's report reaches the notice and shows it, a report cut
+  // short by a fault after it too; a face writing a result column looks
+  // at the rows with results alone.
   std::span<std::uint8_t> supersaturated = {};
   // Where BlockReadings::references, one of these: each reference as
   // reference_decimal gives it (NaN where it is empty), or as its value

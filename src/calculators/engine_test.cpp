@@ -199,7 +199,7 @@ void expect_each_row_alone(const CalculatorSpec& calculator, const Rows& rows,
         ASSERT_EQ(reached[i], expected.read ? expected.outcome.reached : 0);
         if (calculator.supersaturated_column) {
           ASSERT_EQ(notice[i] != 0,
-                    expected.outcome.has_results() && expected.outcome.supersaturated);
+                    expected.read && expected.outcome.supersaturated);
         }
         for (std::size_t r = 0; r < fields; ++r) {
           ASSERT_TRUE(same_bits(values[r * rows.count + i],

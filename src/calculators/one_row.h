@@ -97,7 +97,7 @@ class OneRow {
     if (!out.counts.empty()) out.counts[i] = static_cast<std::uint8_t>(count);
     if (!out.reached.empty()) out.reached[i] = read ? outcome_.reached : std::uint8_t{0};
     if (!out.supersaturated.empty()) {
-      out.supersaturated[i] = read && outcome_.has_results() && outcome_.supersaturated ? 1 : 0;
+      out.supersaturated[i] = read && outcome_.supersaturated ? 1 : 0;
     }
     for (std::size_t c = 0; c < references; ++c) {
       const ReferenceValue value = read ? outcome_.references[c] : ReferenceValue{};

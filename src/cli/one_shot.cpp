@@ -146,15 +146,6 @@ int run_one_shot(const CommandLine& line, Engine& engine, int output_fd, int err
   if (!readings) return EXIT_USAGE;
   RowProblem problem;
   Outcome outcome = calculate_row(engine, calculator, *readings, line.reference, problem);
-  // The engine tells the notice of supersaturated air of a row with results
-  // alone, and a report that a fault cuts short after the notice shows it
-  // all the same: that notice alone is asked of the table's calculation.
-  if (line.format == Format::TEXT && problem.kind == ProblemKind::FAULT &&
-      calculator.supersaturated_column) {
-    Outcome notice;
-    calculator.make_calculation()->calculate(*readings, notice);
-    outcome.supersaturated = notice.supersaturated;
-  }
   // A value out of the dialogue's range is a usage error here, not a row's
   // status.
   if (problem.kind == ProblemKind::OUT_OF_RANGE && problem.input >= 0) {
