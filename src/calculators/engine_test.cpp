@@ -198,8 +198,7 @@ void expect_each_row_alone(const CalculatorSpec& calculator, const Rows& rows,
         ASSERT_EQ(counts[i], count);
         ASSERT_EQ(reached[i], expected.read ? expected.outcome.reached : 0);
         if (calculator.supersaturated_column) {
-          ASSERT_EQ(notice[i] != 0,
-                    expected.read && expected.outcome.supersaturated);
+          ASSERT_EQ(notice[i] != 0, expected.read && expected.outcome.supersaturated);
         }
         for (std::size_t r = 0; r < fields; ++r) {
           ASSERT_TRUE(same_bits(values[r * rows.count + i],
