@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "calculators/calculators.h"
-#include "calculators/engine.h"
-#include "calculators/missing_values.h"
+#include "catalog/calculators.h"
+#include "catalog/engine.h"
+#include "catalog/missing_values.h"
 #include "cli/csv_reader.h"
 #include "text/answer.h"
 #include "text/format.h"

@@ -13,9 +13,9 @@
 #include <random>
 #include <vector>
 
-#include "calculators/calculators.h"
-#include "calculators/engine.h"
-#include "calculators/row_problem.h"
+#include "catalog/calculators.h"
+#include "catalog/engine.h"
+#include "catalog/row_problem.h"
 
 namespace tarnwick {
 namespace {

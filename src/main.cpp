@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calculators/calculators.h"
+#include "catalog/calculators.h"
 #include "cli/closest_names.h"
 #include "cli/command_line.h"
 #include "cli/help.h"

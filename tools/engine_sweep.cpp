@@ -31,9 +31,9 @@
 #include <vector>
 
 #include "calculations/references.h"
-#include "calculators/calculators.h"
-#include "calculators/engine.h"
-#include "calculators/row_problem.h"
+#include "catalog/calculators.h"
+#include "catalog/engine.h"
+#include "catalog/row_problem.h"
 
 namespace tarnwick {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "calculators/engine.h"
-#include "calculators/row_plan.h"
+#include "catalog/engine.h"
+#include "catalog/row_plan.h"
 #include "cli/csv_reader.h"
 #include "cli/csv_writer.h"
 #include "cli/input_wait.h"

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "calculators/calculators.h"
-#include "calculators/engine.h"
+#include "catalog/calculators.h"
+#include "catalog/engine.h"
 #include "cli/input_source.h"
 #include "cli/options.h"
 #include "cli/summary_file.h"

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calculators/calculators.h"
-#include "calculators/engine.h"
+#include "catalog/calculators.h"
+#include "catalog/engine.h"
 #include "cli/batch.h"
 #include "cli/help.h"
 #include "cli/one_shot.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calculators/row_plan.h"
+#include "catalog/row_plan.h"
 #include "cli/csv_reader.h"
 #include "cli/options.h"
 

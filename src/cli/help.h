@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "calculators/calculators.h"
+#include "catalog/calculators.h"
 
 namespace tarnwick {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calculations/report.h"
-#include "calculators/row_problem.h"
+#include "catalog/row_problem.h"
 #include "cli/csv_writer.h"
 #include "cli/output.h"
 #include "cli/result_row.h"

@@ -2,8 +2,8 @@
 // one CSV row, or one JSON object.
 #pragma once
 
-#include "calculators/calculators.h"
-#include "calculators/engine.h"
+#include "catalog/calculators.h"
+#include "catalog/engine.h"
 #include "cli/options.h"
 
 namespace tarnwick {

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "calculators/calculators.h"
-#include "calculators/reading.h"
-#include "calculators/result_columns.h"
-#include "calculators/row_plan.h"
+#include "catalog/calculators.h"
+#include "catalog/reading.h"
+#include "catalog/result_columns.h"
+#include "catalog/row_plan.h"
 
 namespace tarnwick {
 

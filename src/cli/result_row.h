@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "calculators/calculators.h"
-#include "calculators/result_columns.h"
+#include "catalog/calculators.h"
+#include "catalog/result_columns.h"
 #include "cli/output.h"
 
 namespace tarnwick {

@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "calculators/calculators.h"
-#include "calculators/engine.h"
-#include "calculators/problem_kind.h"
-#include "calculators/row_problem.h"
+#include "catalog/calculators.h"
+#include "catalog/engine.h"
+#include "catalog/problem_kind.h"
+#include "catalog/row_problem.h"
 #include "cli/result_row.h"
 
 namespace tarnwick {

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "calculators/calculators.h"
-#include "calculators/row_plan.h"
+#include "catalog/calculators.h"
+#include "catalog/row_plan.h"
 
 namespace tarnwick {
 

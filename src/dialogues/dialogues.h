@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "calculators/calculators.h"
+#include "catalog/calculators.h"
 #include "console/console.h"
 
 namespace tarnwick {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "arith/real.h"
-#include "calculators/calculators.h"
+#include "catalog/calculators.h"
 #include "python/readings.h"
 
 namespace tarnwick::python {

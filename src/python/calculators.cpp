@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "calculators/result_columns.h"
+#include "catalog/result_columns.h"
 #include "python/calculator.h"
 
 namespace tarnwick::python {

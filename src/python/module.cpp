@@ -19,11 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "calculators/missing_values.h"
-#include "calculators/reading.h"
-#include "calculators/result_columns.h"
-#include "calculators/row_plan.h"
-#include "calculators/row_problem.h"
+#include "catalog/missing_values.h"
+#include "catalog/reading.h"
+#include "catalog/result_columns.h"
+#include "catalog/row_plan.h"
+#include "catalog/row_problem.h"
 #include "python/calculator.h"
 #include "python/readings.h"
 #include "python/run.h"

@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "calculators/reading.h"
+#include "catalog/reading.h"
 
 namespace tarnwick::python {
 namespace {

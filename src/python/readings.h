@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "arith/real.h"
-#include "calculators/problem_kind.h"
-#include "calculators/quantities.h"
+#include "catalog/problem_kind.h"
+#include "catalog/quantities.h"
 
 namespace tarnwick::python {
 

@@ -13,7 +13,7 @@
 #include <optional>
 #include <thread>
 
-#include "calculators/engine.h"
+#include "catalog/engine.h"
 #include "python/report_digits.h"
 
 namespace tarnwick::python {

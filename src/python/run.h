@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "arith/fault.h"
-#include "calculators/row_problem.h"
+#include "catalog/row_problem.h"
 #include "python/calculator.h"
 #include "python/readings.h"
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "arith/fault.h"
-#include "calculators/calculators.h"
-#include "calculators/problem_kind.h"
+#include "catalog/calculators.h"
+#include "catalog/problem_kind.h"
 
 namespace tarnwick {
 

@@ -1,4 +1,4 @@
-#include "calculators/result_columns.h"
+#include "catalog/result_columns.h"
 
 namespace tarnwick {
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calculators/calculators.h"
-#include "calculators/option_forms.h"
+#include "catalog/calculators.h"
+#include "catalog/option_forms.h"
 
 namespace tarnwick {
 

@@ -1,4 +1,4 @@
-#include "calculators/row_plan.h"
+#include "catalog/row_plan.h"
 
 #include <gtest/gtest.h>
 

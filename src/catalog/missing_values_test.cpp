@@ -1,4 +1,4 @@
-#include "calculators/missing_values.h"
+#include "catalog/missing_values.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "calculators/engine.h"
+#include "catalog/engine.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "calculators/row_problem.h"
+#include "catalog/row_problem.h"
 
 namespace tarnwick {
 namespace {

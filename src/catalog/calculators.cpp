@@ -1,13 +1,13 @@
-#include "calculators/calculators.h"
+#include "catalog/calculators.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
-#include "calculators/engine.h"
-#include "calculators/lane_engines.h"
-#include "calculators/one_row.h"
-#include "calculators/table_calculation.h"
+#include "catalog/engine.h"
+#include "catalog/lane_engines.h"
+#include "catalog/one_row.h"
+#include "catalog/table_calculation.h"
 
 namespace tarnwick {
 namespace {

@@ -1,4 +1,4 @@
-#include "calculators/calculators.h"
+#include "catalog/calculators.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calculations/relative_humidity.h"
-#include "calculators/saturation_cache.h"
+#include "catalog/saturation_cache.h"
 
 namespace tarnwick {
 namespace {

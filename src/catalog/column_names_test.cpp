@@ -1,4 +1,4 @@
-#include "calculators/column_names.h"
+#include "catalog/column_names.h"
 
 #include <gtest/gtest.h>
 

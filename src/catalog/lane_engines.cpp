@@ -1,4 +1,4 @@
-#include "calculators/lane_engines.h"
+#include "catalog/lane_engines.h"
 
 #include <algorithm>
 #include <array>
@@ -19,11 +19,11 @@
 #include "calculations/temperature_humidity_rows.h"
 #include "calculations/windchill.h"
 #include "calculations/windchill_rows.h"
-#include "calculators/calculators.h"
-#include "calculators/engine.h"
-#include "calculators/one_row.h"
-#include "calculators/row_problem.h"
-#include "calculators/table_calculation.h"
+#include "catalog/calculators.h"
+#include "catalog/engine.h"
+#include "catalog/one_row.h"
+#include "catalog/row_problem.h"
+#include "catalog/table_calculation.h"
 
 namespace tarnwick {
 namespace {

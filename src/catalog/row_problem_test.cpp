@@ -1,4 +1,4 @@
-#include "calculators/row_problem.h"
+#include "catalog/row_problem.h"
 
 #include <gtest/gtest.h>
 

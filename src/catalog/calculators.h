@@ -21,8 +21,8 @@
 #include "calculations/references.h"
 #include "calculations/steps.h"
 #include "calculations/values.h"
-#include "calculators/quantities.h"
-#include "calculators/reading.h"
+#include "catalog/quantities.h"
+#include "catalog/reading.h"
 #include "text/report_template.h"
 
 namespace tarnwick {

@@ -15,9 +15,9 @@
 #include "calculations/relative_humidity.h"
 #include "calculations/temperature_humidity.h"
 #include "calculations/windchill.h"
-#include "calculators/calculators.h"
-#include "calculators/reading.h"
-#include "calculators/saturation_cache.h"
+#include "catalog/calculators.h"
+#include "catalog/reading.h"
+#include "catalog/saturation_cache.h"
 
 namespace tarnwick::table {
 

@@ -1,4 +1,4 @@
-#include "calculators/row_problem.h"
+#include "catalog/row_problem.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
-#include "calculators/column_names.h"
+#include "catalog/column_names.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <tuple>
 
-#include "calculators/calculators.h"
+#include "catalog/calculators.h"
 #include "text/edit_distance.h"
 
 namespace tarnwick {

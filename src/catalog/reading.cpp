@@ -1,4 +1,4 @@
-#include "calculators/reading.h"
+#include "catalog/reading.h"
 
 #include <array>
 

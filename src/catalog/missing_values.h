@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calculators/reading.h"
+#include "catalog/reading.h"
 
 namespace tarnwick {
 

@@ -1,4 +1,4 @@
-#include "calculators/option_forms.h"
+#include "catalog/option_forms.h"
 
 namespace tarnwick {
 namespace {

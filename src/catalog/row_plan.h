@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "calculators/calculators.h"
-#include "calculators/missing_values.h"
-#include "calculators/option_forms.h"
-#include "calculators/result_columns.h"
-#include "calculators/row_problem.h"
+#include "catalog/calculators.h"
+#include "catalog/missing_values.h"
+#include "catalog/option_forms.h"
+#include "catalog/result_columns.h"
+#include "catalog/row_problem.h"
 
 namespace tarnwick {
 

@@ -13,9 +13,9 @@
 
 #include "arith/real.h"
 #include "calculations/values.h"
-#include "calculators/calculators.h"
-#include "calculators/problem_kind.h"
-#include "calculators/row_problem.h"
+#include "catalog/calculators.h"
+#include "catalog/problem_kind.h"
+#include "catalog/row_problem.h"
 
 namespace tarnwick {
 

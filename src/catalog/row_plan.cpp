@@ -1,9 +1,9 @@
-#include "calculators/row_plan.h"
+#include "catalog/row_plan.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "calculators/column_names.h"
+#include "catalog/column_names.h"
 
 namespace tarnwick {
 namespace {

@@ -1,4 +1,4 @@
-#include "calculators/quantities.h"
+#include "catalog/quantities.h"
 
 #include <array>
 

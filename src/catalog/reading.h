@@ -8,8 +8,8 @@
 
 #include "arith/real.h"
 #include "calculations/readings.h"
-#include "calculators/problem_kind.h"
-#include "calculators/quantities.h"
+#include "catalog/problem_kind.h"
+#include "catalog/quantities.h"
 
 namespace tarnwick {
 

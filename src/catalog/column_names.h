@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calculators/quantities.h"
+#include "catalog/quantities.h"
 
 namespace tarnwick {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "calculators/calculators.h"
+#include "catalog/calculators.h"
 
 namespace tarnwick {
 
