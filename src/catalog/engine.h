@@ -85,6 +85,10 @@ class Engine {
   virtual void calculate(const BlockReadings& readings, const BlockResults& results) = 0;
 };
 
+// Whether every status of a column is NONE: the common block, whose rows
+// all read, found eight at a time.
+bool all_read(std::span<const ProblemKind> statuses);
+
 // The engine of a calculator.
 std::unique_ptr<Engine> make_engine(const CalculatorSpec& calculator);
 // An engine that gives each row to the calculator's one-row calculation,

@@ -32,22 +32,6 @@ namespace {
 // indices of every row they leave uncertain.
 constexpr std::size_t BLOCK = detail::ROWS_IN_A_BLOCK;
 
-// Whether every status is NONE, eight at a time.
-bool all_read(std::span<const ProblemKind> statuses) {
-  static_assert(sizeof(ProblemKind) == 1);
-  constexpr std::uint64_t NONES =
-      0x0101010101010101ULL * static_cast<std::uint8_t>(ProblemKind::NONE);
-  std::uint64_t differ = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= statuses.size(); i += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, statuses.data() + i, sizeof eight);
-    differ |= eight ^ NONES;
-  }
-  for (; i < statuses.size(); ++i) differ |= statuses[i] != ProblemKind::NONE ? 1U : 0U;
-  return differ == 0;
-}
-
 // The scale of each reading as the calculations take it (reading.h's
 // temperature_reading and speed_reading): `named` where its unit is `unit`,
 // `otherwise` for any other.
@@ -370,6 +354,21 @@ std::unique_ptr<Engine> make_windchill_engine() {
 }
 std::unique_ptr<Engine> make_temperature_humidity_engine() {
   return std::make_unique<LaneEngine<TemperatureHumidityLanes>>();
+}
+
+bool all_read(std::span<const ProblemKind> statuses) {
+  static_assert(sizeof(ProblemKind) == 1);
+  constexpr std::uint64_t NONES =
+      0x0101010101010101ULL * static_cast<std::uint8_t>(ProblemKind::NONE);
+  std::uint64_t differ = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= statuses.size(); i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, statuses.data() + i, sizeof eight);
+    differ |= eight ^ NONES;
+  }
+  for (; i < statuses.size(); ++i) differ |= statuses[i] != ProblemKind::NONE ? 1U : 0U;
+  return differ == 0;
 }
 
 }  // namespace tarnwick

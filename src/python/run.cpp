@@ -33,22 +33,6 @@ std::size_t share_count(std::size_t rows, unsigned threads, std::size_t least) {
   return std::min<std::size_t>(threads == 0 ? usable_processors() : threads, most);
 }
 
-// Whether every status is NONE, eight at a time.
-bool all_read(std::span<const ProblemKind> statuses) {
-  static_assert(sizeof(ProblemKind) == 1);
-  constexpr std::uint64_t NONES =
-      0x0101010101010101ULL * static_cast<std::uint8_t>(ProblemKind::NONE);
-  std::uint64_t differ = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= statuses.size(); i += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, statuses.data() + i, sizeof eight);
-    differ |= eight ^ NONES;
-  }
-  for (; i < statuses.size(); ++i) differ |= statuses[i] != ProblemKind::NONE ? 1U : 0U;
-  return differ == 0;
-}
-
 // A thread's pieces of consecutive rows, taken in turn with the other
 // threads': at most `most` rows each, fewer (down to a sixteenth) while a
 // piece takes longer than PIECE_TIME, so that a stop asked between pieces
