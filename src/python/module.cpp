@@ -24,7 +24,7 @@
 #include "catalog/result_columns.h"
 #include "catalog/row_plan.h"
 #include "catalog/row_problem.h"
-#include "python/calculator.h"
+#include "python/functions.h"
 #include "python/readings.h"
 #include "python/run.h"
 
@@ -83,8 +83,8 @@ py::str status_text(const std::string& status) {
 // The interpreter's main thread, the one that runs signal handlers.
 unsigned long main_thread_ident = 0;
 
-const Calculator& calculator_named(const std::string& name) {
-  const Calculator* calculator = find_calculator(name);
+const FunctionSpec& calculator_named(const std::string& name) {
+  const FunctionSpec* calculator = find_function(name);
   if (calculator == nullptr) throw py::value_error("no calculator named '" + name + "'");
   return *calculator;
 }
@@ -95,11 +95,11 @@ const Calculator& calculator_named(const std::string& name) {
 //   "results": [name, ...], "references": [name, ...]}, ...]
 py::list describe_calculators() {
   py::list all;
-  for (const Calculator* calculator : calculators()) {
+  for (const FunctionSpec* calculator : functions()) {
     const CalculatorSpec& table_entry = calculator->table_entry();
     py::list inputs;
     for (std::size_t k = 0; k < calculator->inputs().size(); ++k) {
-      const InputSpec& input = calculator->inputs()[k];
+      const ReadingSpec& input = calculator->inputs()[k];
       py::list units;
       for (const UnitName& unit : input.units) {
         units.append(
@@ -150,7 +150,7 @@ py::list describe_calculators() {
 py::tuple read_text_of(const std::string& name, std::size_t input, const py::handle cell,
                        bool default_na) {
   const std::string text = data_text(cell);
-  const Calculator& calculator = calculator_named(name);
+  const FunctionSpec& calculator = calculator_named(name);
   if (input >= calculator.inputs().size()) throw py::index_error("no such input");
   const TextReading reading =
       default_na && is_missing(text)
@@ -225,7 +225,7 @@ NumberType number_type(const py::dtype& dtype) {
 // Returns (results, status, first problem row or -1, whether it is a fault).
 py::tuple calculate(const std::string& name, const py::list& columns, std::size_t rows, bool stored,
                     unsigned threads, bool references, const std::vector<std::size_t>& order) {
-  const Calculator& calculator = calculator_named(name);
+  const FunctionSpec& calculator = calculator_named(name);
   const std::size_t inputs = calculator.inputs().size();
   if (columns.size() != inputs) throw py::value_error("one column for each input");
   std::vector<InputColumn> input_columns(inputs);
@@ -406,7 +406,7 @@ py::object plan(const std::string& name, const std::vector<std::string>& names,
                 const std::vector<std::pair<std::string, std::string>>& results, bool references,
                 const std::string& status_column, const py::list& first_row_cells) {
   const std::vector<std::string> first_row = data_texts(first_row_cells);
-  const Calculator& calculator = calculator_named(name);
+  const FunctionSpec& calculator = calculator_named(name);
   const CalculatorSpec& table_entry = calculator.table_entry();
   ColumnOptions options;
   options.forms = &PYTHON_FORMS;

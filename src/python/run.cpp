@@ -116,7 +116,7 @@ class CallFaults {
 
 // What every thread of a call shares.
 struct Call {
-  const Calculator& calculator;
+  const FunctionSpec& calculator;
   std::span<const InputColumn> columns;
   Digits digits;
   std::span<void* const> results;
@@ -229,7 +229,7 @@ void Share::read(std::size_t start, std::size_t count) {
 // converted out of range. A row's value that is no reading is 0, in a
 // unit of the input's.
 void Share::to_readings(std::size_t k, std::size_t count) {
-  const InputSpec& input = call_.calculator.inputs()[k];
+  const ReadingSpec& input = call_.calculator.inputs()[k];
   const InputColumn& column = call_.columns[k];
   Real* value = &values_in_[k * block_];
   const std::uint8_t* code = &codes_[k * block_];
@@ -334,7 +334,7 @@ void Share::write(std::size_t start, std::size_t count) {
 
 }  // namespace
 
-bool calculate_rows(const Calculator& calculator, std::span<const InputColumn> columns,
+bool calculate_rows(const FunctionSpec& calculator, std::span<const InputColumn> columns,
                     std::size_t rows, Digits digits, std::span<void* const> results,
                     RowProblems& problems, unsigned threads, bool references,
                     std::span<const std::size_t> order, const std::function<bool()>& interrupted) {

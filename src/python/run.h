@@ -13,7 +13,7 @@
 
 #include "arith/fault.h"
 #include "catalog/row_problem.h"
-#include "python/calculator.h"
+#include "python/functions.h"
 #include "python/readings.h"
 
 namespace tarnwick::python {
@@ -57,7 +57,7 @@ inline constexpr std::chrono::milliseconds CHECK_INTERVAL{10};
 // large for a Real once converted to the calculator's scale is the
 // reading's OUT_OF_RANGE, as a cell's is. Returns false where
 // `interrupted` stopped it, the rows not all written.
-bool calculate_rows(const Calculator& calculator, std::span<const InputColumn> columns,
+bool calculate_rows(const FunctionSpec& calculator, std::span<const InputColumn> columns,
                     std::size_t rows, Digits digits, std::span<void* const> results,
                     RowProblems& problems, unsigned threads, bool references = false,
                     std::span<const std::size_t> order = {},
