@@ -10,15 +10,23 @@ tarnwick.batch runs the batch filter on a DataFrame.
 """
 
 from . import _calculate, _core
-from ._calculate import ArithmeticFault
+from ._calculate import ArithmeticFault, RowError
 from ._core import __version__
+from ._status import StatusArray
 
 __all__ = [
+    "AirPropertiesReferenceResult",
     "AirPropertiesResult",
+    "AirStabilityReferenceResult",
     "AirStabilityResult",
     "ArithmeticFault",
+    "RelativeHumidityReferenceResult",
     "RelativeHumidityResult",
+    "RowError",
+    "StatusArray",
+    "TemperatureHumidityReferenceResult",
     "TemperatureHumidityResult",
+    "WindchillReferenceResult",
     "WindchillResult",
     "__version__",
     "air_properties",
@@ -128,8 +136,10 @@ def _docstring(calculator):
 def _function(name):
     calculator = _calculate.CALCULATORS[name]
 
-    def function(*, digits="report", errors="status", threads=1, reference=False, **readings):
-        return _calculate.calculate(name, readings, digits, errors, threads, reference)
+    def function(*, digits="report", errors="status", threads=1, reference=False, na_values=None,
+                 **readings):
+        return _calculate.calculate(name, readings, digits, errors, threads, reference,
+                                    na_values=na_values)
 
     function.__name__ = function.__qualname__ = name
     function.__module__ = __name__
@@ -149,6 +159,12 @@ AirStabilityResult = _calculate.CALCULATORS["air_stability"].result_type
 RelativeHumidityResult = _calculate.CALCULATORS["relative_humidity"].result_type
 WindchillResult = _calculate.CALCULATORS["windchill"].result_type
 TemperatureHumidityResult = _calculate.CALCULATORS["temperature_humidity"].result_type
+# The same with reference=True, today's references after the results.
+AirPropertiesReferenceResult = _calculate.CALCULATORS["air_properties"].reference_type
+AirStabilityReferenceResult = _calculate.CALCULATORS["air_stability"].reference_type
+RelativeHumidityReferenceResult = _calculate.CALCULATORS["relative_humidity"].reference_type
+WindchillReferenceResult = _calculate.CALCULATORS["windchill"].reference_type
+TemperatureHumidityReferenceResult = _calculate.CALCULATORS["temperature_humidity"].reference_type
 
 from ._batch import batch  # noqa: E402
 

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <system_error>
 #include <limits>
 #include <type_traits>
 
@@ -177,9 +179,82 @@ void read_rows(const InputColumn& column, std::size_t first, std::span<Real> val
       }
     }
   }
+  // A masked value is missing, whatever the number under the mask.
+  if (column.mask != nullptr) {
+    const std::uint8_t* masked =
+        column.mask + static_cast<std::ptrdiff_t>(first) * column.mask_stride;
+    for (std::size_t i = 0; i < values.size(); ++i, masked += column.mask_stride) {
+      if (*masked != 0) problems[i] = ProblemKind::MISSING;
+    }
+  }
   if (column.codes != nullptr || column.unit == 0) {
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (problems[i] == ProblemKind::NONE && units[i] == 0) problems[i] = ProblemKind::NO_UNIT;
+    }
+  }
+}
+
+MissingNumbers::MissingNumbers(const MissingValues& missing) : missing_(missing) {
+  for (std::string_view code : missing.codes()) {
+    // The code's number as each type reads it, rounded to a Real: the
+    // Real of a number whose text is the code is one of these.
+    std::string text(code);
+    if (!text.empty() && text.front() == '+') text.erase(0, 1);
+    std::replace(text.begin(), text.end(), 'd', 'e');
+    std::replace(text.begin(), text.end(), 'D', 'e');
+    const auto add = [&](auto number) {
+      const auto read = std::from_chars(text.data(), text.data() + text.size(), number);
+      if (read.ptr != text.data() + text.size()) return;
+      if (read.ec == std::errc::result_out_of_range) {
+        // Beyond the type's range either way: an infinite or a zero Real.
+        candidates_.insert(candidates_.end(), {std::numeric_limits<float>::infinity(),
+                                               -std::numeric_limits<float>::infinity(), 0.0F});
+      } else if (read.ec == std::errc{}) {
+        candidates_.push_back(static_cast<float>(number));
+      }
+    };
+    add(0.0);
+    add(0.0F);
+    const WrittenReading written = read_written(code, Quantity::TEMPERATURE);
+    if (written.status == ProblemKind::NONE) candidates_.push_back(written.number.value());
+    if (written.status == ProblemKind::OUT_OF_RANGE) {
+      candidates_.insert(candidates_.end(), {std::numeric_limits<float>::infinity(),
+                                             -std::numeric_limits<float>::infinity()});
+    }
+  }
+  std::erase_if(candidates_, [](float c) { return std::isnan(c); });
+  std::sort(candidates_.begin(), candidates_.end());
+  candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+}
+
+void MissingNumbers::mark(const InputColumn& column, std::size_t first,
+                          std::span<const Real> values, std::span<ProblemKind> problems) const {
+  if (candidates_.empty()) return;
+  const auto is_code = [&](std::size_t i) {
+    if (problems[i] != ProblemKind::NONE && problems[i] != ProblemKind::OUT_OF_RANGE) return;
+    if (missing_.matches(number_text(column, first + i))) problems[i] = ProblemKind::MISSING;
+  };
+  // A long double may round to a Real otherwise than its shortest text
+  // does: each of its rows is looked at by its text.
+  if (column.type == NumberType::LONG_DOUBLE) {
+    for (std::size_t i = 0; i < values.size(); ++i) is_code(i);
+    return;
+  }
+  static_assert(sizeof(Real) == sizeof(float));
+  const auto* reals = reinterpret_cast<const float*>(values.data());
+  // A block at a time, without a branch, for the few blocks with a code.
+  constexpr std::size_t STEP = 256;
+  for (std::size_t begin = 0; begin < values.size(); begin += STEP) {
+    const std::size_t end = std::min(values.size(), begin + STEP);
+    bool any = false;
+    for (const float code : candidates_) {
+      for (std::size_t i = begin; i < end; ++i) any |= reals[i] == code;
+    }
+    if (!any) continue;
+    for (std::size_t i = begin; i < end; ++i) {
+      if (std::find(candidates_.begin(), candidates_.end(), reals[i]) != candidates_.end()) {
+        is_code(i);
+      }
     }
   }
 }
