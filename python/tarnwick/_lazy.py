@@ -78,6 +78,8 @@ def _mapped(call, readings, order, arrays, dims=None):
             row = tuple(int(a) + int(s) for a, s in zip(at, start))
             if dims is not None:
                 row = dict(zip(dims, row))
+            elif len(row) == 1:
+                row = row[0]
             _calculate.raise_first(done, pieces, lambda first: (row, dims is not None))
         out = np.empty(shape, dtype=record)
         for name, values in zip(done.names, done.results):
@@ -87,6 +89,9 @@ def _mapped(call, readings, order, arrays, dims=None):
 
     blocks = [da.asarray(arrays[k]) for k in places]
     ndim = blocks[0].ndim
+    # One block of every array for each block of rows.
+    axes = tuple(range(ndim))
+    _, blocks = da.core.unify_chunks(*[part for b in blocks for part in (b, axes)])
     rows = da.map_blocks(block, *blocks, dtype=record, meta=np.empty((0,) * ndim, dtype=record))
     return {name: rows[name] for name in record.names}
 
