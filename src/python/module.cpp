@@ -367,23 +367,33 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
   py::ssize_t first = -1;
   bool first_is_fault = false;
   int first_input = -1;
+  // The last of those, which the next row with a problem mostly has too.
+  std::pair<int, int> last_said{-1, -1};
+  std::uint32_t last_code = 0;
   for (std::size_t row = next_problem(problem, 0, rows); row < rows;
        row = next_problem(problem, row + 1, rows)) {
     const ProblemKind kind = problem[row];
+    const bool quotes = kind != ProblemKind::FAULT && kind != ProblemKind::MISSING &&
+                        kind != ProblemKind::ALTERNATIVES;
+    const std::pair<int, int> key{static_cast<int>(kind), which[row]};
+    if (!quotes && key == last_said && first >= 0) {
+      problem_codes.push_back(last_code);
+      continue;
+    }
     const RowProblem found = row_problem(problems, row);
     if (first < 0) {
       first = static_cast<py::ssize_t>(row);
       first_is_fault = kind == ProblemKind::FAULT;
       first_input = found.input;
     }
-    if (kind == ProblemKind::FAULT || kind == ProblemKind::MISSING ||
-        kind == ProblemKind::ALTERNATIVES) {
-      const std::pair<int, int> key{static_cast<int>(kind), which[row]};
+    if (!quotes) {
       auto cached = said.find(key);
       if (cached == said.end()) {
         cached = said.emplace(key, code_of(problem_text(table_entry, found, {}))).first;
       }
-      problem_codes.push_back(cached->second);
+      last_said = key;
+      last_code = cached->second;
+      problem_codes.push_back(last_code);
       continue;
     }
     const auto k = static_cast<std::size_t>(found.input);

@@ -6,9 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <system_error>
-#include <limits>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -117,6 +117,57 @@ void read_numbers(const InputColumn& column, std::size_t first, std::span<Real> 
   }
 }
 
+std::size_t number_size(NumberType type) {
+  switch (type) {
+    case NumberType::FLOAT32:
+      return sizeof(float);
+    case NumberType::FLOAT64:
+      return sizeof(double);
+    case NumberType::LONG_DOUBLE:
+      return sizeof(long double);
+    case NumberType::INT8:
+    case NumberType::UINT8:
+      return 1;
+    case NumberType::INT16:
+    case NumberType::UINT16:
+      return 2;
+    case NumberType::INT32:
+    case NumberType::UINT32:
+      return 4;
+    case NumberType::INT64:
+    case NumberType::UINT64:
+      return 8;
+  }
+  return sizeof(long double);
+}
+
+// The rows whose mask is set MISSING; sixteen at a time, without a branch,
+// where the mask is a row's byte after another's.
+void mark_masked(const InputColumn& column, std::size_t first, std::span<ProblemKind> problems) {
+  const std::uint8_t* masked =
+      column.mask + static_cast<std::ptrdiff_t>(first) * column.mask_stride;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (column.mask_stride == 1) {
+    const __m128i missing = _mm_set1_epi8(static_cast<char>(ProblemKind::MISSING));
+    const __m128i zero = _mm_setzero_si128();
+    auto* at = reinterpret_cast<__m128i*>(problems.data());
+    for (; i + 16 <= problems.size(); i += 16, ++at) {
+      const __m128i set = _mm_xor_si128(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(masked + i)), zero),
+          _mm_set1_epi8(-1));
+      const __m128i kinds = _mm_loadu_si128(at);
+      _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(set, missing), _mm_andnot_si128(set, kinds)));
+    }
+  }
+#endif
+  for (; i < problems.size(); ++i) {
+    if (masked[static_cast<std::ptrdiff_t>(i) * column.mask_stride] != 0) {
+      problems[i] = ProblemKind::MISSING;
+    }
+  }
+}
+
 TextReading problem(ProblemKind p) {
   return {Real{}, static_cast<std::uint8_t>(PROBLEM_CODES + static_cast<std::uint8_t>(p))};
 }
@@ -180,13 +231,7 @@ void read_rows(const InputColumn& column, std::size_t first, std::span<Real> val
     }
   }
   // A masked value is missing, whatever the number under the mask.
-  if (column.mask != nullptr) {
-    const std::uint8_t* masked =
-        column.mask + static_cast<std::ptrdiff_t>(first) * column.mask_stride;
-    for (std::size_t i = 0; i < values.size(); ++i, masked += column.mask_stride) {
-      if (*masked != 0) problems[i] = ProblemKind::MISSING;
-    }
-  }
+  if (column.mask != nullptr) mark_masked(column, first, problems);
   if (column.codes != nullptr || column.unit == 0) {
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (problems[i] == ProblemKind::NONE && units[i] == 0) problems[i] = ProblemKind::NO_UNIT;
@@ -230,9 +275,22 @@ MissingNumbers::MissingNumbers(const MissingValues& missing) : missing_(missing)
 void MissingNumbers::mark(const InputColumn& column, std::size_t first,
                           std::span<const Real> values, std::span<ProblemKind> problems) const {
   if (candidates_.empty()) return;
+  // The number last looked at by its text, by its bytes: a code comes
+  // again and again, and is looked at once.
+  const std::size_t size = number_size(column.type);
+  std::array<std::byte, sizeof(long double)> last{};
+  bool looked = false;
+  bool last_is_code = false;
   const auto is_code = [&](std::size_t i) {
     if (problems[i] != ProblemKind::NONE && problems[i] != ProblemKind::OUT_OF_RANGE) return;
-    if (missing_.matches(number_text(column, first + i))) problems[i] = ProblemKind::MISSING;
+    const std::byte* number =
+        column.numbers + static_cast<std::ptrdiff_t>(first + i) * column.stride;
+    if (!looked || std::memcmp(number, last.data(), size) != 0) {
+      std::memcpy(last.data(), number, size);
+      looked = true;
+      last_is_code = missing_.matches(number_text(column, first + i));
+    }
+    if (last_is_code) problems[i] = ProblemKind::MISSING;
   };
   // A long double may round to a Real otherwise than its shortest text
   // does: each of its rows is looked at by its text.
@@ -242,20 +300,32 @@ void MissingNumbers::mark(const InputColumn& column, std::size_t first,
   }
   static_assert(sizeof(Real) == sizeof(float));
   const auto* reals = reinterpret_cast<const float*>(values.data());
-  // A block at a time, without a branch, for the few blocks with a code.
-  constexpr std::size_t STEP = 256;
-  for (std::size_t begin = 0; begin < values.size(); begin += STEP) {
-    const std::size_t end = std::min(values.size(), begin + STEP);
-    bool any = false;
+  const auto is_candidate = [&](float real) {
+    return std::find(candidates_.begin(), candidates_.end(), real) != candidates_.end();
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen rows at a time, a row looked at only where its Real is a code's.
+  for (; i + 16 <= values.size(); i += 16) {
+    const __m128 a = _mm_loadu_ps(reals + i);
+    const __m128 b = _mm_loadu_ps(reals + i + 4);
+    const __m128 c = _mm_loadu_ps(reals + i + 8);
+    const __m128 d = _mm_loadu_ps(reals + i + 12);
+    unsigned rows = 0;
     for (const float code : candidates_) {
-      for (std::size_t i = begin; i < end; ++i) any |= reals[i] == code;
+      const __m128 wanted = _mm_set1_ps(code);
+      rows |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(a, wanted)) |
+                                    _mm_movemask_ps(_mm_cmpeq_ps(b, wanted)) << 4 |
+                                    _mm_movemask_ps(_mm_cmpeq_ps(c, wanted)) << 8 |
+                                    _mm_movemask_ps(_mm_cmpeq_ps(d, wanted)) << 12);
     }
-    if (!any) continue;
-    for (std::size_t i = begin; i < end; ++i) {
-      if (std::find(candidates_.begin(), candidates_.end(), reals[i]) != candidates_.end()) {
-        is_code(i);
-      }
+    for (; rows != 0; rows &= rows - 1) {
+      is_code(i + static_cast<std::size_t>(std::countr_zero(rows)));
     }
+  }
+#endif
+  for (; i < values.size(); ++i) {
+    if (is_candidate(reals[i])) is_code(i);
   }
 }
 

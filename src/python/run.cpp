@@ -347,7 +347,7 @@ bool calculate_rows(const FunctionSpec& calculator, std::span<const InputColumn>
                     const MissingNumbers* missing_numbers) {
   problems.faults.clear();
   CallFaults faults(problems.faults);
-  const Call shared{calculator, columns, digits,  results,        problems,
+  const Call shared{calculator, columns, digits, results,        problems,
                     references, order,   faults, missing_numbers};
   std::vector<std::unique_ptr<Share>> shares;
   const std::size_t count = share_count(rows, threads, ROWS_PER_THREAD);
