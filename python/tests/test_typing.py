@@ -87,17 +87,18 @@ MISTAKES = {4: "attr-defined", 5: "call-overload", 6: "call-overload", 7: "assig
 
 
 def readme_examples():
-    """The README's Python examples as scripts: doctests by their sources."""
+    """The README's Python examples as scripts: its doctests, which run one
+    after the other, as one by their sources, and each other example."""
     readme = (SOURCE / "README.md").read_text()
     start = readme.index("## The Python module")
     section = readme[start:readme.index("\n## ", start + 3)]
-    scripts = []
+    doctests, scripts = [], []
     for block in re.findall(r"```python\n(.*?)```", section, re.S):
         if ">>>" in block:
-            examples = doctest.DocTestParser().get_examples(block)
-            block = "".join(example.source for example in examples)
-        scripts.append(block)
-    return scripts
+            doctests += [e.source for e in doctest.DocTestParser().get_examples(block)]
+        else:
+            scripts.append(block)
+    return ["".join(doctests), *scripts]
 
 
 def test_ordinary_use_type_checks_under_mypy_strict(tmp_path):
@@ -111,14 +112,17 @@ def test_ordinary_use_type_checks_under_mypy_strict(tmp_path):
         files.append(f"readme_{n}.py")
     assert len(files) > len(SCRIPTS)
     # The package as it is built, and Debian's numpy, pandas, xarray and
-    # dask; pandas has no types of its own, and dask's modules re-export
-    # names (dask.dataframe.read_csv) without saying so.
-    (tmp_path / "mypy.ini").write_text("[mypy]\n[mypy-dask.*]\nimplicit_reexport = True\n")
+    # dask; pandas has no types of its own, dask's modules re-export names
+    # (dask.dataframe.read_csv) without saying so, and numpy's stubs leave
+    # its masked arrays untyped, which the README makes.
+    readmes = ",".join(name[:-3] for name in files if name.startswith("readme_"))
+    (tmp_path / "mypy.ini").write_text("[mypy]\nstrict = True\nignore_missing_imports = True\n"
+                                       "[mypy-dask.*]\nimplicit_reexport = True\n"
+                                       f"[mypy-{readmes}]\ndisallow_untyped_calls = False\n")
     environment = dict(os.environ, MYPYPATH=str(Path(tarnwick.__file__).parents[1]))
     done = subprocess.run(
-        [sys.executable, "-m", "mypy", "--config-file", "mypy.ini", "--strict",
-         "--ignore-missing-imports", "--no-error-summary", "--cache-dir", str(tmp_path / "cache"),
-         *files],
+        [sys.executable, "-m", "mypy", "--config-file", "mypy.ini", "--no-error-summary",
+         "--cache-dir", str(tmp_path / "cache"), *files],
         cwd=tmp_path, env=environment, capture_output=True, text=True)
     errors = [line for line in done.stdout.splitlines() if ": error: " in line]
     found = {}
