@@ -556,7 +556,7 @@ def calculate(name, given, digits, errors, threads, reference=False, default_na=
         keywords = list(given)
         order = order or sorted((k for k, r in enumerate(readings) if r is not None),
                                 key=lambda k: keywords.index(readings[k][0]))
-    kind = _lazy.kind(readings)
+    kind = _lazy.kind(call.caller, readings)
     if kind == "xarray":
         return _lazy.calculate_labelled(call, readings, order)
     if kind == "dask":

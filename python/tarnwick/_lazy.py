@@ -25,10 +25,19 @@ def _is_dask(value):
     return da is not None and isinstance(value, da.Array)
 
 
-def kind(readings):
+def kind(caller, readings):
     """"xarray" where a reading is a DataArray (or a Dataset, to refuse),
     "dask" where one is a dask array, else None."""
     xr = sys.modules.get("xarray")
+    dd = sys.modules.get("dask.dataframe")
+    for keyword, _, value in (r for r in readings if r is not None):
+        if dd is not None and isinstance(value, (dd.Series, dd.DataFrame)):
+            # Its partitions' lengths are not known until computed.
+            raise TypeError(
+                f"{caller}(): {keyword}: a dask {type(value).__name__} is no reading; calculate its "
+                "partitions with ddf.map_partitions(tarnwick.batch, ...), or give dask arrays "
+                "(series.to_dask_array(lengths=True))"
+            )
     values = [r[2] for r in readings if r is not None]
     if xr is not None and any(isinstance(v, (xr.DataArray, xr.Dataset)) for v in values):
         return "xarray"

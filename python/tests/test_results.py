@@ -3,7 +3,6 @@ codes into their texts, supersaturated as a truth value, a frame's columns
 in pandas' own dtypes, Series aligned on their labels, and the row and
 column of errors="raise"."""
 
-import math
 import pickle
 
 import numpy as np

@@ -125,3 +125,11 @@ def test_errors_raise_in_a_block_names_the_whole_arrays_position():
                                    errors="raise").compute()
     assert raised.value.row == {"time": 2, "latitude": 1, "longitude": 3}
     assert raised.value.column == "temperature"
+
+
+def test_a_dask_series_is_refused_pointing_to_its_partitions():
+    dd = pytest.importorskip("dask.dataframe", reason="dask is not installed (python3-dask)")
+    pd = pytest.importorskip("pandas", reason="pandas is not installed (python3-pandas)")
+    series = dd.from_pandas(pd.Series([68.0, 70.0]), npartitions=2)
+    with pytest.raises(TypeError, match=r"^relative_humidity\(\): temperature_f: a dask Series is no reading.*map_partitions"):
+        tarnwick.relative_humidity(temperature_f=series, dew_point_f=50)
