@@ -34,8 +34,9 @@ def kind(caller, readings):
         if dd is not None and isinstance(value, (dd.Series, dd.DataFrame)):
             # Its partitions' lengths are not known until computed.
             raise TypeError(
-                f"{caller}(): {keyword}: a dask {type(value).__name__} is no reading; calculate its "
-                "partitions with ddf.map_partitions(tarnwick.batch, ...), or give dask arrays "
+                f"{caller}(): {keyword}: a dask {type(value).__name__} is no reading; "
+                "calculate its partitions with ddf.map_partitions(tarnwick.batch, ...), or give "
+                "dask arrays "
                 "(series.to_dask_array(lengths=True))"
             )
     values = [r[2] for r in readings if r is not None]
