@@ -5,7 +5,7 @@ value to a tenth, seed 12) for Relative Humidity, Windchill, Temperature
 Humidity and Temperature Humidity with reference=True.
 
   env -u OPENBLAS_CORETYPE -u OPENBLAS_L2_SIZE /usr/bin/python3 bench/python_speed.py \\
-      --cores 2-5 [--repeat 15] [BUILD...]
+      --cores 2-5 [--repeat 15] [--missing] [BUILD...]
   /usr/bin/python3 bench/python_speed.py --cores 2-5 --interrupt 60000000 [--repeat 3] [BUILD...]
 
 For each call: numpy working out the calculator's formula in float64 on
@@ -24,6 +24,12 @@ to numpy's median.
   most t, and its C, for t in [-40, 50) F and v in [0, 60) mph;
 - Temperature Humidity: t - (0.55 - 0.55 rh / 100) (t - 58), for t in
   [60, 110) F and rh in [0, 100) %.
+
+With --missing, each build's calls twice over rows of which 2 % are
+missing, marked two ways: NaN in plain arrays (1 % for each mark below),
+and in numpy masked arrays, 1 % of the rows masked (a number under the
+mask) and 1 % of them -9999 with na_values=[-9999]; the ratio of the two
+is the cost of the masks and codes.
 
 With --interrupt ROWS, how soon Ctrl-C ends a long call instead: a
 temperature_humidity(reference=True) call of ROWS rows in a process of
@@ -102,6 +108,22 @@ def numpy_calls(given):
                             with_heat_index)))
 
 
+def with_missing(given):
+    """The readings with 2 % of their rows missing: (NaN in plain arrays,
+    masked arrays with codes and na_values)."""
+    random = np.random.default_rng(13)
+    plain, marked = {}, {}
+    for name, readings in given.items():
+        plain[name], marked[name] = {}, dict(na_values=[-9999])
+        for keyword, values in readings.items():
+            which = random.random(ROWS)
+            masked, coded = which < 0.01, (which >= 0.01) & (which < 0.02)
+            plain[name][keyword] = np.where(masked | coded, np.nan, values)
+            numbers = np.where(coded, -9999.0, values)
+            marked[name][keyword] = np.ma.masked_array(numbers, mask=masked)
+    return plain, marked
+
+
 def module_calls(tarnwick, given, threads):
     def call(name, reference=False):
         function = getattr(tarnwick, name)
@@ -118,20 +140,25 @@ def timed(work):
     return time.perf_counter() - start
 
 
-def child(build):
+def child(build, missing):
     """Times one call at a time as the parent asks: a line with the call's
     name and threads in, its seconds out."""
     sys.path.insert(0, os.path.join(build, "python"))
     import tarnwick
 
-    given = readings()
-    calls = {threads: module_calls(tarnwick, given, threads) for threads in (1, 0)}
-    for work in calls[1].values():
-        work()  # the engines and pages of the first call
+    given = {"plain": readings()}
+    if missing:
+        given["plain"], given["marked"] = with_missing(given["plain"])
+    calls = {(variant, threads): module_calls(tarnwick, readings_, threads)
+             for variant, readings_ in given.items() for threads in (1, 0)}
+    for (_, threads), each in calls.items():
+        if threads == 1:
+            for work in each.values():
+                work()  # the engines and pages of the first call
     print(json.dumps(tarnwick.__file__), flush=True)
     for line in sys.stdin:
-        name, threads = json.loads(line)
-        print(json.dumps(timed(calls[threads][name])), flush=True)
+        name, threads, variant = json.loads(line)
+        print(json.dumps(timed(calls[(variant, threads)][name])), flush=True)
 
 
 INTERRUPTED = textwrap.dedent("""
@@ -186,11 +213,12 @@ def main():
     parser.add_argument("--cores", type=cores, required=True, help="e.g. 2-5 or 2,4,6")
     parser.add_argument("--repeat", type=int, default=15)
     parser.add_argument("--interrupt", type=int, metavar="ROWS")
+    parser.add_argument("--missing", action="store_true")
     parser.add_argument("--child", help=argparse.SUPPRESS)
     args = parser.parse_args()
     os.sched_setaffinity(0, args.cores)
     if args.child:
-        child(args.child)
+        child(args.child, args.missing)
         return
     if args.interrupt:
         print(f"Ctrl-C in temperature_humidity(reference=True) of {args.interrupt:,} rows, "
@@ -210,7 +238,8 @@ def main():
     children = []
     for build in args.builds:
         process = subprocess.Popen([sys.executable, __file__, "--cores",
-                                    ",".join(map(str, sorted(args.cores))), "--child", build],
+                                    ",".join(map(str, sorted(args.cores))), "--child", build]
+                                   + (["--missing"] if args.missing else []),
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         process.stdout.readline()
         children.append(process)
@@ -218,16 +247,18 @@ def main():
     ours = numpy_calls(readings())
     for work in ours.values():
         work()
+    variants = ("plain", "marked") if args.missing else ("plain",)
     seconds = {}  # (call, who) -> [s]
     for _ in range(args.repeat):
         for name in CALLS:
             seconds.setdefault((name, "numpy"), []).append(timed(ours[name]))
             for build, process in zip(args.builds, children):
                 for threads in (1, 0):
-                    process.stdin.write(json.dumps([name, threads]) + "\n")
-                    process.stdin.flush()
-                    seconds.setdefault((name, build, threads), []).append(
-                        json.loads(process.stdout.readline()))
+                    for variant in variants:
+                        process.stdin.write(json.dumps([name, threads, variant]) + "\n")
+                        process.stdin.flush()
+                        seconds.setdefault((name, build, threads, variant), []).append(
+                            json.loads(process.stdout.readline()))
     for process in children:
         process.stdin.close()
         process.wait()
@@ -237,7 +268,12 @@ def main():
           f"{np.__version__}; median of {args.repeat} (fastest), and against numpy\n")
     header = ["Call", "numpy"]
     for build in args.builds:
-        header += [f"{build} `threads=1`", f"{build} `threads=0` ({count} cores)"]
+        for threads in (1, 0):
+            shown = "`threads=1`" if threads else f"`threads=0` ({count} cores)"
+            if args.missing:
+                header += [f"{build} {shown}, NaN", f"{build} {shown}, masks and na_values"]
+            else:
+                header += [f"{build} {shown}"]
     print("| " + " | ".join(header) + " |")
     print("|" + "---|" * len(header))
     for name in CALLS:
@@ -245,10 +281,13 @@ def main():
         cells = [f"`{name}`", f"{base * 1e3:.2f} ms ({min(seconds[(name, 'numpy')]) * 1e3:.2f})"]
         for build in args.builds:
             for threads in (1, 0):
-                runs = seconds[(name, build, threads)]
-                median = statistics.median(runs)
-                cells.append(f"{median * 1e3:.2f} ms ({min(runs) * 1e3:.2f}) "
-                             f"{median / base:.2f}x")
+                plain = statistics.median(seconds[(name, build, threads, "plain")])
+                for variant in variants:
+                    runs = seconds[(name, build, threads, variant)]
+                    median = statistics.median(runs)
+                    against = (f", {median / plain:.3f}x NaN's" if variant == "marked" else "")
+                    cells.append(f"{median * 1e3:.2f} ms ({min(runs) * 1e3:.2f}) "
+                                 f"{median / base:.2f}x{against}")
         print("| " + " | ".join(cells) + " |")
 
 

@@ -5,20 +5,29 @@ stored value a 32-bit float, every expression at 80-bit extended precision.
 Each function takes its readings as keywords named as the batch filter's
 header names them, the unit as a suffix (temperature_f, dew_point_c), or
 without the suffix as texts that carry their unit ("68F"). Scalars give one
-result, arrays a dict of arrays, Series a DataFrame with their index.
+result, arrays a dict of arrays, Series a DataFrame with their index,
+DataArrays a Dataset, dask arrays lazy ones.
 tarnwick.batch runs the batch filter on a DataFrame.
 """
 
 from . import _calculate, _core
-from ._calculate import ArithmeticFault
+from ._calculate import ArithmeticFault, RowError
 from ._core import __version__
+from ._status import StatusArray
 
 __all__ = [
+    "AirPropertiesReferenceResult",
     "AirPropertiesResult",
+    "AirStabilityReferenceResult",
     "AirStabilityResult",
     "ArithmeticFault",
+    "RelativeHumidityReferenceResult",
     "RelativeHumidityResult",
+    "RowError",
+    "StatusArray",
+    "TemperatureHumidityReferenceResult",
     "TemperatureHumidityResult",
+    "WindchillReferenceResult",
     "WindchillResult",
     "__version__",
     "air_properties",
@@ -75,10 +84,22 @@ def _docstring(calculator):
         lines.append(f"    Exactly one of {' and '.join(group)} in each row.")
     lines += [
         "",
-        "Each value may be a number, a text with its unit, None or NaN (missing),",
-        "a sequence, a numpy array or a pandas Series; values broadcast together",
-        "as numpy broadcasts them. A number becomes the reading that is the",
-        "nearest 32-bit float to it (for a short decimal, the same as typing it).",
+        "Each value may be a number, a text with its unit, a sequence, a numpy",
+        "array (masked too), a pandas Series, a pint Quantity, an xarray DataArray",
+        "or a dask array; values broadcast together as numpy broadcasts them, Series",
+        "align on their labels and DataArrays as xarray's arithmetic aligns them. A",
+        "number becomes the reading that is the nearest 32-bit float to it (for a",
+        "short decimal, the same as typing it).",
+        "",
+        "A value's own unit wins over the keyword's suffix, as a cell's unit does in",
+        "the batch filter: a text's (\"293.15K\" as temperature_c is in kelvin), a",
+        "pint Quantity's, a DataArray's units attribute. One of the calculator's",
+        "units is read as its text would be; pint converts any other to the",
+        "keyword's unit, and one it cannot convert is refused, never dropped.",
+        "",
+        "Missing: None, NaN, pd.NA, a masked array's masked values, and the codes",
+        "of na_values (a text or a list of texts or numbers: na_values=[-9999, 'M']),",
+        "which match a number written otherwise, as in tarnwick.batch.",
         "",
         "Results:",
     ]
@@ -104,14 +125,22 @@ def _docstring(calculator):
         "    stored 32-bit value, as float32.",
         'errors: "status" (the default) gives a row that cannot be calculated NaN',
         '    results and says why in its status; "raise" raises at the first such',
-        "    row instead: ArithmeticFault for a fault, ValueError otherwise.",
+        "    row instead: ArithmeticFault for a fault, RowError (a ValueError)",
+        "    otherwise, its message the row's status, with the row (its label for",
+        "    pandas, else its position) and the column in .row and .column.",
         "threads: how many threads share the rows (the calculation runs without",
         f"    the GIL), up to {_core.MAX_THREADS}; 0 is every processor this process may",
         "    run on. Ctrl-C stops the call soon, whatever the number.",
         "",
         "A scalar call gives a small result with a field for each result and the",
-        "status; arrays give a dict of numpy arrays of their broadcast shape;",
-        "Series give a DataFrame with their index.",
+        "status (supersaturated: True, False, or None where the row has a",
+        "problem). Arrays give a dict of numpy arrays of their broadcast shape",
+        "(supersaturated 1.0, 0.0 or NaN), the status a StatusArray: a small code",
+        "a row into its texts, read as an array of texts. Series give a DataFrame",
+        "with their index, supersaturated in pandas' boolean dtype and the status",
+        "a category. DataArrays give a Dataset with their coordinates, a variable",
+        "for each result with its units attribute; dask-backed values give lazy",
+        "results, each block calculated once, as they are computed.",
         "",
         "Example:",
     ]
@@ -128,8 +157,10 @@ def _docstring(calculator):
 def _function(name):
     calculator = _calculate.CALCULATORS[name]
 
-    def function(*, digits="report", errors="status", threads=1, reference=False, **readings):
-        return _calculate.calculate(name, readings, digits, errors, threads, reference)
+    def function(*, digits="report", errors="status", threads=1, reference=False, na_values=None,
+                 **readings):
+        return _calculate.calculate(name, readings, digits, errors, threads, reference,
+                                    na_values=na_values)
 
     function.__name__ = function.__qualname__ = name
     function.__module__ = __name__
@@ -149,6 +180,12 @@ AirStabilityResult = _calculate.CALCULATORS["air_stability"].result_type
 RelativeHumidityResult = _calculate.CALCULATORS["relative_humidity"].result_type
 WindchillResult = _calculate.CALCULATORS["windchill"].result_type
 TemperatureHumidityResult = _calculate.CALCULATORS["temperature_humidity"].result_type
+# The same with reference=True, today's references after the results.
+AirPropertiesReferenceResult = _calculate.CALCULATORS["air_properties"].reference_type
+AirStabilityReferenceResult = _calculate.CALCULATORS["air_stability"].reference_type
+RelativeHumidityReferenceResult = _calculate.CALCULATORS["relative_humidity"].reference_type
+WindchillReferenceResult = _calculate.CALCULATORS["windchill"].reference_type
+TemperatureHumidityReferenceResult = _calculate.CALCULATORS["temperature_humidity"].reference_type
 
 from ._batch import batch  # noqa: E402
 

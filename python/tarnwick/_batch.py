@@ -149,13 +149,14 @@ def batch(
     # The cells that stand for a missing value are None already: with
     # keep_default_na=False a cell "NA" is a text that is no number, as in
     # the batch filter.
-    out = _calculate.calculate(
-        calculator.name, readings, "report", errors, threads, wants_references,
-        keep_default_na, order, caller="batch",
-    )
+    call = _calculate.Call(calculator.name, "report", errors, threads, wants_references,
+                           keep_default_na, None, "batch")
+    done, _, _ = _calculate.calculate_columns(call, readings, order)
+    _calculate.raise_first(done, readings, lambda first: (frame.index[first], True))
+    columns = _calculate.frame_columns(done)
     result = frame.copy()
     for name, kind, index in written:
         key = calculator.references[index] if kind == 1 else calculator.results[index]
-        result[name] = out[key] if len(frame) else np.empty(0)
-    result[status_name] = out["status"] if len(frame) else np.empty(0, dtype=object)
+        result[name] = columns[key]
+    result[status_name] = columns["status"]
     return result

@@ -10,12 +10,17 @@ import sys
 
 import numpy as np
 
-from . import _arguments, _core
+from . import _arguments, _core, _lazy, _units
+from ._status import StatusArray
 
 
 class ArithmeticFault(ArithmeticError):
     """A row's calculation ended in an arithmetic fault, worded as the
-    program words it: "Overflow in saturation vapour pressure"."""
+    program words it: "Overflow in saturation vapour pressure". Raised with
+    errors="raise", it has the row's `status` (the message), `row` and
+    `column` (None), as RowError has them."""
+
+    status = row = column = None
 
 
 class _Input:
@@ -131,17 +136,20 @@ def _not_a_reading(calculator, keyword, what, i):
     )
 
 
-def _objects(calculator, keyword, i, objects, pd, default_na):
+def _objects(calculator, keyword, i, objects, pd, default_na, na_values):
     """The values and codes of an array of objects: numbers, texts, missing
-    markers (pandas' tokens among the texts too, where default_na)."""
+    markers (pandas' tokens among the texts too, where default_na, and the
+    codes of na_values among texts and numbers)."""
     flat = objects.reshape(-1)
-    values = np.empty(flat.shape, dtype=np.float64)
+    values = np.full(flat.shape, np.nan)
     codes = np.zeros(flat.shape, dtype=np.uint8)
+    texts, text_places, number_places = [], [], []
     for n, item in enumerate(flat):
         if isinstance(item, str):
-            values[n], codes[n] = _core.read_text(calculator.name, i.index, item, default_na)
+            texts.append(item)
+            text_places.append(n)
         elif _is_missing(item, pd):
-            values[n] = math.nan
+            pass
         elif isinstance(item, (bool, np.bool_)):
             raise _not_a_reading(calculator, keyword, f"the truth value {item!r}", i)
         elif isinstance(item, (numbers.Real, decimal.Decimal)):
@@ -151,21 +159,47 @@ def _objects(calculator, keyword, i, objects, pd, default_na):
                 values[n] = math.inf if item > 0 else -math.inf
             except Exception:  # a number type whose float() fails
                 raise _not_a_reading(calculator, keyword, _described(item), i) from None
+            number_places.append(n)
         else:
             raise _not_a_reading(calculator, keyword, _described(item), i)
+    if texts:
+        values[text_places], codes[text_places] = _core.read_texts(
+            calculator.name, i.index, texts, na_values, default_na)
+    if na_values and number_places:
+        # A number is missing where its shortest text is a missing cell.
+        places = np.array(number_places)
+        shown = [repr(float(v)) for v in values[places]]
+        values[places[_core.missing_texts(shown, na_values, False)]] = np.nan
     return values.reshape(objects.shape), codes.reshape(objects.shape)
 
 
-def _column(calculator, keyword, i, unit, value, default_na):
-    """A value as (numbers, codes, objects, index): an array of numbers of a
-    numeric dtype; for objects and texts, each one's code and the objects;
-    the index of a Series."""
+class _Column:
+    """A reading's values as the compiled part takes them: numbers of a
+    numeric dtype, their unit (from 1, or 0 for none), for objects and texts
+    each one's code and the objects, a mask (True where missing), and the
+    index of a Series."""
+
+    __slots__ = ("values", "unit", "codes", "objects", "mask", "index")
+
+    def __init__(self, values, unit, codes=None, objects=None, mask=None, index=None):
+        self.values, self.unit, self.codes = values, unit, codes
+        self.objects, self.mask, self.index = objects, mask, index
+
+
+def _column(calculator, caller, keyword, i, unit, value, default_na, na_values):
     pd = _pandas()
     index = None
     if pd is not None and isinstance(value, pd.DataFrame):
         raise TypeError(
             f"{calculator.name}(): {keyword}: a DataFrame is no reading; give one of its "
             f"columns, frame['{keyword}']"
+        )
+    if _units.pint_quantity(value):
+        value, unit = _units.quantity(caller, keyword, i, unit, value)
+    elif _units.foreign_quantity(value):
+        raise TypeError(
+            f"{caller}(): {keyword}: a {type(value).__name__} carries a unit that only pint's "
+            f"Quantity is read by; give a pint Quantity, or numbers with {i.forms()}"
         )
     if pd is not None and isinstance(value, pd.Series):
         index = value.index
@@ -179,6 +213,11 @@ def _column(calculator, keyword, i, unit, value, default_na):
                 value = value.to_numpy(dtype=object)
         else:
             value = value.to_numpy()
+    mask = None
+    if isinstance(value, np.ma.MaskedArray):
+        if value.mask is not np.ma.nomask:
+            mask = np.ma.getmaskarray(value)
+        value = value.data
     if isinstance(value, np.ndarray):
         array = value
     elif isinstance(value, (str, bytes, bytearray)):
@@ -189,8 +228,9 @@ def _column(calculator, keyword, i, unit, value, default_na):
 
     kind = array.dtype.kind
     if kind in "OUS":
-        numbers_, codes = _objects(calculator, keyword, i, array.astype(object), pd, default_na)
-        return numbers_, codes, array.astype(object), index
+        objects = array.astype(object)
+        values, codes = _objects(calculator, keyword, i, objects, pd, default_na, na_values)
+        return _Column(values, unit, codes, objects, mask, index)
     if kind not in "fiu":
         raise _not_a_reading(calculator, keyword, f"an array of {array.dtype}", i)
     if unit == 0:
@@ -201,7 +241,7 @@ def _column(calculator, keyword, i, unit, value, default_na):
         array = array.astype(np.float32)
     if not array.dtype.isnative:
         array = array.astype(array.dtype.newbyteorder("="))
-    return array, None, None, index
+    return _Column(array, unit, mask=mask, index=index)
 
 
 def _array(calculator, keyword, i, value):
@@ -252,94 +292,273 @@ def _readings(calculator, given):
     return [found.get(i.index) for i in calculator.inputs]
 
 
-def _shared_index(calculator, columns, shape):
-    """The index of the Series among the readings: one for all of them, and
-    the rows' shape its length."""
-    index = None
-    for keyword, (_, _, _, other) in columns:
-        if other is None:
-            continue
-        if index is None:
-            index = other
-        elif not index.equals(other):
+def _aligned(caller, readings):
+    """The readings with their Series aligned on their labels, as `a + b`
+    aligns Series of the same labels in another order; Series whose labels
+    differ are refused, so that no row is made up."""
+    pd = _pandas()
+    if pd is None:
+        return readings
+    series = [k for k, r in enumerate(readings) if r is not None and isinstance(r[2], pd.Series)]
+    if len(series) < 2:
+        return readings
+    first_keyword, _, first_series = readings[series[0]]
+    first = first_series.index
+    if all(readings[k][2].index.equals(first) for k in series[1:]):
+        return readings
+    for k in series:
+        if not readings[k][2].index.is_unique:
             raise ValueError(
-                f"{calculator.name}(): the Series have different indexes; rows are not "
-                "aligned by label: give Series with one index (reindex them first)"
+                f"{caller}(): the Series have different indexes, and that of {readings[k][0]} "
+                "has labels more than once, so they cannot be aligned by label: give Series "
+                "with one index, or with labels each once"
             )
-    if index is not None and shape != (len(index),):
-        raise ValueError(
-            f"{calculator.name}(): a Series of {len(index)} rows and readings of shape "
-            f"{shape} do not match; give arrays of the Series' length, or scalars"
-        )
+    for k in series[1:]:
+        keyword, _, other = readings[k]
+        lacking = first.difference(other.index, sort=False)
+        extra = other.index.difference(first, sort=False)
+        if len(lacking) or len(extra):
+            said = []
+            if len(lacking):
+                said.append(f"{len(lacking)} of {first_keyword}'s labels are not in "
+                            f"{keyword}'s ({_labels(lacking)})")
+            if len(extra):
+                said.append(f"{len(extra)} of {keyword}'s are not in {first_keyword}'s "
+                            f"({_labels(extra)})")
+            raise ValueError(
+                f"{caller}(): the Series have different indexes: {'; '.join(said)}. Rows are "
+                "aligned by label, in any order, where the Series have the same labels: "
+                "reindex or align them first"
+            )
+    union = first
+    for k in series[1:]:
+        union = union.join(readings[k][2].index, how="outer")
+    out = list(readings)
+    for k in series:
+        keyword, unit, value = readings[k]
+        out[k] = (keyword, unit, value.reindex(union))
+    return out
+
+
+def _labels(index, most=3):
+    shown = ", ".join(_arguments.shown(label, 20) for label in index[:most])
+    return shown + (", ..." if len(index) > most else "")
+
+
+def _shared_index(caller, columns):
+    """The index of the Series among the readings (aligned by now), and the
+    check that every array beside them has their length."""
+    index = None
+    for _, column in columns:
+        if column.index is not None:
+            index = column.index
+            break
+    if index is None:
+        return None
+    for keyword, column in columns:
+        shape = column.values.shape
+        if column.index is None and shape not in ((), (len(index),)):
+            raise ValueError(
+                f"{caller}(): a Series of {len(index)} rows and readings of shape {shape} "
+                f"({keyword}) do not match; give arrays of the Series' length, or scalars"
+            )
     return index
 
 
-def calculate(name, given, digits, errors, threads, reference=False, default_na=True,
-              order=(), caller=None):
-    """The calculation of `given` (keywords, or each input's reading as
-    _readings gives them); `order`: the inputs in the order of a frame's
-    columns, that a row's first problem is the first in the row (for
-    keywords, their order); `caller`: the function that messages name,
-    where it is not the calculator's."""
-    calculator = CALCULATORS[name]
-    caller = caller or name
-    digits = _arguments.choice(caller, "digits", digits, ("report", "stored"))
-    errors = _arguments.choice(caller, "errors", errors, ("status", "raise"))
-    threads = _arguments.threads(caller, threads)
-    reference = _arguments.flag(caller, "reference", reference)
+class RowError(ValueError):
+    """A row that cannot be calculated, raised with errors="raise": its status
+    (the message), `row` (its index label for pandas input, else its
+    position: an int, or a tuple for arrays of several dimensions) and
+    `column` (the keyword or frame column of the reading at fault, None for
+    a problem of no one reading)."""
 
-    if isinstance(given, list):
-        readings = given
-    else:
-        readings = _readings(calculator, given)
-        # The keywords are a call's columns: a row's first problem is named
-        # in their order, as the batch filter names it in its columns'.
-        keywords = list(given)
-        order = order or sorted((k for k, r in enumerate(readings) if r is not None),
-                                key=lambda k: keywords.index(readings[k][0]))
+    def __init__(self, status, row=None, column=None):
+        super().__init__(status)
+        self.status, self.row, self.column = status, row, column
+
+
+def _add_where(error, row, column, labelled):
+    """The row and column as attributes and as a note below the message, so
+    that the message itself stays the row's status."""
+    error.status, error.row, error.column = str(error), row, column
+    where = []
+    if row is not None:
+        where.append(f"row {row!r}" if labelled else f"row {row}")
+    if column is not None:
+        where.append(f"column {column}")
+    if where:
+        note = "at " + ", ".join(where)
+        if hasattr(error, "add_note"):
+            error.add_note(note)
+        else:  # before Python 3.11: kept where a note would be
+            error.__notes__ = [*getattr(error, "__notes__", []), note]
+    return error
+
+
+def row_error(status, is_fault, row, column, labelled=False):
+    error = ArithmeticFault(status) if is_fault else RowError(status)
+    return _add_where(error, row, column, labelled)
+
+
+class Call:
+    """A function's call: its calculator and keywords other than readings."""
+
+    def __init__(self, name, digits, errors, threads, reference, default_na, na_values, caller):
+        self.calculator = CALCULATORS[name]
+        self.name = name
+        self.caller = caller or name
+        self.digits = _arguments.choice(self.caller, "digits", digits, ("report", "stored"))
+        self.errors = _arguments.choice(self.caller, "errors", errors, ("status", "raise"))
+        self.threads = _arguments.threads(self.caller, threads)
+        self.reference = _arguments.flag(self.caller, "reference", reference)
+        self.default_na = default_na
+        self.na_values = _arguments.na_values(self.caller, na_values)
+
+    def names(self):
+        c = self.calculator
+        return c.results + (c.references if self.reference else [])
+
+
+class Calculated:
+    """A call's rows as the compiled part gives them, flat: each result's
+    array, the status codes and texts, and the first row with a problem."""
+
+    def __init__(self, call, names, results, codes, texts, first, is_fault, first_input):
+        self.call, self.names, self.results = call, names, results
+        self.codes, self.texts = codes, np.array(texts, dtype=object)
+        self.first, self.is_fault, self.first_input = first, is_fault, first_input
+
+    def status(self, row):
+        return self.texts[self.codes[row]]
+
+
+def calculate_columns(call, readings, order):
+    """The rows of `readings` (each input's (keyword, unit, value) or None)
+    once their values are broadcast: (Calculated, shape, index, columns)."""
+    calculator = call.calculator
+    readings = _aligned(call.caller, readings)
     columns = []
     for i, reading in zip(calculator.inputs, readings):
         if reading is not None:
             keyword, unit, value = reading
-            columns.append((keyword, _column(calculator, keyword, i, unit, value, default_na)))
+            columns.append((keyword, _column(calculator, call.caller, keyword, i, unit, value,
+                                             call.default_na, call.na_values)))
+    index = _shared_index(call.caller, columns)
     try:
-        shape = np.broadcast_shapes(*(c[0].shape for _, c in columns))
+        shape = np.broadcast_shapes(*(c.values.shape for _, c in columns))
     except ValueError:
-        shapes = ", ".join(f"{keyword} {c[0].shape}" for keyword, c in columns)
+        shapes = ", ".join(f"{keyword} {c.values.shape}" for keyword, c in columns)
         raise ValueError(
-            f"{name}(): the readings' shapes do not broadcast together ({shapes}); give "
+            f"{call.caller}(): the readings' shapes do not broadcast together ({shapes}); give "
             "arrays of one shape, shapes that numpy broadcasts, or scalars"
         ) from None
-    index = _shared_index(calculator, columns, shape)
     rows = math.prod(shape)
 
     def flat(array):
         return None if array is None else np.broadcast_to(array, shape).reshape(-1)
 
     core_columns = []
-    given_columns = iter(columns)
+    given = iter(columns)
     for reading in readings:
         if reading is None:  # an alternative not given
-            core_columns.append((None, 0, None, None))
+            core_columns.append((None, 0, None, None, None))
             continue
-        _, (values, codes, objects, _) = next(given_columns)
-        core_columns.append((flat(values), reading[1], flat(codes), flat(objects)))
-    results, status, first, is_fault = _core.calculate(
-        name, core_columns, rows, digits == "stored", threads, reference, list(order)
+        _, c = next(given)
+        mask = None if c.mask is None else flat(c.mask).view(np.uint8)
+        core_columns.append((flat(c.values), c.unit, flat(c.codes), flat(c.objects), mask))
+    results, codes, texts, first, is_fault, first_input = _core.calculate(
+        call.name, core_columns, rows, call.digits == "stored", call.threads, call.reference,
+        list(order), call.na_values,
     )
-    names = calculator.results + (calculator.references if reference else [])
-    if errors == "raise" and first >= 0:
-        raise (ArithmeticFault if is_fault else ValueError)(status[first])
+    done = Calculated(call, call.names(), results, codes, texts, first, is_fault, first_input)
+    return done, shape, index
 
+
+def raise_first(done, readings, row):
+    """Raises the first row's problem, where there is one, with errors="raise":
+    `row(first)` names the row."""
+    if done.call.errors != "raise" or done.first < 0:
+        return
+    column = None
+    if done.first_input >= 0 and readings[done.first_input] is not None:
+        column = readings[done.first_input][0]
+    where, labelled = row(done.first)
+    raise row_error(done.status(done.first), done.is_fault, where, column, labelled)
+
+
+def frame_columns(done):
+    """The results as a frame's columns: numbers as they are, supersaturated
+    in pandas' boolean dtype (missing where the row has a problem), and the
+    status as a category."""
+    pd = _pandas()
+    columns = {}
+    for name, values in zip(done.names, done.results):
+        if name == SUPERSATURATED:
+            missing = np.isnan(values)
+            values = pd.arrays.BooleanArray(values == 1, missing)
+        columns[name] = values
+    columns["status"] = pd.Categorical.from_codes(done.codes, categories=done.texts)
+    return columns
+
+
+SUPERSATURATED = "supersaturated"
+
+
+def _position(shape, index):
+    def row(first):
+        if index is not None:
+            return index[first], True
+        if len(shape) == 0:
+            return None, False
+        if len(shape) == 1:
+            return first, False
+        return tuple(int(n) for n in np.unravel_index(first, shape)), False
+
+    return row
+
+
+def calculate_now(call, readings, order):
+    """The rows of `readings` calculated now, shaped as they came: a result
+    for scalars, a dict of arrays for arrays, a DataFrame for Series."""
+    done, shape, index = calculate_columns(call, readings, order)
+    raise_first(done, readings, _position(shape, index))
+    calculator = call.calculator
     if index is not None:
-        pd = _pandas()
-        frame = {n: r for n, r in zip(names, results)}
-        frame["status"] = status
-        return pd.DataFrame(frame, index=index)
+        return _pandas().DataFrame(frame_columns(done), index=index)
     if shape == ():
-        values = [r[0] if r.dtype == np.float32 else float(r[0]) for r in results]
-        result_type = calculator.reference_type if reference else calculator.result_type
-        return result_type(*values, status[0])
-    out = {n: r.reshape(shape) for n, r in zip(names, results)}
-    out["status"] = status.reshape(shape)
+        values = []
+        for name, r in zip(done.names, done.results):
+            if name == SUPERSATURATED:
+                values.append(None if math.isnan(r[0]) else bool(r[0]))
+            else:
+                values.append(r[0] if r.dtype == np.float32 else float(r[0]))
+        result_type = calculator.reference_type if call.reference else calculator.result_type
+        return result_type(*values, done.status(0))
+    out = {n: r.reshape(shape) for n, r in zip(done.names, done.results)}
+    out["status"] = StatusArray(done.codes.reshape(shape), done.texts)
     return out
+
+
+def calculate(name, given, digits, errors, threads, reference=False, default_na=True,
+              order=(), caller=None, na_values=None):
+    """The calculation of `given` (keywords, or each input's reading as
+    _readings gives them); `order`: the inputs in the order of a frame's
+    columns, that a row's first problem is the first in the row (for
+    keywords, their order); `caller`: the function that messages name,
+    where it is not the calculator's."""
+    call = Call(name, digits, errors, threads, reference, default_na, na_values, caller)
+    if isinstance(given, list):
+        readings = given
+    else:
+        readings = _readings(call.calculator, given)
+        # The keywords are a call's columns: a row's first problem is named
+        # in their order, as the batch filter names it in its columns'.
+        keywords = list(given)
+        order = order or sorted((k for k, r in enumerate(readings) if r is not None),
+                                key=lambda k: keywords.index(readings[k][0]))
+    kind = _lazy.kind(call.caller, readings)
+    if kind == "xarray":
+        return _lazy.calculate_labelled(call, readings, order)
+    if kind == "dask":
+        return _lazy.calculate_lazily(call, readings, order)
+    return calculate_now(call, readings, order)

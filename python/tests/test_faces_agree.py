@@ -124,7 +124,9 @@ def test_the_function_and_the_batch_filter_agree(name):
         framed = tarnwick.batch(frame, calculator.alias, reference=True)
         for result in calculator.results + calculator.references:
             column = result + "_report" if result in frame.columns else result
-            np.testing.assert_array_equal(framed[column].to_numpy(), got[result])
+            # supersaturated in pandas' boolean dtype, missing where the row has a problem.
+            np.testing.assert_array_equal(framed[column].to_numpy(dtype=float, na_value=np.nan),
+                                          got[result])
         assert list(framed["status"]) == statuses
 
 

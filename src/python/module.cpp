@@ -7,7 +7,6 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,7 @@
 #include "catalog/result_columns.h"
 #include "catalog/row_plan.h"
 #include "catalog/row_problem.h"
-#include "python/calculator.h"
+#include "python/functions.h"
 #include "python/readings.h"
 #include "python/run.h"
 
@@ -83,8 +84,8 @@ py::str status_text(const std::string& status) {
 // The interpreter's main thread, the one that runs signal handlers.
 unsigned long main_thread_ident = 0;
 
-const Calculator& calculator_named(const std::string& name) {
-  const Calculator* calculator = find_calculator(name);
+const FunctionSpec& calculator_named(const std::string& name) {
+  const FunctionSpec* calculator = find_function(name);
   if (calculator == nullptr) throw py::value_error("no calculator named '" + name + "'");
   return *calculator;
 }
@@ -95,11 +96,11 @@ const Calculator& calculator_named(const std::string& name) {
 //   "results": [name, ...], "references": [name, ...]}, ...]
 py::list describe_calculators() {
   py::list all;
-  for (const Calculator* calculator : calculators()) {
+  for (const FunctionSpec* calculator : functions()) {
     const CalculatorSpec& table_entry = calculator->table_entry();
     py::list inputs;
     for (std::size_t k = 0; k < calculator->inputs().size(); ++k) {
-      const InputSpec& input = calculator->inputs()[k];
+      const ReadingSpec& input = calculator->inputs()[k];
       py::list units;
       for (const UnitName& unit : input.units) {
         units.append(
@@ -144,23 +145,39 @@ py::list describe_calculators() {
   return all;
 }
 
-// A text as a reading of input `input`: (value, code), the code as
-// InputColumn's. Blanks are missing, and pandas' missing-value tokens where
-// `default_na`.
-py::tuple read_text_of(const std::string& name, std::size_t input, const py::handle cell,
-                       bool default_na) {
-  const std::string text = data_text(cell);
-  const Calculator& calculator = calculator_named(name);
+MissingValues missing_values(const std::vector<std::string>& codes, bool default_tokens) {
+  MissingValues missing;
+  if (!default_tokens) missing.drop_default_tokens();
+  for (const std::string& code : codes) missing.add_code(code);
+  return missing;
+}
+
+// Texts as readings of input `input`: (values, codes), float64 and uint8
+// arrays, the codes as InputColumn's. Blanks are missing, and so are
+// pandas' missing-value tokens where `default_na`, and `na_values`.
+py::tuple read_texts(const std::string& name, std::size_t input, const py::list& texts,
+                     const std::vector<std::string>& na_values, bool default_na) {
+  const FunctionSpec& calculator = calculator_named(name);
   if (input >= calculator.inputs().size()) throw py::index_error("no such input");
-  const TextReading reading =
-      default_na && is_missing(text)
-          ? TextReading{Real{}, static_cast<std::uint8_t>(PROBLEM_CODES +
-                                                          static_cast<int>(ProblemKind::MISSING))}
-          : read_text(text, calculator.inputs()[input].quantity,
-                      calculator.inputs()[input].unit_ids);
-  const double value = reading.code >= PROBLEM_CODES ? std::numeric_limits<double>::quiet_NaN()
-                                                     : static_cast<double>(reading.value.value());
-  return py::make_tuple(value, static_cast<int>(reading.code));
+  const ReadingSpec& reading_spec = calculator.inputs()[input];
+  const MissingValues missing = missing_values(na_values, default_na);
+  const auto count = static_cast<py::ssize_t>(texts.size());
+  py::array_t<double> values(count);
+  py::array_t<std::uint8_t> codes(count);
+  double* value = values.mutable_data();
+  std::uint8_t* code = codes.mutable_data();
+  for (py::ssize_t n = 0; n < count; ++n) {
+    const std::string text = data_text(texts[static_cast<std::size_t>(n)]);
+    const TextReading reading =
+        missing.matches(text)
+            ? TextReading{Real{}, static_cast<std::uint8_t>(PROBLEM_CODES +
+                                                            static_cast<int>(ProblemKind::MISSING))}
+            : read_text(text, reading_spec.quantity, reading_spec.unit_ids);
+    value[n] = reading.code >= PROBLEM_CODES ? std::numeric_limits<double>::quiet_NaN()
+                                             : static_cast<double>(reading.value.value());
+    code[n] = reading.code;
+  }
+  return py::make_tuple(values, codes);
 }
 
 // The first row from `row` on with a problem (`rows` for none), eight rows
@@ -214,23 +231,62 @@ NumberType number_type(const py::dtype& dtype) {
                        " are not taken");
 }
 
-// calculate(name, columns, rows, stored, threads): `columns` holds for each
-// input (values, unit, codes, originals): a one-dimensional numeric array of
-// `rows` values, the keyword's unit (from 1, or 0), and for values that
-// came as objects their codes (uint8) and the objects (to quote), or None.
-// A column of None values is an alternative not given. With `references`,
-// the results are followed by today's references. `order`: the inputs in
-// the order of a frame's columns, so that a row's first problem named is
-// the first in the row; empty for the order of the inputs.
-// Returns (results, status, first problem row or -1, whether it is a fault).
+// The statuses of a call's rows as categories: each row's code, an index
+// into the texts, the first of which is "" (a row with results). The codes
+// are of the narrowest type that pandas keeps a category's codes in, so
+// that a frame takes them as they are: int8 for fewer than 127 texts, int16
+// for fewer than 32,767, int32 beyond.
+py::array status_codes(std::span<const std::uint32_t> problem_codes, const ProblemKind* problem,
+                       std::size_t rows, std::size_t texts) {
+  const auto make = [&](auto zero) {
+    using Code = decltype(zero);
+    py::array_t<Code> codes(static_cast<py::ssize_t>(rows));
+    Code* at = codes.mutable_data();
+    std::memset(at, 0, rows * sizeof(Code));
+    std::size_t n = 0;
+    for (std::size_t row = next_problem(problem, 0, rows); row < rows;
+         row = next_problem(problem, row + 1, rows)) {
+      at[row] = static_cast<Code>(problem_codes[n++]);
+    }
+    return py::array(codes);
+  };
+  if (texts < 127) return make(std::int8_t{});
+  if (texts < 32767) return make(std::int16_t{});
+  return make(std::int32_t{});
+}
+
+// calculate(name, columns, rows, stored, threads, references, order,
+// na_values): `columns` holds for each input (values, unit, codes,
+// originals, mask): a one-dimensional numeric array of `rows` values, the
+// keyword's unit (from 1, or 0), for values that came as objects their
+// codes (uint8) and the objects (to quote), or None, and a mask (bool, True
+// where the value is missing) or None. A column of None values is an
+// alternative not given. With `references`, the results are followed by
+// today's references. `order`: the inputs in the order of a frame's
+// columns, so that a row's first problem named is the first in the row;
+// empty for the order of the inputs. A number that `na_values` makes a
+// missing cell in the batch filter is missing.
+// Returns (results, status codes, status texts, first problem row or -1,
+// whether it is a fault, the input it is about or -1): each row's status is
+// the text its code gives, "" for a row with results.
 py::tuple calculate(const std::string& name, const py::list& columns, std::size_t rows, bool stored,
-                    unsigned threads, bool references, const std::vector<std::size_t>& order) {
-  const Calculator& calculator = calculator_named(name);
+                    unsigned threads, bool references, const std::vector<std::size_t>& order,
+                    const std::vector<std::string>& na_values) {
+  const FunctionSpec& calculator = calculator_named(name);
   const std::size_t inputs = calculator.inputs().size();
   if (columns.size() != inputs) throw py::value_error("one column for each input");
   std::vector<InputColumn> input_columns(inputs);
   std::vector<py::array> keep;  // the arrays whose memory the columns point into
   std::vector<py::object> originals(inputs);
+  const auto byte_array = [&](const py::handle given, const char* what) {
+    const py::array bytes = given.cast<py::array>();
+    if (bytes.ndim() != 1 || static_cast<std::size_t>(bytes.shape(0)) != rows ||
+        bytes.itemsize() != 1) {
+      throw py::value_error(std::string(what) + " one-dimensional, of the rows' length");
+    }
+    keep.push_back(bytes);
+    return std::pair{static_cast<const std::uint8_t*>(bytes.data()), bytes.strides(0)};
+  };
   for (std::size_t k = 0; k < inputs; ++k) {
     const py::tuple column = columns[k].cast<py::tuple>();
     if (column[0].is_none()) continue;
@@ -244,17 +300,14 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
     in.type = number_type(values.dtype());
     in.unit = column[1].cast<std::uint8_t>();
     keep.push_back(values);
-    if (!column[2].is_none()) {
-      const py::array_t<std::uint8_t> codes = column[2].cast<py::array_t<std::uint8_t>>();
-      if (codes.ndim() != 1 || static_cast<std::size_t>(codes.shape(0)) != rows) {
-        throw py::value_error("codes one-dimensional, of the rows' length");
-      }
-      in.codes = codes.data();
-      in.code_stride = codes.strides(0);
-      keep.push_back(codes);
-    }
+    if (!column[2].is_none()) std::tie(in.codes, in.code_stride) = byte_array(column[2], "codes");
     originals[k] = column[3];
+    if (column.size() > 4 && !column[4].is_none()) {
+      std::tie(in.mask, in.mask_stride) = byte_array(column[4], "a mask");
+    }
   }
+  const MissingValues missing = missing_values(na_values, true);
+  const MissingNumbers missing_numbers(missing);
 
   const Digits digits = stored ? Digits::STORED : Digits::REPORT;
   py::list results;
@@ -292,75 +345,76 @@ py::tuple calculate(const std::string& name, const py::list& columns, std::size_
   {
     const py::gil_scoped_release unlocked;
     calculated = calculate_rows(calculator, input_columns, rows, digits, result_data, problems,
-                                threads, references, order, interrupted);
+                                threads, references, order, interrupted,
+                                missing_numbers.empty() ? nullptr : &missing_numbers);
   }
   if (!calculated) throw py::error_already_set();
 
-  // The status of each row: "" for one with results, else its problem.
-  // Every slot holds the same empty text, written by the threads in pieces
-  // (numpy's array of objects starts with empty slots), and its count of
-  // references is raised by the slots filled, once.
-  py::array status(py::dtype("O"), std::vector<py::ssize_t>{static_cast<py::ssize_t>(rows)});
-  auto** slots = static_cast<PyObject**>(status.mutable_data());
-  const py::str empty("");
-  std::atomic<std::size_t> filled{0};
-  {
-    const py::gil_scoped_release unlocked;
-    calculated = share_rows(
-                     rows, threads, 1 << 16,
-                     [&](std::size_t, std::size_t begin, std::size_t end) {
-                       std::fill(slots + begin, slots + end, empty.ptr());
-                       filled.fetch_add(end - begin, std::memory_order_relaxed);
-                     },
-                     1 << 16, interrupted) != 0;
-  }
-  Py_SET_REFCNT(empty.ptr(), Py_REFCNT(empty.ptr()) + static_cast<Py_ssize_t>(filled.load()));
-  if (!calculated) throw py::error_already_set();
   // Each status in the batch filter's words, quoting the value at fault as
   // the batch filter quotes its cell: a text as given, a number in its
-  // shortest text.
+  // shortest text. Each text once, in the order of the rows that first
+  // have it; a row with results has none.
   const CalculatorSpec& table_entry = calculator.table_entry();
-  std::map<std::pair<int, int>, py::str> said;  // the texts that quote no value
+  std::vector<std::string> texts{""};
+  std::unordered_map<std::string, std::uint32_t> known;
+  std::map<std::pair<int, int>, std::uint32_t> said;  // the texts that quote no value
+  std::vector<std::uint32_t> problem_codes;  // the code of each row with a problem, in order
+  const auto code_of = [&](std::string text) {
+    const auto [at, added] = known.try_emplace(std::move(text), texts.size());
+    if (added) texts.push_back(at->first);
+    return at->second;
+  };
   py::ssize_t first = -1;
   bool first_is_fault = false;
+  int first_input = -1;
+  // The last of those, which the next row with a problem mostly has too.
+  std::pair<int, int> last_said{-1, -1};
+  std::uint32_t last_code = 0;
   for (std::size_t row = next_problem(problem, 0, rows); row < rows;
        row = next_problem(problem, row + 1, rows)) {
     const ProblemKind kind = problem[row];
+    const bool quotes = kind != ProblemKind::FAULT && kind != ProblemKind::MISSING &&
+                        kind != ProblemKind::ALTERNATIVES;
+    const std::pair<int, int> key{static_cast<int>(kind), which[row]};
+    if (!quotes && key == last_said && first >= 0) {
+      problem_codes.push_back(last_code);
+      continue;
+    }
+    const RowProblem found = row_problem(problems, row);
     if (first < 0) {
       first = static_cast<py::ssize_t>(row);
       first_is_fault = kind == ProblemKind::FAULT;
+      first_input = found.input;
     }
-    const RowProblem found = row_problem(problems, row);
-    py::str text;
-    if (kind == ProblemKind::FAULT || kind == ProblemKind::MISSING ||
-        kind == ProblemKind::ALTERNATIVES) {
-      const std::pair<int, int> key{static_cast<int>(kind), which[row]};
-      auto known = said.find(key);
-      if (known == said.end()) {
-        known = said.emplace(key, status_text(problem_text(table_entry, found, {}))).first;
+    if (!quotes) {
+      auto cached = said.find(key);
+      if (cached == said.end()) {
+        cached = said.emplace(key, code_of(problem_text(table_entry, found, {}))).first;
       }
-      text = known->second;
-    } else {
-      const auto k = static_cast<std::size_t>(found.input);
-      PyObject* object = nullptr;
-      if (!originals[k].is_none()) {
-        const py::array objects = originals[k].cast<py::array>();
-        const auto* at = static_cast<const std::byte*>(objects.data()) +
-                         static_cast<std::ptrdiff_t>(row) * objects.strides(0);
-        // The array holds the objects' pointers.
-        std::memcpy(&object, at, sizeof(PyObject*));  // NOLINT(bugprone-sizeof-expression)
-      }
-      // An object that is no text is a number, read as its float64.
-      const std::string cell = object != nullptr && PyUnicode_Check(object) != 0
-                                   ? data_text(object)
-                                   : number_text(input_columns[k], row);
-      text = status_text(problem_text(table_entry, found, cell));
+      last_said = key;
+      last_code = cached->second;
+      problem_codes.push_back(last_code);
+      continue;
     }
-    PyObject* previous = slots[row];
-    slots[row] = text.release().ptr();
-    Py_XDECREF(previous);
+    const auto k = static_cast<std::size_t>(found.input);
+    PyObject* object = nullptr;
+    if (!originals[k].is_none()) {
+      const py::array objects = originals[k].cast<py::array>();
+      const auto* at = static_cast<const std::byte*>(objects.data()) +
+                       static_cast<std::ptrdiff_t>(row) * objects.strides(0);
+      // The array holds the objects' pointers.
+      std::memcpy(&object, at, sizeof(PyObject*));  // NOLINT(bugprone-sizeof-expression)
+    }
+    // An object that is no text is a number, read as its float64.
+    const std::string cell = object != nullptr && PyUnicode_Check(object) != 0
+                                 ? data_text(object)
+                                 : number_text(input_columns[k], row);
+    problem_codes.push_back(code_of(problem_text(table_entry, found, cell)));
   }
-  return py::make_tuple(results, status, first, first_is_fault);
+  py::list status_texts;
+  for (const std::string& text : texts) status_texts.append(status_text(text));
+  return py::make_tuple(results, status_codes(problem_codes, problem, rows, texts.size()),
+                        status_texts, first, first_is_fault, first_input);
 }
 
 // How messages about a frame's columns spell tarnwick.batch's keywords.
@@ -381,13 +435,6 @@ const OptionForms PYTHON_FORMS{
     },
 };
 
-MissingValues missing_values(const std::vector<std::string>& codes, bool default_tokens) {
-  MissingValues missing;
-  if (!default_tokens) missing.drop_default_tokens();
-  for (const std::string& code : codes) missing.add_code(code);
-  return missing;
-}
-
 // plan(name, names, columns, units, na_values, keep_default_na, results,
 // references, status_column, first_row): the batch face's plan of a
 // frame's columns. `columns` and `units` by input name; `results` [(result,
@@ -406,7 +453,7 @@ py::object plan(const std::string& name, const std::vector<std::string>& names,
                 const std::vector<std::pair<std::string, std::string>>& results, bool references,
                 const std::string& status_column, const py::list& first_row_cells) {
   const std::vector<std::string> first_row = data_texts(first_row_cells);
-  const Calculator& calculator = calculator_named(name);
+  const FunctionSpec& calculator = calculator_named(name);
   const CalculatorSpec& table_entry = calculator.table_entry();
   ColumnOptions options;
   options.forms = &PYTHON_FORMS;
@@ -485,11 +532,12 @@ PYBIND11_MODULE(_core, module) {
   main_thread_ident =
       py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>();
   module.def("calculators", &describe_calculators);
-  module.def("read_text", &read_text_of, py::arg("name"), py::arg("input"), py::arg("text"),
-             py::arg("default_na") = true);
+  module.def("read_texts", &read_texts, py::arg("name"), py::arg("input"), py::arg("texts"),
+             py::arg("na_values"), py::arg("default_na"));
   module.def("calculate", &calculate, py::arg("name"), py::arg("columns"), py::arg("rows"),
              py::arg("stored"), py::arg("threads"), py::arg("references") = false,
-             py::arg("order") = std::vector<std::size_t>{});
+             py::arg("order") = std::vector<std::size_t>{},
+             py::arg("na_values") = std::vector<std::string>{});
   module.def("usable_processors", &usable_processors);
   module.def("plan", &plan);
   module.def("missing_texts", &missing_texts);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <system_error>
 #include <type_traits>
 
 #if defined(__SSE2__)
@@ -115,6 +117,57 @@ void read_numbers(const InputColumn& column, std::size_t first, std::span<Real> 
   }
 }
 
+std::size_t number_size(NumberType type) {
+  switch (type) {
+    case NumberType::FLOAT32:
+      return sizeof(float);
+    case NumberType::FLOAT64:
+      return sizeof(double);
+    case NumberType::LONG_DOUBLE:
+      return sizeof(long double);
+    case NumberType::INT8:
+    case NumberType::UINT8:
+      return 1;
+    case NumberType::INT16:
+    case NumberType::UINT16:
+      return 2;
+    case NumberType::INT32:
+    case NumberType::UINT32:
+      return 4;
+    case NumberType::INT64:
+    case NumberType::UINT64:
+      return 8;
+  }
+  return sizeof(long double);
+}
+
+// The rows whose mask is set MISSING; sixteen at a time, without a branch,
+// where the mask is a row's byte after another's.
+void mark_masked(const InputColumn& column, std::size_t first, std::span<ProblemKind> problems) {
+  const std::uint8_t* masked =
+      column.mask + static_cast<std::ptrdiff_t>(first) * column.mask_stride;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  if (column.mask_stride == 1) {
+    const __m128i missing = _mm_set1_epi8(static_cast<char>(ProblemKind::MISSING));
+    const __m128i zero = _mm_setzero_si128();
+    auto* at = reinterpret_cast<__m128i*>(problems.data());
+    for (; i + 16 <= problems.size(); i += 16, ++at) {
+      const __m128i set = _mm_xor_si128(
+          _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(masked + i)), zero),
+          _mm_set1_epi8(-1));
+      const __m128i kinds = _mm_loadu_si128(at);
+      _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(set, missing), _mm_andnot_si128(set, kinds)));
+    }
+  }
+#endif
+  for (; i < problems.size(); ++i) {
+    if (masked[static_cast<std::ptrdiff_t>(i) * column.mask_stride] != 0) {
+      problems[i] = ProblemKind::MISSING;
+    }
+  }
+}
+
 TextReading problem(ProblemKind p) {
   return {Real{}, static_cast<std::uint8_t>(PROBLEM_CODES + static_cast<std::uint8_t>(p))};
 }
@@ -177,10 +230,102 @@ void read_rows(const InputColumn& column, std::size_t first, std::span<Real> val
       }
     }
   }
+  // A masked value is missing, whatever the number under the mask.
+  if (column.mask != nullptr) mark_masked(column, first, problems);
   if (column.codes != nullptr || column.unit == 0) {
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (problems[i] == ProblemKind::NONE && units[i] == 0) problems[i] = ProblemKind::NO_UNIT;
     }
+  }
+}
+
+MissingNumbers::MissingNumbers(const MissingValues& missing) : missing_(missing) {
+  for (std::string_view code : missing.codes()) {
+    // The code's number as each type reads it, rounded to a Real: the
+    // Real of a number whose text is the code is one of these.
+    std::string text(code);
+    if (!text.empty() && text.front() == '+') text.erase(0, 1);
+    std::replace(text.begin(), text.end(), 'd', 'e');
+    std::replace(text.begin(), text.end(), 'D', 'e');
+    const auto add = [&](auto number) {
+      const auto read = std::from_chars(text.data(), text.data() + text.size(), number);
+      if (read.ptr != text.data() + text.size()) return;
+      if (read.ec == std::errc::result_out_of_range) {
+        // Beyond the type's range either way: an infinite or a zero Real.
+        candidates_.insert(candidates_.end(), {std::numeric_limits<float>::infinity(),
+                                               -std::numeric_limits<float>::infinity(), 0.0F});
+      } else if (read.ec == std::errc{}) {
+        candidates_.push_back(static_cast<float>(number));
+      }
+    };
+    add(0.0);
+    add(0.0F);
+    const WrittenReading written = read_written(code, Quantity::TEMPERATURE);
+    if (written.status == ProblemKind::NONE) candidates_.push_back(written.number.value());
+    if (written.status == ProblemKind::OUT_OF_RANGE) {
+      candidates_.insert(candidates_.end(), {std::numeric_limits<float>::infinity(),
+                                             -std::numeric_limits<float>::infinity()});
+    }
+  }
+  std::erase_if(candidates_, [](float c) { return std::isnan(c); });
+  std::sort(candidates_.begin(), candidates_.end());
+  candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+}
+
+void MissingNumbers::mark(const InputColumn& column, std::size_t first,
+                          std::span<const Real> values, std::span<ProblemKind> problems) const {
+  if (candidates_.empty()) return;
+  // The number last looked at by its text, by its bytes: a code comes
+  // again and again, and is looked at once.
+  const std::size_t size = number_size(column.type);
+  std::array<std::byte, sizeof(long double)> last{};
+  bool looked = false;
+  bool last_is_code = false;
+  const auto is_code = [&](std::size_t i) {
+    if (problems[i] != ProblemKind::NONE && problems[i] != ProblemKind::OUT_OF_RANGE) return;
+    const std::byte* number =
+        column.numbers + static_cast<std::ptrdiff_t>(first + i) * column.stride;
+    if (!looked || std::memcmp(number, last.data(), size) != 0) {
+      std::memcpy(last.data(), number, size);
+      looked = true;
+      last_is_code = missing_.matches(number_text(column, first + i));
+    }
+    if (last_is_code) problems[i] = ProblemKind::MISSING;
+  };
+  // A long double may round to a Real otherwise than its shortest text
+  // does: each of its rows is looked at by its text.
+  if (column.type == NumberType::LONG_DOUBLE) {
+    for (std::size_t i = 0; i < values.size(); ++i) is_code(i);
+    return;
+  }
+  static_assert(sizeof(Real) == sizeof(float));
+  const auto* reals = reinterpret_cast<const float*>(values.data());
+  const auto is_candidate = [&](float real) {
+    return std::find(candidates_.begin(), candidates_.end(), real) != candidates_.end();
+  };
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen rows at a time, a row looked at only where its Real is a code's.
+  for (; i + 16 <= values.size(); i += 16) {
+    const __m128 a = _mm_loadu_ps(reals + i);
+    const __m128 b = _mm_loadu_ps(reals + i + 4);
+    const __m128 c = _mm_loadu_ps(reals + i + 8);
+    const __m128 d = _mm_loadu_ps(reals + i + 12);
+    unsigned rows = 0;
+    for (const float code : candidates_) {
+      const __m128 wanted = _mm_set1_ps(code);
+      rows |= static_cast<unsigned>(_mm_movemask_ps(_mm_cmpeq_ps(a, wanted)) |
+                                    _mm_movemask_ps(_mm_cmpeq_ps(b, wanted)) << 4 |
+                                    _mm_movemask_ps(_mm_cmpeq_ps(c, wanted)) << 8 |
+                                    _mm_movemask_ps(_mm_cmpeq_ps(d, wanted)) << 12);
+    }
+    for (; rows != 0; rows &= rows - 1) {
+      is_code(i + static_cast<std::size_t>(std::countr_zero(rows)));
+    }
+  }
+#endif
+  for (; i < values.size(); ++i) {
+    if (is_candidate(reals[i])) is_code(i);
   }
 }
 

@@ -8,8 +8,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "arith/real.h"
+#include "catalog/missing_values.h"
 #include "catalog/problem_kind.h"
 #include "catalog/quantities.h"
 
@@ -45,8 +47,10 @@ inline constexpr std::uint8_t PROBLEM_CODES = 0x80;
 // One reading's values, row by row: numbers of one type at a fixed stride
 // in bytes (0 for a single value given to every row), the unit the keyword
 // names (from 1, or 0 for none), and, where they came as texts or objects,
-// each value's code at its own stride. Without numbers, every row's value
-// is missing (an alternative not given).
+// each value's code at its own stride; where a mask came with them (a
+// numpy masked array's), a byte a row at its own stride, not 0 where the
+// row's value is missing whatever its number. Without numbers, every row's
+// value is missing (an alternative not given).
 struct InputColumn {
   const std::byte* numbers = nullptr;
   std::ptrdiff_t stride = 0;
@@ -54,6 +58,8 @@ struct InputColumn {
   std::uint8_t unit = 0;
   const std::uint8_t* codes = nullptr;
   std::ptrdiff_t code_stride = 0;
+  const std::uint8_t* mask = nullptr;
+  std::ptrdiff_t mask_stride = 0;
 };
 
 // Rows `first` to `first + values.size()` of `column`: each reading's value
@@ -63,6 +69,29 @@ struct InputColumn {
 // one is.
 void read_rows(const InputColumn& column, std::size_t first, std::span<Real> values,
                std::span<std::uint8_t> units, std::span<ProblemKind> problems);
+
+// The codes of missing values among a call's numbers (na_values=): a number
+// is missing where its text, as number_text writes it, is a cell that the
+// codes make missing in the batch filter ("-9999" for -9999.0 and for
+// -9999, by the code "-9999" or "-9999.0").
+class MissingNumbers {
+ public:
+  explicit MissingNumbers(const MissingValues& missing);
+  // Whether no number can be one of the codes.
+  bool empty() const { return candidates_.empty(); }
+  // Marks MISSING each of rows `first` to `first + values.size()` of
+  // `column` whose number is a code: `values` and `problems` as read_rows
+  // gave them. The texts are looked at only for the rows whose Real is a
+  // code's.
+  void mark(const InputColumn& column, std::size_t first, std::span<const Real> values,
+            std::span<ProblemKind> problems) const;
+
+ private:
+  const MissingValues& missing_;
+  // The Reals that the numbers of the codes' texts can have, however a
+  // number's type rounds to a Real (infinite for a code beyond one).
+  std::vector<float> candidates_;
+};
 
 // Row `row`'s number in `column` as a cell of the batch filter would hold
 // it, for a status to quote: the shortest text that reads back as the same

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -266,6 +267,58 @@ TEST(PythonNumberText, TheShortestTextOfEachType) {
     if (valgrind && c.column.type == NumberType::LONG_DOUBLE) continue;
     EXPECT_EQ(number_text(c.column, c.row), c.text) << c.text;
   }
+}
+
+// Numbers that the codes make missing, as the batch filter finds their
+// texts: the same number in another type or written otherwise, never a
+// near one of the same Real, and a row whose mask is set whatever its
+// number; rows in every place of the sixteen-row steps.
+TEST(PythonMissingNumbers, CodesAndMasksMarkTheirRowsAlone) {
+  MissingValues missing;
+  missing.add_code("-9999.0");
+  missing.add_code("1e39");
+  missing.add_code("M");
+  const MissingNumbers numbers(missing);
+  ASSERT_FALSE(numbers.empty());
+  std::vector<double> doubles(40, 68.0);
+  std::vector<std::uint8_t> mask(40, 0);
+  const std::vector<std::size_t> coded{0, 15, 16, 33, 39};
+  for (const std::size_t i : coded) doubles[i] = -9999.0;
+  doubles[7] = 1e39;
+  doubles[20] = -9999.0001;  // the same Real as -9999, another number
+  mask[3] = mask[16] = mask[31] = 1;
+  const InputColumn column{reinterpret_cast<const std::byte*>(doubles.data()),
+                           sizeof(double),
+                           NumberType::FLOAT64,
+                           F,
+                           nullptr,
+                           0,
+                           mask.data(),
+                           1};
+  std::vector<Real> values(doubles.size());
+  std::vector<std::uint8_t> units(doubles.size());
+  std::vector<ProblemKind> problems(doubles.size());
+  read_rows(column, 0, values, units, problems);
+  numbers.mark(column, 0, values, problems);
+  for (std::size_t i = 0; i < doubles.size(); ++i) {
+    const bool is_missing =
+        std::find(coded.begin(), coded.end(), i) != coded.end() || i == 7 || mask[i] != 0;
+    EXPECT_EQ(problems[i], is_missing ? ProblemKind::MISSING : ProblemKind::NONE) << i;
+  }
+  // From the second row on, in another type.
+  const std::vector<std::int16_t> shorts{-9999, 68, -9999, 5};
+  const InputColumn other{reinterpret_cast<const std::byte*>(shorts.data()), sizeof(std::int16_t),
+                          NumberType::INT16, F};
+  std::vector<Real> three(3);
+  std::vector<std::uint8_t> three_units(3);
+  std::vector<ProblemKind> three_problems(3);
+  read_rows(other, 1, three, three_units, three_problems);
+  numbers.mark(other, 1, three, three_problems);
+  EXPECT_EQ(three_problems,
+            (std::vector{ProblemKind::NONE, ProblemKind::MISSING, ProblemKind::NONE}));
+  MissingValues texts_only;
+  texts_only.add_code("M");
+  EXPECT_TRUE(MissingNumbers(texts_only).empty());
 }
 
 }  // namespace

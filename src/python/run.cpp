@@ -100,7 +100,7 @@ class CallFaults {
 
 // What every thread of a call shares.
 struct Call {
-  const Calculator& calculator;
+  const FunctionSpec& calculator;
   std::span<const InputColumn> columns;
   Digits digits;
   std::span<void* const> results;
@@ -108,6 +108,7 @@ struct Call {
   bool references;
   std::span<const std::size_t> order;
   CallFaults& faults;
+  const MissingNumbers* missing_numbers;
 };
 
 // The calling thread's engines, kept from call to call (their caches with
@@ -200,8 +201,13 @@ void Share::block(std::size_t start, std::size_t count) {
 void Share::read(std::size_t start, std::size_t count) {
   for (std::size_t k = 0; k < inputs_; ++k) {
     const std::size_t at = k * block_;
-    read_rows(call_.columns[k], start, std::span(values_in_).subspan(at, count),
+    const InputColumn& column = call_.columns[k];
+    read_rows(column, start, std::span(values_in_).subspan(at, count),
               std::span(codes_).subspan(at, count), std::span(statuses_).subspan(at, count));
+    if (call_.missing_numbers != nullptr && column.numbers != nullptr && column.codes == nullptr) {
+      call_.missing_numbers->mark(column, start, std::span(values_in_).subspan(at, count),
+                                  std::span(statuses_).subspan(at, count));
+    }
     to_readings(k, count);
     readings_[k] = {std::span(values_in_).subspan(at, count), std::span(units_).subspan(at, count),
                     std::span(statuses_).subspan(at, count)};
@@ -213,7 +219,7 @@ void Share::read(std::size_t start, std::size_t count) {
 // converted out of range. A row's value that is no reading is 0, in a
 // unit of the input's.
 void Share::to_readings(std::size_t k, std::size_t count) {
-  const InputSpec& input = call_.calculator.inputs()[k];
+  const ReadingSpec& input = call_.calculator.inputs()[k];
   const InputColumn& column = call_.columns[k];
   Real* value = &values_in_[k * block_];
   const std::uint8_t* code = &codes_[k * block_];
@@ -318,13 +324,15 @@ void Share::write(std::size_t start, std::size_t count) {
 
 }  // namespace
 
-bool calculate_rows(const Calculator& calculator, std::span<const InputColumn> columns,
+bool calculate_rows(const FunctionSpec& calculator, std::span<const InputColumn> columns,
                     std::size_t rows, Digits digits, std::span<void* const> results,
                     RowProblems& problems, unsigned threads, bool references,
-                    std::span<const std::size_t> order, const std::function<bool()>& interrupted) {
+                    std::span<const std::size_t> order, const std::function<bool()>& interrupted,
+                    const MissingNumbers* missing_numbers) {
   problems.faults.clear();
   CallFaults faults(problems.faults);
-  const Call shared{calculator, columns, digits, results, problems, references, order, faults};
+  const Call shared{calculator, columns, digits, results,        problems,
+                    references, order,   faults, missing_numbers};
   std::vector<std::unique_ptr<Share>> shares;
   const std::size_t count = share_count(rows, threads, ROWS_PER_THREAD);
   const std::size_t block = std::min(BLOCK, rows);

@@ -13,7 +13,7 @@
 
 #include "arith/fault.h"
 #include "catalog/row_problem.h"
-#include "python/calculator.h"
+#include "python/functions.h"
 #include "python/readings.h"
 
 namespace tarnwick::python {
@@ -55,13 +55,15 @@ inline constexpr std::chrono::milliseconds CHECK_INTERVAL{10};
 // frame's columns or a call's keywords come), then in the order of the
 // inputs not in it; in the order of the inputs where empty. A value too
 // large for a Real once converted to the calculator's scale is the
-// reading's OUT_OF_RANGE, as a cell's is. Returns false where
-// `interrupted` stopped it, the rows not all written.
-bool calculate_rows(const Calculator& calculator, std::span<const InputColumn> columns,
+// reading's OUT_OF_RANGE, as a cell's is. A number of a column without
+// codes that is one of `missing_numbers`, where given, is MISSING. Returns
+// false where `interrupted` stopped it, the rows not all written.
+bool calculate_rows(const FunctionSpec& calculator, std::span<const InputColumn> columns,
                     std::size_t rows, Digits digits, std::span<void* const> results,
                     RowProblems& problems, unsigned threads, bool references = false,
                     std::span<const std::size_t> order = {},
-                    const std::function<bool()>& interrupted = {});
+                    const std::function<bool()>& interrupted = {},
+                    const MissingNumbers* missing_numbers = nullptr);
 
 // The most threads a calculation takes, as many as the batch filter's --jobs.
 inline constexpr unsigned MAX_THREADS = 256;

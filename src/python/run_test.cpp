@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "calculations/relative_humidity.h"
-#include "python/calculator.h"
+#include "python/functions.h"
 #include "python/report_digits.h"
 
 namespace tarnwick::python {
@@ -28,7 +28,7 @@ struct Outcome {
 };
 
 Outcome run(const std::vector<double>& t, const std::vector<double>& d, unsigned threads) {
-  const Calculator& rh = *find_calculator("relative_humidity");
+  const FunctionSpec& rh = *find_function("relative_humidity");
   const InputColumn columns[] = {
       {reinterpret_cast<const std::byte*>(t.data()), sizeof(double), NumberType::FLOAT64, F},
       {reinterpret_cast<const std::byte*>(d.data()), sizeof(double), NumberType::FLOAT64, F}};

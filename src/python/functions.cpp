@@ -1,11 +1,12 @@
-// The calculators of the Python face: one for each entry of the calculator
+// The functions of the Python face: one for each entry of the calculator
 // table, its names and units from the table and the quantity table.
+#include "python/functions.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "catalog/result_columns.h"
-#include "python/calculator.h"
 
 namespace tarnwick::python {
 namespace {
@@ -16,8 +17,8 @@ std::string function_name(std::string_view command) {
   return name;
 }
 
-InputSpec input_of(const tarnwick::InputSpec& input) {
-  InputSpec described;
+ReadingSpec input_of(const tarnwick::InputSpec& input) {
+  ReadingSpec described;
   described.name = column_name(input);
   described.quantity = input.quantity;
   described.alternative = input.alternative;
@@ -29,17 +30,17 @@ InputSpec input_of(const tarnwick::InputSpec& input) {
   return described;
 }
 
-const Calculator AIR_PROPERTIES(calculator(CalculatorId::AIR_PROPERTIES));
-const Calculator AIR_STABILITY(calculator(CalculatorId::AIR_STABILITY));
-const Calculator RELATIVE_HUMIDITY(calculator(CalculatorId::RELATIVE_HUMIDITY));
-const Calculator WINDCHILL(calculator(CalculatorId::WINDCHILL));
-const Calculator TEMPERATURE_HUMIDITY(calculator(CalculatorId::TEMPERATURE_HUMIDITY));
-constexpr std::array<const Calculator*, CALCULATOR_COUNT> CALCULATORS{
+const FunctionSpec AIR_PROPERTIES(calculator(CalculatorId::AIR_PROPERTIES));
+const FunctionSpec AIR_STABILITY(calculator(CalculatorId::AIR_STABILITY));
+const FunctionSpec RELATIVE_HUMIDITY(calculator(CalculatorId::RELATIVE_HUMIDITY));
+const FunctionSpec WINDCHILL(calculator(CalculatorId::WINDCHILL));
+const FunctionSpec TEMPERATURE_HUMIDITY(calculator(CalculatorId::TEMPERATURE_HUMIDITY));
+constexpr std::array<const FunctionSpec*, CALCULATOR_COUNT> CALCULATORS{
     &AIR_PROPERTIES, &AIR_STABILITY, &RELATIVE_HUMIDITY, &WINDCHILL, &TEMPERATURE_HUMIDITY};
 
 }  // namespace
 
-Calculator::Calculator(const CalculatorSpec& table_entry)
+FunctionSpec::FunctionSpec(const CalculatorSpec& table_entry)
     : table_entry_(table_entry), name_(function_name(table_entry.name)) {
   for (const tarnwick::InputSpec& input : table_entry.inputs) inputs_.push_back(input_of(input));
   for (std::size_t r = 0; r < table_entry.results.size(); ++r) {
@@ -54,16 +55,16 @@ Calculator::Calculator(const CalculatorSpec& table_entry)
   }
 }
 
-std::span<const Calculator* const> calculators() { return CALCULATORS; }
+std::span<const FunctionSpec* const> functions() { return CALCULATORS; }
 
-const Calculator* find_calculator(std::string_view name) {
-  for (const Calculator* calculator : CALCULATORS) {
+const FunctionSpec* find_function(std::string_view name) {
+  for (const FunctionSpec* calculator : CALCULATORS) {
     if (calculator->name() == name) return calculator;
   }
   return nullptr;
 }
 
-bool reading_of(const InputSpec& input, Real value, std::uint8_t code, Reading& reading) {
+bool reading_of(const ReadingSpec& input, Real value, std::uint8_t code, Reading& reading) {
   const Unit unit = input.unit_ids[code - 1U];
   const Conversion& conversion = conversion_of(unit);
   reading = {ProblemKind::NONE, value, unit, value};

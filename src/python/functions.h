@@ -1,7 +1,7 @@
-// What the Python face needs of a calculator: the function's name, its
-// readings with their units, its results with their report fields, and its
-// references. One for each entry of the calculator table, whose engine
-// calculates its rows.
+// The functions of the Python face, one for each entry of the calculator
+// table, whose engine calculates its rows: each function's name, the
+// readings its keywords give with their units, its results with their
+// report fields, and its references.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,8 @@
 
 namespace tarnwick::python {
 
-struct InputSpec {
+// A reading a function's keywords give.
+struct ReadingSpec {
   std::string name;  // as a result column and a status name it: "dew_point"
   Quantity quantity = Quantity::TEMPERATURE;
   std::vector<UnitName> units;  // a value's unit code is an index from 1 into these
@@ -37,13 +38,14 @@ struct ResultSpec {
   int decimals = 0;
 };
 
-class Calculator {
+// A calculator as a Python function.
+class FunctionSpec {
  public:
-  explicit Calculator(const CalculatorSpec& table_entry);
+  explicit FunctionSpec(const CalculatorSpec& table_entry);
 
   std::string_view name() const { return name_; }  // the function's: "relative_humidity"
   const CalculatorSpec& table_entry() const { return table_entry_; }
-  std::span<const InputSpec> inputs() const { return inputs_; }
+  std::span<const ReadingSpec> inputs() const { return inputs_; }
   // The report's fields, then the notice of supersaturated air where the
   // calculator has one (1 or 0).
   std::span<const ResultSpec> results() const { return results_; }
@@ -53,18 +55,18 @@ class Calculator {
  private:
   const CalculatorSpec& table_entry_;
   std::string name_;
-  std::vector<InputSpec> inputs_;
+  std::vector<ReadingSpec> inputs_;
   std::vector<ResultSpec> results_;
   std::vector<std::string> references_;
 };
 
-std::span<const Calculator* const> calculators();
+std::span<const FunctionSpec* const> functions();
 // By the function's name; nullptr for none.
-const Calculator* find_calculator(std::string_view name);
+const FunctionSpec* find_function(std::string_view name);
 
 // A value in unit `code` (from 1) of `input` as the calculation reads it:
 // converted to a calculator's scale where its unit is not one; false where
 // the converted value is too large for a Real.
-bool reading_of(const InputSpec& input, Real value, std::uint8_t code, Reading& reading);
+bool reading_of(const ReadingSpec& input, Real value, std::uint8_t code, Reading& reading);
 
 }  // namespace tarnwick::python
