@@ -203,9 +203,21 @@ class LaneEngine final : public Engine {
         uncertain_references = Lanes::references(columns, references, uncertain_references_.data());
       }
     }
+    // Where some rows have a problem, the rows whose readings all read are
+    // found a column at a time, and only the others go through the
+    // collector.
+    if (!every_read) {
+      std::fill_n(unread_.begin(), whole, std::uint8_t{0});
+      for (const ReadingColumn& column : in.inputs) {
+        const ProblemKind* status = column.status.data() + start;
+        for (std::size_t i = 0; i < whole; ++i) {
+          unread_[i] |= static_cast<std::uint8_t>(status[i] != ProblemKind::NONE);
+        }
+      }
+    }
     for (std::size_t i = 0; i < whole; ++i) {
       const std::size_t row = start + i;
-      if (every_read || one_row_.read(in, row)) {
+      if (every_read || (!alternatives_ && unread_[i] == 0) || one_row_.read(in, row)) {
         lane_row(in, out, i, row);
       } else {
         one_row_.write_unread(in, out, row);
@@ -244,6 +256,7 @@ class LaneEngine final : public Engine {
   // A block's lane columns, what the lanes leave, and where.
   typename Lanes::Scales scales_;
   std::array<Rejection, BLOCK> rejected_{};
+  std::array<std::uint8_t, BLOCK> unread_{};  // a row with a reading's problem
   std::array<std::uint32_t, BLOCK> uncertain_{};
   std::array<std::uint32_t, BLOCK> uncertain_references_{};
   std::array<double, BLOCK * Lanes::REFERENCES> decimals_{};  // for references as values
