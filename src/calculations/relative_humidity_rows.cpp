@@ -26,7 +26,11 @@ namespace {
 using detail::RelativeHumidityBlock;
 
 bool has_avx2() {
+#if defined(__x86_64__) || defined(__i386__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+  constexpr bool avx2 = false;
+#endif
   return avx2;
 }
 

@@ -14,7 +14,11 @@ namespace tarnwick::detail {
 inline constexpr std::size_t ROWS_IN_A_BLOCK = 4096;
 
 inline bool has_avx2() {
+#if defined(__x86_64__) || defined(__i386__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+  constexpr bool avx2 = false;
+#endif
   return avx2;
 }
 
