@@ -24,6 +24,7 @@ ALLOWED = {
     "src/python/module.cpp",
     "src/python/readings.cpp",
     "src/python/readings_test.cpp",
+    "bench/extended_bench.cpp",
     "tools/extended_accuracy.cpp",
     "tools/library_accuracy.cpp",
 }
