@@ -103,6 +103,7 @@ class Extended {
     const soft::Bits b = bits();
     const int e = b.exponent() - soft::BIAS;
     if (e < 0) return 0;
+    if (e > 62) return b.negative() ? INT64_MIN : INT64_MAX;  // beyond the range: its end
     const auto magnitude = static_cast<std::int64_t>(b.significand >> (63 - e));
     return b.negative() ? -magnitude : magnitude;
   }
@@ -185,14 +186,15 @@ inline constexpr int compare(Extended a, Extended b) {
 }
 #endif
 
-inline constexpr Extended operator-(Extended a) {
-  return Extended::from_bits(a.sign_exponent() ^ soft::SIGN, a.significand());
-}
 inline Extended& operator+=(Extended& a, Extended b) { return a = a + b; }
 inline Extended& operator-=(Extended& a, Extended b) { return a = a - b; }
 inline Extended& operator*=(Extended& a, Extended b) { return a = a * b; }
 inline Extended& operator/=(Extended& a, Extended b) { return a = a / b; }
 
+#if TARNWICK_SOFT_EXTENDED
+inline constexpr Extended operator-(Extended a) {
+  return Extended::from_bits(a.sign_exponent() ^ soft::SIGN, a.significand());
+}
 inline constexpr bool operator==(Extended a, Extended b) { return compare(a, b) == 0; }
 inline constexpr bool operator<(Extended a, Extended b) { return compare(a, b) == -1; }
 inline constexpr bool operator<=(Extended a, Extended b) {
@@ -204,7 +206,6 @@ inline constexpr bool operator>=(Extended a, Extended b) {
   const int order = compare(a, b);
   return order == 1 || order == 0;
 }
-
 inline constexpr bool isnan(Extended a) { return a.bits().is_nan(); }
 inline constexpr bool isinf(Extended a) { return a.bits().is_infinite(); }
 inline constexpr bool isfinite(Extended a) { return a.bits().is_finite(); }
@@ -212,6 +213,21 @@ inline constexpr bool signbit(Extended a) { return a.bits().negative(); }
 inline constexpr Extended abs(Extended a) {
   return Extended::from_bits(a.sign_exponent() & soft::EXPONENT_MASK, a.significand());
 }
+#else
+// The x87's own instructions: the same results, without a trip through
+// memory for the bits.
+inline constexpr Extended operator-(Extended a) { return Extended::from_x87(-a.x87()); }
+inline constexpr bool operator==(Extended a, Extended b) { return a.x87() == b.x87(); }
+inline constexpr bool operator<(Extended a, Extended b) { return a.x87() < b.x87(); }
+inline constexpr bool operator<=(Extended a, Extended b) { return a.x87() <= b.x87(); }
+inline constexpr bool operator>(Extended a, Extended b) { return a.x87() > b.x87(); }
+inline constexpr bool operator>=(Extended a, Extended b) { return a.x87() >= b.x87(); }
+inline constexpr bool isnan(Extended a) { return __builtin_isnan(a.x87()); }
+inline constexpr bool isinf(Extended a) { return __builtin_isinf(a.x87()); }
+inline constexpr bool isfinite(Extended a) { return __builtin_isfinite(a.x87()); }
+inline constexpr bool signbit(Extended a) { return __builtin_signbit(a.x87()); }
+inline constexpr Extended abs(Extended a) { return Extended::from_x87(__builtin_fabsl(a.x87())); }
+#endif
 inline constexpr Extended min(Extended a, Extended b) { return b < a ? b : a; }
 inline constexpr Extended max(Extended a, Extended b) { return a < b ? b : a; }
 

@@ -10,6 +10,10 @@
 #include <bit>
 #include <cstdint>
 
+#if !defined(__SIZEOF_INT128__)
+#error "the extended arithmetic needs the compiler's 128-bit integers (not yet on i386)"
+#endif
+
 namespace tarnwick::soft {
 
 __extension__ typedef unsigned __int128 U128;
