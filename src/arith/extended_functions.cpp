@@ -159,6 +159,21 @@ Wide<N> fixed_multiply(const Wide<N>& a, const Wide<N>& b) {
   return shifted<N>(multiply(a, b), FRACTION<N>);
 }
 
+// The same for two words, the fast path's, on 128-bit products alone.
+template <>
+[[gnu::always_inline]] inline Wide<2> fixed_multiply<2>(const Wide<2>& a, const Wide<2>& b) {
+  const U128 low = U128{a.w[0]} * b.w[0];
+  const U128 cross_a = U128{a.w[0]} * b.w[1];
+  const U128 cross_b = U128{a.w[1]} * b.w[0];
+  const U128 high = U128{a.w[1]} * b.w[1];
+  const U128 middle = (low >> 64) + static_cast<std::uint64_t>(cross_a) +
+                      static_cast<std::uint64_t>(cross_b);
+  const U128 top = high + (cross_a >> 64) + (cross_b >> 64) + (middle >> 64);
+  // The product is top x 2^128 + middle's low word x 2^64 + ...: bits 126 up.
+  const U128 r = (top << 2) | (static_cast<std::uint64_t>(middle) >> 62);
+  return {{static_cast<std::uint64_t>(r), static_cast<std::uint64_t>(r >> 64)}};
+}
+
 // ln 2 x 2^(64 M + extra), truncated.
 template <int M>
 Wide<M> ln2_scaled(int extra) {
