@@ -166,8 +166,8 @@ template <>
   const U128 cross_a = U128{a.w[0]} * b.w[1];
   const U128 cross_b = U128{a.w[1]} * b.w[0];
   const U128 high = U128{a.w[1]} * b.w[1];
-  const U128 middle = (low >> 64) + static_cast<std::uint64_t>(cross_a) +
-                      static_cast<std::uint64_t>(cross_b);
+  const U128 middle =
+      (low >> 64) + static_cast<std::uint64_t>(cross_a) + static_cast<std::uint64_t>(cross_b);
   const U128 top = high + (cross_a >> 64) + (cross_b >> 64) + (middle >> 64);
   // The product is top x 2^128 + middle's low word x 2^64 + ...: bits 126 up.
   const U128 r = (top << 2) | (static_cast<std::uint64_t>(middle) >> 62);
