@@ -147,9 +147,10 @@ file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} @ONLY CONTENT
 
 # The run-time dependencies (the wide ncurses library, zlib for gzip input,
 # the C and C++ run-time libraries) are read off the binary by
-# dpkg-shlibdeps where it is installed; otherwise they are named here.
+# dpkg-shlibdeps where it is installed; otherwise, and for another
+# architecture (whose libraries dpkg does not know here), they are named.
 find_program(TARNWICK_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(TARNWICK_DPKG_SHLIBDEPS)
+if(TARNWICK_DPKG_SHLIBDEPS AND NOT CMAKE_CROSSCOMPILING)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS

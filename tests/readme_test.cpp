@@ -276,7 +276,7 @@ TEST(Readme, CommandsRunTheProgramFromItsBuildPath) {
 // The README's commands and `make run` start build/<preset>/tarnwick: a build
 // that puts the program anywhere else leaves them running an old one, or none.
 TEST(Readme, ProgramIsBuiltWhereTheCommandsStartIt) {
-  const std::filesystem::path program(TARNWICK_BINARY);
+  const std::filesystem::path program(TARNWICK_BUILT_BINARY);
   const std::filesystem::path builds = std::filesystem::path(TARNWICK_SOURCE_DIR) / "build";
   if (program.string().rfind(builds.string() + "/", 0) != 0) {
     GTEST_SKIP() << "built outside the source's build/ folder: " << program;

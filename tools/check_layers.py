@@ -317,6 +317,10 @@ def tree_path(path, build):
     full = os.path.normpath(path if os.path.isabs(path) else os.path.join(build, path))
     if full == build or full.startswith(build + os.sep):
         return ""
+    # The builds' folder holds other builds and the arm64 libraries the
+    # aarch64 build compiles against: never a source of the tree's.
+    if full.startswith(os.path.join(ROOT, "build") + os.sep):
+        return None
     if full.startswith(ROOT + os.sep):
         return os.path.relpath(full, ROOT)
     return None

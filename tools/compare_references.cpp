@@ -39,14 +39,14 @@ namespace {
 
 using namespace tarnwick;
 
-constexpr long double METRES_PER_FOOT = 0.3048L;
+constexpr Extended METRES_PER_FOOT = 0.3048_ext;
 
 // ---------------------------------------------------------------------------
 // The system's side: each calculator's own calculation, on readings typed in
 // Celsius, percent, mph, metres and millibars.
 
-Real typed(long double v) { return Real(static_cast<float>(v)); }
-long double value(Real r) { return r.value(); }
+Real typed(Extended v) { return Real(v.to_float()); }
+Extended value(Real r) { return r.value(); }
 
 // A calculation that stopped before its end is a range this tool should not
 // have used: say so and stop, rather than print a table without it.
@@ -61,7 +61,7 @@ const Results& finished(const Results& results, const char* calculator) {
 }
 
 // Likewise a reference that has no value where this tool asks for one.
-long double defined(const ReferenceValue& v, const char* column) {
+Extended defined(const ReferenceValue& v, const char* column) {
   if (!v) {
     std::fprintf(stderr, "compare_references: %s has no value in the range compared\n", column);
     std::exit(1);
@@ -77,7 +77,7 @@ class References {
     table.fill(inputs, values_);
   }
 
-  long double operator[](std::string_view name) const {
+  Extended operator[](std::string_view name) const {
     for (std::size_t i = 0; i < table_.columns.size(); ++i) {
       if (table_.columns[i].name == name) return defined(values_[i], table_.columns[i].name.data());
     }
@@ -91,20 +91,20 @@ class References {
   ReferenceValues values_;
 };
 
-TemperatureReading celsius(long double t) { return {typed(t), TemperatureScale::CELSIUS}; }
+TemperatureReading celsius(Extended t) { return {typed(t), TemperatureScale::CELSIUS}; }
 
-RelativeHumidityInputs relative_humidity_inputs(long double t, long double t_d) {
+RelativeHumidityInputs relative_humidity_inputs(Extended t, Extended t_d) {
   return {celsius(t), celsius(t_d)};
 }
 
-WindchillInputs windchill_inputs(long double t, long double v) {
+WindchillInputs windchill_inputs(Extended t, Extended v) {
   return {celsius(t), {typed(v), SpeedScale::MPH}};
 }
 
 // Air Properties at elevation z (m) with air at t (C), the indoor
 // temperature the same, a wind of 10 mph and a station pressure p (mb).
-AirPropertiesInputs air_properties_inputs(long double z, long double t, HumidityReading humidity,
-                                          long double p = 1013.25L) {
+AirPropertiesInputs air_properties_inputs(Extended z, Extended t, HumidityReading humidity,
+                                          Extended p = 1013.25_ext) {
   AirPropertiesInputs in;
   in.elevation = {typed(z), ElevationScale::METRES};
   in.outdoor_temperature = celsius(t);
@@ -115,13 +115,12 @@ AirPropertiesInputs air_properties_inputs(long double z, long double t, Humidity
   return in;
 }
 
-HumidityReading percent(long double rh) { return {typed(rh), HumidityScale::PERCENT}; }
+HumidityReading percent(Extended rh) { return {typed(rh), HumidityScale::PERCENT}; }
 
 // Air Stability at elevation z with a surface temperature t and dew point
 // t_d (C) under a sea-level pressure p (mb); the upper-air readings do not
 // enter the results compared here.
-AirStabilityInputs air_stability_inputs(long double z, long double t, long double t_d,
-                                        long double p) {
+AirStabilityInputs air_stability_inputs(Extended z, Extended t, Extended t_d, Extended p) {
   AirStabilityInputs in;
   in.elevation = {typed(z), ElevationScale::METRES};
   in.surface_temperature = celsius(t);
@@ -139,17 +138,17 @@ AirStabilityInputs air_stability_inputs(long double z, long double t, long doubl
 // Grids and statistics.
 
 // first, first + step, ... up to last, each value exact in decimal.
-std::vector<long double> steps(long double first, long double last, long double step) {
-  std::vector<long double> values;
-  const long double count = std::round((last - first) / step);
-  for (long double i = 0; i <= count; ++i) values.push_back(first + i * step);
+std::vector<Extended> steps(Extended first, Extended last, Extended step) {
+  std::vector<Extended> values;
+  const Extended count = round((last - first) / step);
+  for (Extended i = 0; i <= count; i = i + 1) values.push_back(first + i * step);
   return values;
 }
 
 // A number as the tables print it: a true minus sign, and no sign on a zero.
-std::string number(long double v, int decimals) {
+std::string number(Extended v, int decimals) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.*Lf", decimals, v);
+  std::snprintf(text, sizeof text, "%.*f", decimals, v.to_double());
   std::string s = text;
   if (s[0] != '-') return s;
   if (s.find_first_not_of("0.", 1) == std::string::npos) return s.substr(1);
@@ -157,7 +156,7 @@ std::string number(long double v, int decimals) {
 }
 
 // The shortest text of a grid value: 0.5, 5, 1013.25.
-std::string plain(long double v) {
+std::string plain(Extended v) {
   std::string s = number(v, 2);
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
@@ -166,12 +165,12 @@ std::string plain(long double v) {
 
 // One axis of a comparison's grid.
 struct Axis {
-  long double first;
-  long double last;
-  long double step;
+  Extended first;
+  Extended last;
+  Extended step;
   const char* unit;  // with its separating space where one is written
 
-  std::vector<long double> values() const { return steps(first, last, step); }
+  std::vector<Extended> values() const { return steps(first, last, step); }
   std::string text() const {
     if (first == last) return plain(first) + unit;
     return plain(first) + " to " + plain(last) + unit + " by " + plain(step);
@@ -198,14 +197,13 @@ struct Comparison {
   std::string unit;
   std::string reference;
   int decimals;
-  std::vector<long double> differences;
-  long double worst = -1;
+  std::vector<Extended> differences;
+  Extended worst = -1;
   std::string worst_at;
 
   // The difference system - reference at one point; `where` names the point.
-  void add(long double system, long double reference_value,
-           const std::function<std::string()>& where) {
-    const long double d = std::fabs(system - reference_value);
+  void add(Extended system, Extended reference_value, const std::function<std::string()>& where) {
+    const Extended d = abs(system - reference_value);
     differences.push_back(d);
     if (d > worst) {
       worst = d;
@@ -213,63 +211,61 @@ struct Comparison {
     }
   }
 
-  long double median() const {
-    std::vector<long double> sorted = differences;
+  Extended median() const {
+    std::vector<Extended> sorted = differences;
     std::sort(sorted.begin(), sorted.end());
     const std::size_t n = sorted.size();
     return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
   }
-  std::string with_unit(long double v) const { return number(v, decimals) + " " + unit; }
+  std::string with_unit(Extended v) const { return number(v, decimals) + " " + unit; }
 };
 
-std::string celsius_text(long double c) { return number(c, 1) + " \u00b0C"; }
-std::string percent_text(long double rh) { return number(rh, 0) + " %"; }
-std::string mb_text(long double p) { return number(p, 0) + " mb"; }
-std::string metres_text(long double z) { return number(z, 0) + " m"; }
+std::string celsius_text(Extended c) { return number(c, 1) + " \u00b0C"; }
+std::string percent_text(Extended rh) { return number(rh, 0) + " %"; }
+std::string mb_text(Extended p) { return number(p, 0) + " mb"; }
+std::string metres_text(Extended z) { return number(z, 0) + " m"; }
 
-std::string place(long double t, long double rh) {
-  return celsius_text(t) + ", " + percent_text(rh);
-}
-std::string place(long double t, long double rh, const std::string& third) {
+std::string place(Extended t, Extended rh) { return celsius_text(t) + ", " + percent_text(rh); }
+std::string place(Extended t, Extended rh, const std::string& third) {
   return place(t, rh) + ", " + third;
 }
 
 // ---------------------------------------------------------------------------
 // The comparisons.
 
-const Axis TEMPERATURE{-30, 45, 0.5L, " \u00b0C"};
+const Axis TEMPERATURE{-30, 45, 0.5_ext, " \u00b0C"};
 const Axis HUMIDITY{10, 100, 5, " %"};
 const Axis LCL_PRESSURE{700, 1050, 50, " mb"};
 const Axis DENSITY_PRESSURE{950, 1050, 50, " mb"};
 const Axis ELEVATION{0, 3000, 10, " m"};
 const Axis STATION_ELEVATION{0, 3000, 500, " m"};
 const Axis WIND{5, 50, 1, " mph"};
-const Axis COLD{-30, 10, 0.5L, " \u00b0C"};
-const Axis HOT{27, 43, 0.5L, " \u00b0C"};
+const Axis COLD{-30, 10, 0.5_ext, " \u00b0C"};
+const Axis HOT{27, 43, 0.5_ext, " \u00b0C"};
 const Axis HUMID{40, 100, 5, " %"};
 
-const std::vector<long double> TEMPERATURES_C = TEMPERATURE.values();
-const std::vector<long double> HUMIDITIES = HUMIDITY.values();
-const std::vector<long double> STATION_ELEVATIONS_M = STATION_ELEVATION.values();
+const std::vector<Extended> TEMPERATURES_C = TEMPERATURE.values();
+const std::vector<Extended> HUMIDITIES = HUMIDITY.values();
+const std::vector<Extended> STATION_ELEVATIONS_M = STATION_ELEVATION.values();
 
 const char* const GOFF_GRATCH = "Goff\u2013Gratch, WMO form (Goff 1957)";
 const char* const PSYCHROMETER = "Ventilated psychrometer (Ferrel 1886)";
 const char* const HYPSOMETRIC = "Hypsometric, mean layer temperature with 6.5 K/km";
 
 // A dew point (C) for air at t (C) and relative humidity rh, as a user types it.
-long double dew_point_for(long double t, long double rh) {
+Extended dew_point_for(Extended t, Extended rh) {
   return value(typed(defined(wmo_dew_point(t, rh), "the dew point of a grid point")));
 }
 
 // The pressure (mb) of the 1976 standard atmosphere at z, as a user types it.
-long double standard_pressure_for(long double z) {
+Extended standard_pressure_for(Extended z) {
   return value(typed(us_standard_atmosphere_1976(z).pressure));
 }
 
 Comparison saturation_vapor_pressure() {
   Comparison c{"Saturation vapour pressure (Air Properties, Relative Humidity)",
                ranges({TEMPERATURE}), "mb", GOFF_GRATCH, 2};
-  for (long double t : TEMPERATURES_C) {
+  for (Extended t : TEMPERATURES_C) {
     const Real system =
         finished(calculate_relative_humidity(relative_humidity_inputs(t, t)), "Relative Humidity")
             .saturation_vapor_pressure;
@@ -282,7 +278,7 @@ Comparison saturation_vapor_pressure() {
 Comparison stability_vapor_pressure() {
   Comparison c{"Saturation vapour pressure (Air Stability; in no report, feeds its LCL)",
                ranges({TEMPERATURE}), "mb", GOFF_GRATCH, 3};
-  for (long double t : TEMPERATURES_C) {
+  for (Extended t : TEMPERATURES_C) {
     const Real system = poly_vapor_pressure(typed(t));
     c.add(value(system), goff_gratch_vapor_pressure(t + ZERO_CELSIUS_K),
           [&] { return celsius_text(t); });
@@ -293,8 +289,8 @@ Comparison stability_vapor_pressure() {
 Comparison relative_humidity() {
   Comparison c{"Relative humidity (Relative Humidity)", ranges({TEMPERATURE, HUMIDITY}), "points",
                "100 e(Td) / e_s(T), Goff\u2013Gratch (WMO)", 2};
-  for (long double t : TEMPERATURES_C) {
-    for (long double rh : HUMIDITIES) {
+  for (Extended t : TEMPERATURES_C) {
+    for (Extended rh : HUMIDITIES) {
       const RelativeHumidityInputs in = relative_humidity_inputs(t, dew_point_for(t, rh));
       const Real system =
           finished(calculate_relative_humidity(in), "Relative Humidity").relative_humidity;
@@ -326,9 +322,9 @@ FromHumidity air_properties() {
        ranges({HOT, HUMID}, "heat index up to 137 \u00b0F, " + STATION_ELEVATION.text()), "\u00b0F",
        "NWS heat index (Steadman; Rothfusz 1990, adjusted)", 2},
       {"Cond. level (Air Properties)", range, "ft", "Bolton (1980), eq. 22, dry adiabat", 0}};
-  for (long double t : TEMPERATURES_C) {
-    for (long double rh : HUMIDITIES) {
-      for (long double z : STATION_ELEVATIONS_M) {
+  for (Extended t : TEMPERATURES_C) {
+    for (Extended rh : HUMIDITIES) {
+      for (Extended z : STATION_ELEVATIONS_M) {
         const AirPropertiesInputs in =
             air_properties_inputs(z, t, percent(rh), standard_pressure_for(z));
         const AirPropertiesResults r = finished(calculate_air_properties(in), "Air Properties");
@@ -344,13 +340,13 @@ FromHumidity air_properties() {
                     "the wet bulb"),
             where);
         // Where the regression holds: the region of Steadman's table it was fitted to.
-        const long double t_f = value(r.outdoor_f);
-        const long double heat_index = references["heat_index_nws_f"];
+        const Extended t_f = value(r.outdoor_f);
+        const Extended heat_index = references["heat_index_nws_f"];
         if (t_f >= 80 && t_f <= 110 && rh >= 40 && heat_index <= 137) {
           c.humiture.add(value(r.humiture), heat_index, where);
         }
-        const long double t_k = t + ZERO_CELSIUS_K;
-        const long double rise =
+        const Extended t_k = t + ZERO_CELSIUS_K;
+        const Extended rise =
             dry_adiabatic_rise(t_k, bolton_lcl_temperature_from_humidity(t_k, rh));
         c.level.add(value(r.condensation_level), rise / METRES_PER_FOOT, where);
       }
@@ -362,13 +358,12 @@ FromHumidity air_properties() {
 Comparison wet_bulb_vapor_pressure() {
   Comparison c{"Vapour pressure from a wet-bulb reading (Air Properties)",
                ranges({TEMPERATURE, HUMIDITY, STATION_ELEVATION}), "mb", PSYCHROMETER, 3};
-  for (long double t : TEMPERATURES_C) {
-    for (long double rh : HUMIDITIES) {
-      for (long double z : STATION_ELEVATIONS_M) {
-        const long double p = value(standard_atmosphere(typed(z)).pressure);
-        const long double e = rh / 100 * goff_gratch_vapor_pressure(t + ZERO_CELSIUS_K);
-        const long double t_w =
-            value(typed(defined(psychrometer_wet_bulb(t, e, p), "the wet bulb")));
+  for (Extended t : TEMPERATURES_C) {
+    for (Extended rh : HUMIDITIES) {
+      for (Extended z : STATION_ELEVATIONS_M) {
+        const Extended p = value(standard_atmosphere(typed(z)).pressure);
+        const Extended e = rh / 100 * goff_gratch_vapor_pressure(t + ZERO_CELSIUS_K);
+        const Extended t_w = value(typed(defined(psychrometer_wet_bulb(t, e, p), "the wet bulb")));
         const AirPropertiesResults r = finished(calculate_air_properties(air_properties_inputs(
                                                     z, t, {typed(t_w), HumidityScale::WET_BULB_C})),
                                                 "Air Properties");
@@ -387,8 +382,8 @@ Comparison sea_level_pressure() {
   Comparison c{"Sea-level pressure (Air Properties)",
                ranges({TEMPERATURE, STATION_ELEVATION}, "the standard atmosphere's pressure typed"),
                "mb", HYPSOMETRIC, 2};
-  for (long double t : TEMPERATURES_C) {
-    for (long double z : STATION_ELEVATIONS_M) {
+  for (Extended t : TEMPERATURES_C) {
+    for (Extended z : STATION_ELEVATIONS_M) {
       const AirPropertiesInputs in =
           air_properties_inputs(z, t, percent(50), standard_pressure_for(z));
       const AirPropertiesResults r = finished(calculate_air_properties(in), "Air Properties");
@@ -406,9 +401,9 @@ Comparison air_density() {
   Comparison c{"Air density (Air Properties)",
                ranges({TEMPERATURE, HUMIDITY, DENSITY_PRESSURE}, "0 m"), "kg/m\u00b3",
                "Dry air and vapour at the station pressure", 3};
-  for (long double t : TEMPERATURES_C) {
-    for (long double rh : HUMIDITIES) {
-      for (long double p : DENSITY_PRESSURE.values()) {
+  for (Extended t : TEMPERATURES_C) {
+    for (Extended rh : HUMIDITIES) {
+      for (Extended p : DENSITY_PRESSURE.values()) {
         const AirPropertiesInputs in = air_properties_inputs(0, t, percent(rh), p);
         const AirPropertiesResults r = finished(calculate_air_properties(in), "Air Properties");
         c.add(value(r.air_density),
@@ -423,7 +418,7 @@ Comparison air_density() {
 Comparison standard_atmosphere_pressure() {
   Comparison c{"Standard-atmosphere pressure (Air Properties; in no report, feeds its moisture)",
                ranges({ELEVATION}), "mb", "U.S. Standard Atmosphere, 1976", 3};
-  for (long double z : ELEVATION.values()) {
+  for (Extended z : ELEVATION.values()) {
     const StandardAtmosphere system = standard_atmosphere(typed(z));
     c.add(value(system.pressure), us_standard_atmosphere_1976(z).pressure,
           [&] { return metres_text(z); });
@@ -434,8 +429,8 @@ Comparison standard_atmosphere_pressure() {
 Comparison windchill() {
   Comparison c{"Windchill (Windchill, Air Properties)", ranges({COLD, WIND}), "\u00b0F",
                "NWS wind chill index (2001)", 2};
-  for (long double t : COLD.values()) {
-    for (long double v : WIND.values()) {
+  for (Extended t : COLD.values()) {
+    for (Extended v : WIND.values()) {
       const WindchillInputs in = windchill_inputs(t, v);
       const WindchillResults r = finished(calculate_windchill(in), "Windchill");
       c.add(value(r.windchill), References(WINDCHILL_REFERENCES, in)["windchill_nws2001_f"],
@@ -448,12 +443,12 @@ Comparison windchill() {
 Comparison temperature_humidity_index() {
   Comparison c{"T.H.I. (Temperature Humidity, Air Properties)", ranges({TEMPERATURE, HUMIDITY}),
                "\u00b0F", "Thom (1959), wet bulb at 1013.25 mb", 2};
-  for (long double t : TEMPERATURES_C) {
-    for (long double rh : HUMIDITIES) {
+  for (Extended t : TEMPERATURES_C) {
+    for (Extended rh : HUMIDITIES) {
       const TemperatureHumidityResults r =
           finished(calculate_temperature_humidity({celsius(t), typed(rh)}), "Temperature Humidity");
-      const long double e = rh / 100 * goff_gratch_vapor_pressure(t + ZERO_CELSIUS_K);
-      const long double t_w = defined(psychrometer_wet_bulb(t, e, 1013.25L), "the wet bulb");
+      const Extended e = rh / 100 * goff_gratch_vapor_pressure(t + ZERO_CELSIUS_K);
+      const Extended t_w = defined(psychrometer_wet_bulb(t, e, 1013.25_ext), "the wet bulb");
       c.add(value(r.index), thom_discomfort_index(value(r.temperature), reference_fahrenheit(t_w)),
             [&] { return place(t, rh); });
     }
@@ -467,11 +462,11 @@ Comparison station_pressure() {
   Comparison c{"Station pressure (Air Stability)",
                ranges({TEMPERATURE, HUMIDITY, elevations}, "1013.25 mb at sea level"), "mb",
                HYPSOMETRIC, 2};
-  for (long double t : TEMPERATURES_C) {
-    for (long double rh : HUMIDITIES) {
-      const long double t_d = dew_point_for(t, rh);
-      for (long double z : elevations.values()) {
-        const AirStabilityInputs in = air_stability_inputs(z, t, t_d, 1013.25L);
+  for (Extended t : TEMPERATURES_C) {
+    for (Extended rh : HUMIDITIES) {
+      const Extended t_d = dew_point_for(t, rh);
+      for (Extended z : elevations.values()) {
+        const AirStabilityInputs in = air_stability_inputs(z, t, t_d, 1013.25_ext);
         const AirStabilityResults s = finished(calculate_air_stability(in), "Air Stability");
         c.add(value(s.station_pressure_mb),
               References(AIR_STABILITY_REFERENCES, in)["station_pressure_hypsometric_mb"],
@@ -488,10 +483,10 @@ std::vector<Comparison> lcl() {
   Comparison temperature{"LCL temperature (Air Stability)", range, "K", "Bolton (1980), eq. 15", 2};
   Comparison pressure{"LCL pressure (Air Stability)", range, "mb",
                       "Bolton (1980), eq. 15 and Poisson", 2};
-  for (long double t : TEMPERATURES_C) {
-    for (long double rh : HUMIDITIES) {
-      const long double t_d = dew_point_for(t, rh);
-      for (long double p : LCL_PRESSURE.values()) {
+  for (Extended t : TEMPERATURES_C) {
+    for (Extended rh : HUMIDITIES) {
+      const Extended t_d = dew_point_for(t, rh);
+      for (Extended p : LCL_PRESSURE.values()) {
         const AirStabilityInputs in = air_stability_inputs(0, t, t_d, p);
         const AirStabilityResults s = finished(calculate_air_stability(in), "Air Stability");
         const References references(AIR_STABILITY_REFERENCES, in);

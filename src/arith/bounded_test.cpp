@@ -56,7 +56,7 @@ TEST(Bounded, TheExtendedValueLiesWithinTheBound) {
   int tried = 0;
   const auto check = [&](const auto& formula, Real x, Real y, Real z) {
     const Bounded shadow = formula(Bounded(x), Bounded(y), Bounded(z));
-    long double extended = 0;
+    Extended extended = 0;
     Real stored_extended;
     try {
       const Ext value = formula(Ext(x), Ext(y), Ext(z));
@@ -67,8 +67,8 @@ TEST(Bounded, TheExtendedValueLiesWithinTheBound) {
     }
     ++tried;
     if (std::isnan(shadow.bound())) return;
-    const long double distance = std::fabs(extended - static_cast<long double>(shadow.value()));
-    ASSERT_LE(distance, static_cast<long double>(shadow.bound()))
+    const Extended distance = abs(extended - Extended::from_double(shadow.value()));
+    ASSERT_LE(distance, Extended::from_double(shadow.bound()))
         << x.value() << " " << y.value() << " " << z.value();
     if (const std::optional<Real> fast = certain_store(shadow)) {
       ++settled;
@@ -142,7 +142,7 @@ TEST(Bounded, OnlyARoundingCertainEverywhereWithinTheBoundIsTaken) {
     return certain_store(Bounded::within(value, bound)).value_or(Real{NAN}).value();
   };
   EXPECT_EQ(near(halfway - 1e-12, 1e-13), 1.0F);
-  EXPECT_TRUE(std::isnan(near(halfway - 1e-12, 2e-12)));
+  EXPECT_TRUE(isnan(near(halfway - 1e-12, 2e-12)));
   EXPECT_EQ(near(-halfway - 1e-12, 1e-13), -std::nextafter(1.0F, 2.0F));
   EXPECT_EQ(near(1e-45, 1e-47), std::nextafter(0.0F, 1.0F));  // the smallest Real
   EXPECT_EQ(near(std::nextafter(FLT_MAX, 0.0F), 1.0), std::nextafter(FLT_MAX, 0.0F));

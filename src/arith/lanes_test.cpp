@@ -28,8 +28,8 @@ double worst_exponential_error(const std::vector<double>& arguments) {
   for (std::size_t i = 0; i + WIDTH <= arguments.size(); i += WIDTH) {
     const Doubles e = lanes::exponential(lanes::load(&arguments[i]));
     for (int k = 0; k < WIDTH; ++k) {
-      const long double exact = std::exp(static_cast<long double>(arguments[i + k]));
-      const double error = static_cast<double>(std::fabs((e[k] - exact) / exact));
+      const Extended exact = exp(Extended::from_double(arguments[i + k]));
+      const double error = static_cast<double>(abs((Extended::from_double(e[k]) - exact) / exact));
       worst = std::max(worst, error);
     }
   }
@@ -67,20 +67,21 @@ TEST(LanesStore, CertainOnlyWhereTheExtendedStoreAgrees) {
   for (int n = 0; n < 100000; ++n) {
     Doubles values;
     Doubles errors;
-    long double exact[WIDTH];
+    Extended exact[WIDTH];
     for (int k = 0; k < WIDTH; ++k) {
       // A value near a float's halfway point now and then, the rest anywhere.
       const auto f = static_cast<float>(std::exp2(magnitude(random)) * (random() % 2 ? 1 : -1));
-      long double x = f;
+      Extended x = f;
       if (random() % 4 == 0) {
-        x = (static_cast<long double>(f) + std::nextafter(f, 0.0F)) / 2;
-        x += x * static_cast<long double>(static_cast<int>(random() % 64) - 32) * 0x1p-62L;
+        x = (static_cast<Extended>(f) + std::nextafter(f, 0.0F)) / 2;
+        x += x * Extended(static_cast<int>(random() % 64) - 32) * 0x1p-62_ext;
       } else {
-        x *= 1 + static_cast<long double>(random() % 1000000) * 0x1p-45L;
+        x *=
+            1 + Extended::from_integer(static_cast<std::int64_t>(random() % 1000000)) * 0x1p-45_ext;
       }
       exact[k] = x;
       values[k] = static_cast<double>(x);
-      errors[k] = std::fabs(static_cast<double>(x - static_cast<long double>(values[k])));
+      errors[k] = std::fabs(static_cast<double>(x - Extended::from_double(values[k])));
     }
     Doubles stored;
     const Mask sure = lanes::store_where_certain(values, errors, stored);

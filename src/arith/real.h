@@ -1,7 +1,8 @@
 // The two number types of every calculation.
 //
 // Real is a stored quantity: a 32-bit float with no arithmetic of its own.
-// Ext is an intermediate result: an 80-bit x87 extended value. Every
+// Ext is an intermediate result: the program's 80-bit extended value
+// (arith/extended.h). Every
 // expression widens its Real operands to Ext, is evaluated there, and is
 // rounded once when it is stored back into a Real. So `Real * Real` is an
 // Ext, and a single-precision product cannot be written by accident.
@@ -16,12 +17,11 @@
 #include <cmath>
 #include <limits>
 
+#include "arith/extended.h"
 #include "arith/fault.h"
 
 namespace tarnwick {
 
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "tarnwick's arithmetic needs the 80-bit extended type (x86-64 Linux)");
 static_assert(std::numeric_limits<float>::is_iec559, "Real must be IEEE single precision");
 
 class Ext;
@@ -44,30 +44,31 @@ class Real {
 
 class Ext {
  public:
-  constexpr Ext(Real value) : value_(value.value()) {}  // NOLINT: widening is exact
-  constexpr Ext(int value) : value_(value) {}           // NOLINT: small integer literals are exact
+  constexpr Ext(Real value) : value_(Extended::from_float(value.value())) {}  // NOLINT: exact
+  constexpr Ext(int value) : value_(value) {}  // NOLINT: small integer literals are exact
   // A constant that takes part at double precision rather than as a Real.
-  static constexpr Ext from_double(double value) { return Ext(static_cast<long double>(value)); }
-  // A value already at extended precision (for code outside the calculations:
-  // formatting, parsing, root finding at extended precision).
-  static constexpr Ext raw(long double value) { return Ext(value); }
+  static constexpr Ext from_double(double value) { return Ext(Extended::from_double(value)); }
+  // A value already in the extended type (for code outside the
+  // calculations: formatting, parsing, root finding in plain extended
+  // arithmetic).
+  static constexpr Ext raw(Extended value) { return Ext(value); }
 
-  constexpr long double value() const { return value_; }
+  constexpr Extended value() const { return value_; }
 
  private:
-  explicit constexpr Ext(long double value) : value_(value) {}
-  long double value_;
+  explicit constexpr Ext(Extended value) : value_(value) {}
+  Extended value_;
 };
 
 namespace detail {
-inline Ext checked(long double result) {
-  if (!std::isfinite(result)) raise_fault(OVERFLOW_MESSAGE);
+inline Ext checked(Extended result) {
+  if (!isfinite(result)) raise_fault(OVERFLOW_MESSAGE);
   return Ext::raw(result);
 }
 }  // namespace detail
 
 inline Real::Real(const Ext& value) {
-  const float stored = static_cast<float>(value.value());
+  const float stored = value.value().to_float();
   if (!std::isfinite(stored)) raise_fault(OVERFLOW_MESSAGE);
   value_ = stored;
 }
@@ -76,28 +77,27 @@ inline Ext operator+(Ext a, Ext b) { return detail::checked(a.value() + b.value(
 inline Ext operator-(Ext a, Ext b) { return detail::checked(a.value() - b.value()); }
 inline Ext operator*(Ext a, Ext b) { return detail::checked(a.value() * b.value()); }
 inline Ext operator/(Ext a, Ext b) {
-  if (b.value() == 0.0L) {
+  if (b.value() == 0) {
     // 0 / 0 is an invalid operation, which the system reports as Overflow.
-    raise_fault(a.value() == 0.0L ? OVERFLOW_MESSAGE : DIVISION_BY_ZERO_MESSAGE);
+    raise_fault(a.value() == 0 ? OVERFLOW_MESSAGE : DIVISION_BY_ZERO_MESSAGE);
   }
   return detail::checked(a.value() / b.value());
 }
 inline Ext operator-(Ext a) { return Ext::raw(-a.value()); }
 
 inline bool operator==(Ext a, Ext b) { return a.value() == b.value(); }
-inline bool operator!=(Ext a, Ext b) { return a.value() != b.value(); }
+inline bool operator!=(Ext a, Ext b) { return !(a.value() == b.value()); }
 inline bool operator<(Ext a, Ext b) { return a.value() < b.value(); }
 inline bool operator<=(Ext a, Ext b) { return a.value() <= b.value(); }
 inline bool operator>(Ext a, Ext b) { return a.value() > b.value(); }
 inline bool operator>=(Ext a, Ext b) { return a.value() >= b.value(); }
 
 // Natural exponential; too large is an Overflow, too small gives 0. Past
-// ln(largest extended value) the result is infinite: said outright rather than
-// left to the library, whose result there an emulated x87 (valgrind's) gets wrong.
+// ln(largest extended value), 11356.52..., the result is infinite.
 inline Ext exp(Ext x) {
-  constexpr long double LARGEST_EXPONENT = 11356.523406294143949491931077970765L;
+  constexpr Extended LARGEST_EXPONENT = 0xb.17217f7d1cf79acp+10_ext;
   if (x.value() > LARGEST_EXPONENT) raise_fault(OVERFLOW_MESSAGE);
-  return detail::checked(std::exp(x.value()));
+  return detail::checked(exp(x.value()));
 }
 
 // exp(x) stored as a Real: always the Real that Real(exp(x)) stores, found
@@ -109,13 +109,13 @@ inline Ext exp(Ext x) {
 // outside the range where no fault or denormal can arise, the extended
 // exponential decides.
 inline Real stored_exp(Ext x) {
-  const long double v = x.value();
-  if (v > -80.0L && v < 80.0L) {
-    const double d = std::exp(static_cast<double>(v));
+  const Extended v = x.value();
+  if (v > -80 && v < 80) {
+    const double d = std::exp(v.to_double());
     const float f = static_cast<float>(d);
     const double below = (static_cast<double>(f) + std::nextafter(f, 0.0F)) / 2;
     const double above = (static_cast<double>(f) + std::nextafter(f, 1e38F)) / 2;
-    const double error = d * ((std::fabs(static_cast<double>(v)) + 4) * 0x1p-52);
+    const double error = d * ((std::fabs(v.to_double()) + 4) * 0x1p-52);
     if (d - error > below && d + error < above) return Real{f};
   }
   return Real(exp(x));
@@ -123,25 +123,25 @@ inline Real stored_exp(Ext x) {
 
 // Natural logarithm; zero or a negative number has none.
 inline Ext log(Ext x) {
-  if (x.value() <= 0.0L) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
-  return Ext::raw(std::log(x.value()));
+  if (x.value() <= 0) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
+  return Ext::raw(log(x.value()));
 }
 
 inline Ext sqrt(Ext x) {
-  if (x.value() < 0.0L) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
-  return Ext::raw(std::sqrt(x.value()));
+  if (x.value() < 0) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
+  return Ext::raw(sqrt(x.value()));
 }
 
 // x raised to the power y; a negative base needs a whole exponent, and zero
 // has no negative power.
 inline Ext pow(Ext x, Ext y) {
-  const long double base = x.value();
-  const long double exponent = y.value();
-  if (base < 0.0L && std::trunc(exponent) != exponent) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
-  if (base == 0.0L && exponent < 0.0L) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
-  return detail::checked(std::pow(base, exponent));
+  const Extended base = x.value();
+  const Extended exponent = y.value();
+  if (base < 0 && !(trunc(exponent) == exponent)) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
+  if (base == 0 && exponent < 0) raise_fault(ILLEGAL_FUNCTION_CALL_MESSAGE);
+  return detail::checked(pow(base, exponent));
 }
 
-inline Ext abs(Ext x) { return Ext::raw(std::fabs(x.value())); }
+inline Ext abs(Ext x) { return Ext::raw(abs(x.value())); }
 
 }  // namespace tarnwick

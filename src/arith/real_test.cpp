@@ -12,7 +12,8 @@ namespace {
 // two Reals is an extended value, and a double cannot become a Real silently.
 static_assert(std::is_same_v<decltype(Real{} * Real{}), Ext>);
 static_assert(!std::is_constructible_v<Real, double>);
-static_assert(!std::is_convertible_v<Ext, long double>);
+static_assert(!std::is_convertible_v<Ext, Extended>);
+static_assert(!std::is_convertible_v<Ext, double>);
 static_assert(!std::is_convertible_v<Real, float>);
 
 std::string fault_message(void (*f)()) {
@@ -34,7 +35,7 @@ TEST(Real, ExtendedIntermediatesAreRoundedOnceWhenStored) {
   // (F - 32) * 5 / 9 at extended precision; a float evaluation of 69.8 - 32 ... differs.
   const Real f{69.8F};
   const Real c = (f - 32) * 5 / 9;
-  EXPECT_EQ(c.value(), static_cast<float>((static_cast<long double>(69.8F) - 32) * 5 / 9));
+  EXPECT_EQ(c.value(), ((Extended(69.8F) - 32) * 5 / 9).to_float());
 }
 
 TEST(Real, FaultsCarryTheSystemMessages) {

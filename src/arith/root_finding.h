@@ -11,6 +11,8 @@
 #include <limits>
 #include <optional>
 
+#include "arith/extended.h"
+
 namespace tarnwick {
 
 // How a solver reached its answer: the passes of its iteration (a pass that
@@ -45,18 +47,18 @@ class CycleWatch {
   // every pass (each value a float, the sums exact), without taking them one
   // by one: the place (from 1) of the first value that is the one kept, or 0
   // when none is. The kept value moves on as it would have.
-  int returned_within(long double first, long double stride, int count) {
+  int returned_within(Extended first, Extended stride, int count) {
     int from = 1;
     while (from <= count) {
       // Up to `to` the kept value stays where it is.
       const int to = std::min(count, from + (lap_length_ - lap_) - 1);
-      const long double place = std::nearbyint((kept_ - first) / stride) + 1;
+      const Extended place = nearbyint((kept_ - first) / stride) + 1;
       if (place >= from && place <= to && first + (place - 1) * stride == kept_) {
-        return static_cast<int>(place);
+        return static_cast<int>(place.to_integer());
       }
       lap_ += to - from + 1;
       if (lap_ == lap_length_) {
-        kept_ = static_cast<float>(first + (to - 1) * stride);
+        kept_ = (first + (to - 1) * stride).to_float();
         lap_ = 0;
         lap_length_ *= 2;
       }
@@ -80,8 +82,8 @@ class CycleWatch {
 // pass that moves x by `size` ends the iteration (true up to some size and
 // false beyond it).
 struct StepBounds {
-  long double lowest;
-  long double highest;
+  Extended lowest;
+  Extended highest;
 };
 
 struct FloatRange {
@@ -92,30 +94,30 @@ struct FloatRange {
 };
 
 // The spacing of the floats from 2^n up to 2^(n+1), where x (normal, positive) lies.
-inline long double float_spacing(float x) {
+inline Extended float_spacing(float x) {
   int exponent = 0;
   (void)std::frexp(x, &exponent);
-  return std::ldexp(1.0L, exponent - 24);
+  return power_of_two(exponent - 24);
 }
 
 // A bound on a step this close to half a spacing (in spacings) is taken to
 // round either way: it covers the extended rounding of x plus the step.
-inline constexpr long double ROUNDING_MARGIN = 0x1p-30L;
+inline constexpr Extended ROUNDING_MARGIN = 0x1p-30_ext;
 
 // Whether `count` passes from x each move it by exactly `step`, a whole number
 // of floats, and go on: all that x reaches lies in its binade clear of the
 // ends, and the step of every pass from there rounds to `step` alone.
 template <typename Bounds, typename Stops>
-bool creep_proved(const Bounds& bounds, const Stops& stops, float x, long double step, int count) {
-  const long double spacing = float_spacing(x);
-  const long double binade = spacing * 0x1p23L;
-  const long double last = x + count * step;
+bool creep_proved(const Bounds& bounds, const Stops& stops, float x, Extended step, int count) {
+  const Extended spacing = float_spacing(x);
+  const Extended binade = spacing * power_of_two(23);
+  const Extended last = x + count * step;
   if (std::min(x + step, last) < binade + spacing) return false;
   if (std::max(x + step, last) > 2 * binade - spacing) return false;
-  if (stops(std::fabs(step))) return false;
-  const float last_start = static_cast<float>(last - step);
+  if (stops(abs(step))) return false;
+  const float last_start = (last - step).to_float();
   const std::optional<StepBounds> held = bounds(std::min(x, last_start), std::max(x, last_start));
-  const long double margin = spacing * ROUNDING_MARGIN;
+  const Extended margin = spacing * ROUNDING_MARGIN;
   return held && held->lowest > step - spacing / 2 + margin &&
          held->highest < step + spacing / 2 - margin;
 }
@@ -134,12 +136,12 @@ struct CreepRun {
 // `longest` is the longest stretch the last creep proved: the first stretch
 // tried is half of it (two passes at least), and it becomes this creep's.
 template <typename Bounds, typename Stops>
-CreepRun follow_creep(const Bounds& bounds, const Stops& stops, float x, long double step,
+CreepRun follow_creep(const Bounds& bounds, const Stops& stops, float x, Extended step,
                       int passes_left, CycleWatch& cycle, int& longest) {
   CreepRun run{0, x, false};
   if (!(x >= std::numeric_limits<float>::min()) || !std::isfinite(x)) return run;
-  const long double floats = step / float_spacing(x);
-  if (step == 0 || std::nearbyint(floats) != floats) return run;
+  const Extended floats = step / float_spacing(x);
+  if (step == 0 || !(nearbyint(floats) == floats)) return run;
   int stretch = std::max(2, longest / 2);
   longest = 0;
   while (stretch >= 1 && passes_left > 0) {
@@ -154,7 +156,7 @@ CreepRun follow_creep(const Bounds& bounds, const Stops& stops, float x, long do
       run.cycled = true;
       return run;
     }
-    run.x = static_cast<float>(run.x + count * step);
+    run.x = (run.x + count * step).to_float();
     run.passes += count;
     passes_left -= count;
     longest = std::max(longest, count);
@@ -170,13 +172,13 @@ template <typename Bounds, typename Stops>
 std::optional<FloatRange> landing(const Bounds& bounds, const Stops& stops, FloatRange from) {
   const std::optional<StepBounds> held = bounds(from.lo, from.hi);
   if (!held) return std::nullopt;
-  const float lo = static_cast<float>(from.lo + held->lowest);
-  const float hi = static_cast<float>(from.hi + held->highest);
+  const float lo = (from.lo + held->lowest).to_float();
+  const float hi = (from.hi + held->highest).to_float();
   if (!(lo >= std::numeric_limits<float>::min()) || !std::isfinite(hi)) return std::nullopt;
-  const long double shortest = held->lowest > 0    ? held->lowest
-                               : held->highest < 0 ? -held->highest
-                                                   : 0.0L;
-  const long double clearance = shortest - float_spacing(std::max(hi, from.hi));
+  const Extended shortest = held->lowest > 0    ? held->lowest
+                            : held->highest < 0 ? -held->highest
+                                                : Extended{};
+  const Extended clearance = shortest - float_spacing(std::max(hi, from.hi));
   if (!(clearance > 0) || stops(clearance)) return std::nullopt;
   return FloatRange{lo, hi};
 }
@@ -271,24 +273,24 @@ inline constexpr int MAX_HALVINGS = 128;
 // adjacent extended values; `negative_at_a`: f is below zero at a. Returns the
 // end where |f| is smaller (a on a tie), or a point where f is exactly zero.
 template <typename Function>
-long double halve_bracket(const Function& f, long double a, long double b, bool negative_at_a) {
+Extended halve_bracket(const Function& f, Extended a, Extended b, bool negative_at_a) {
   for (int halving = 0; halving < MAX_HALVINGS; ++halving) {
-    const long double middle = a + (b - a) / 2;
+    const Extended middle = a + (b - a) / 2;
     if (middle == a || middle == b) break;
-    const long double value = f(middle);
-    if (value == 0.0L) return middle;
-    if ((value < 0.0L) == negative_at_a) {
+    const Extended value = f(middle);
+    if (value == Extended{}) return middle;
+    if ((value < Extended{}) == negative_at_a) {
       a = middle;
     } else {
       b = middle;
     }
   }
-  return std::fabs(f(a)) <= std::fabs(f(b)) ? a : b;
+  return abs(f(a)) <= abs(f(b)) ? a : b;
 }
 
 struct BracketedRoot {
-  long double x;  // the root, or where |f| was smallest on the walk
-  bool found;     // f changed sign (or was zero) on the walk
+  Extended x;  // the root, or where |f| was smallest on the walk
+  bool found;  // f changed sign (or was zero) on the walk
 };
 
 // Walks f from `start` through the points `next(previous, step)` gives, for
@@ -296,22 +298,22 @@ struct BracketedRoot {
 // sign, and halves that cell. f takes and gives plain extended values; an
 // f that can fault lets its fault through.
 template <typename Function, typename Next>
-BracketedRoot bracketed_root(const Function& f, long double start, const Next& next, int steps) {
-  long double previous_x = start;
-  long double previous = f(start);
-  if (previous == 0.0L) return {start, true};
-  long double closest_x = start;
-  long double closest = std::fabs(previous);
+BracketedRoot bracketed_root(const Function& f, Extended start, const Next& next, int steps) {
+  Extended previous_x = start;
+  Extended previous = f(start);
+  if (previous == Extended{}) return {start, true};
+  Extended closest_x = start;
+  Extended closest = abs(previous);
   for (int step = 1; step <= steps; ++step) {
-    const std::optional<long double> x = next(previous_x, step);
+    const std::optional<Extended> x = next(previous_x, step);
     if (!x) break;
-    const long double value = f(*x);
-    if (value == 0.0L) return {*x, true};
-    if ((value < 0.0L) != (previous < 0.0L)) {
-      return {halve_bracket(f, previous_x, *x, previous < 0.0L), true};
+    const Extended value = f(*x);
+    if (value == Extended{}) return {*x, true};
+    if ((value < Extended{}) != (previous < Extended{})) {
+      return {halve_bracket(f, previous_x, *x, previous < Extended{}), true};
     }
-    if (std::fabs(value) < closest) {
-      closest = std::fabs(value);
+    if (abs(value) < closest) {
+      closest = abs(value);
       closest_x = *x;
     }
     previous_x = *x;

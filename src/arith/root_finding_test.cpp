@@ -13,18 +13,18 @@ namespace {
 // worked out at extended precision: x_new = round(x + a + b * (x - c)). Its
 // bounds over a range are the step at the two ends, as the step is monotone.
 struct AffineIteration {
-  long double a;
-  long double b;
-  long double c;
+  Extended a;
+  Extended b;
+  Extended c;
 
-  long double step(float x) const { return a + b * (x - c); }
+  Extended step(float x) const { return a + b * (x - c); }
   float pass(float x) const { return static_cast<float>(x + step(x)); }
   std::optional<StepBounds> bounds(float lo, float hi) const {
     return StepBounds{std::min(step(lo), step(hi)), std::max(step(lo), step(hi))};
   }
 };
 
-const auto NEVER_STOPS = [](long double) { return false; };
+const auto NEVER_STOPS = [](Extended) { return false; };
 
 // A watch whose kept value is `kept`, for a lap of 2^laps values: the
 // values before it are ones no run below comes near.
@@ -82,11 +82,11 @@ TEST(FollowCreep, ReachesWhatPassByPassReaches) {
   };
   const Case cases[] = {
       // 2.3 floats of 2^-13 a pass, upwards, to the end of the binade.
-      {"the same step to the binade's end", {2.3L * 0x1p-13L, 0, 0}, 2000.0F},
+      {"the same step to the binade's end", {2.3_ext * 0x1p-13_ext, 0, 0}, 2000.0F},
       // A step of 7.4 floats that shrinks with x: it rounds to 7, then 6 ...
-      {"a shrinking step", {7.4L * 0x1p-13L, -1e-6L, 1025.0L}, 1026.0F},
+      {"a shrinking step", {7.4_ext * 0x1p-13_ext, -1e-6_ext, 1025.0_ext}, 1026.0F},
       // Down by 3.08 floats and more, to the binade's start.
-      {"downwards", {-3.0L * 0x1p-13L, 1e-7L, 1500.0L}, 1100.0F},
+      {"downwards", {-3.0_ext * 0x1p-13_ext, 1e-7_ext, 1500.0_ext}, 1100.0F},
   };
   for (const Case& c : cases) {
     const AffineIteration& it = c.iteration;
@@ -94,8 +94,8 @@ TEST(FollowCreep, ReachesWhatPassByPassReaches) {
     const float first = it.pass(c.x);
     CycleWatch cycle(1.0F);
     int longest = 0;
-    const CreepRun run = follow_creep(
-        bounds, NEVER_STOPS, first, static_cast<long double>(first) - c.x, 1 << 22, cycle, longest);
+    const CreepRun run = follow_creep(bounds, NEVER_STOPS, first,
+                                      static_cast<Extended>(first) - c.x, 1 << 22, cycle, longest);
     EXPECT_GT(run.passes, 100) << c.name;
     EXPECT_FALSE(run.cycled) << c.name;
     float x = first;
@@ -113,7 +113,7 @@ TEST(FollowCreep, ReachesWhatPassByPassReaches) {
 }
 
 TEST(FollowCreep, StopsAtTheKeptValueAsTheWatchWould) {
-  const AffineIteration it{4.0L * 0x1p-13L, 0, 0};
+  const AffineIteration it{4.0_ext * 0x1p-13_ext, 0, 0};
   const auto bounds = [&](float lo, float hi) { return it.bounds(lo, hi); };
   const float x = 1030.0F;
   const float step = it.pass(x) - x;
@@ -125,9 +125,9 @@ TEST(FollowCreep, StopsAtTheKeptValueAsTheWatchWould) {
 }
 
 TEST(FollowCreep, NothingWhereAPassMightStop) {
-  const AffineIteration it{2.0L * 0x1p-13L, 0, 0};
+  const AffineIteration it{2.0_ext * 0x1p-13_ext, 0, 0};
   const auto bounds = [&](float lo, float hi) { return it.bounds(lo, hi); };
-  const auto stops_below_a_millibar = [](long double size) { return size < 1.0L; };
+  const auto stops_below_a_millibar = [](Extended size) { return size < 1.0_ext; };
   CycleWatch cycle(1.0F);
   int longest = 0;
   const float x = 1030.0F;
@@ -140,23 +140,23 @@ TEST(FollowCreep, NothingWhereAPassMightStop) {
 TEST(Trapped, ARegionThatMapsIntoItself) {
   // x -> 1000 - 0.9 (x - 1000), flipping across 1000 and closing in: every
   // range around 1000 maps into itself, but the steps near 1000 are small.
-  const AffineIteration flip{0, -1.9L, 1000};
+  const AffineIteration flip{0, -1.9_ext, 1000};
   const auto bounds = [&](float lo, float hi) { return flip.bounds(lo, hi); };
   EXPECT_TRUE(trapped(bounds, NEVER_STOPS, {990.0F, 1010.0F}, 995.0F, 1 << 14));
   // A stop for steps under 1e-3 takes in the floats within 5e-4 of 1000:
   // too many to leave out.
-  const auto stops_below = [](long double size) { return size < 1e-3L; };
+  const auto stops_below = [](Extended size) { return size < 1e-3_ext; };
   EXPECT_FALSE(trapped(bounds, stops_below, {990.0F, 1010.0F}, 995.0F, 1 << 14));
   // A budget too small for the pieces it needs.
   EXPECT_FALSE(trapped(bounds, NEVER_STOPS, {990.0F, 1010.0F}, 995.0F, 4));
 }
 
 TEST(Trapped, NotWhereTheIterationLeaves) {
-  const AffineIteration climb{1.0L, 0, 0};
+  const AffineIteration climb{1.0_ext, 0, 0};
   const auto bounds = [&](float lo, float hi) { return climb.bounds(lo, hi); };
   EXPECT_FALSE(trapped(bounds, NEVER_STOPS, {990.0F, 1010.0F}, 995.0F, 1 << 14));
   // From outside the region, nothing is said.
-  const AffineIteration flip{0, -1.9L, 1000};
+  const AffineIteration flip{0, -1.9_ext, 1000};
   const auto flip_bounds = [&](float lo, float hi) { return flip.bounds(lo, hi); };
   EXPECT_FALSE(trapped(flip_bounds, NEVER_STOPS, {990.0F, 1010.0F}, 1020.0F, 1 << 14));
 }

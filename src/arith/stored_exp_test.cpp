@@ -31,16 +31,17 @@ TEST(StoredExp, SameRealOnRandomArgumentsAndAtTheEdges) {
   std::mt19937_64 random(3);
   std::uniform_real_distribution<double> argument(-110.0, 88.5);
   for (int n = 0; n < 300000; ++n) {
-    const Ext x = Ext::raw(static_cast<long double>(argument(random)) +
-                           static_cast<long double>(random() % 1000) * 1e-19L);
+    const Ext x =
+        Ext::raw(Extended::from_double(argument(random)) +
+                 Extended::from_integer(static_cast<std::int64_t>(random() % 1000)) * 1e-19_ext);
     ASSERT_EQ(bits(stored_exp(x)), bits(Real(exp(x)))) << static_cast<double>(x.value());
   }
-  for (const long double x :
-       {0.0L, -0.0L, 1.0L, -79.999L, 79.999L, 80.0L, -80.0L, 88.0L, -103.0L, -200.0L}) {
+  for (const Extended x : {0.0_ext, -0.0_ext, 1.0_ext, -79.999_ext, 79.999_ext, 80.0_ext, -80.0_ext,
+                           88.0_ext, -103.0_ext, -200.0_ext}) {
     EXPECT_EQ(bits(stored_exp(Ext::raw(x))), bits(Real(exp(Ext::raw(x)))))
         << static_cast<double>(x);
   }
-  EXPECT_THROW(stored_exp(Ext::raw(89.0L)), ArithmeticFault);  // beyond the largest Real
+  EXPECT_THROW(stored_exp(Ext::raw(89.0_ext)), ArithmeticFault);  // beyond the largest Real
 }
 
 }  // namespace

@@ -60,21 +60,21 @@ std::string shown_celsius(Real kelvin) { return shown(Real{kelvin.value() - OFFS
 
 // The parcel equation with the constants the saturated ascent stored,
 // written out independently at extended precision.
-std::function<long double(long double)> parcel_equation(const AirStabilityResults& r) {
-  return [r](long double kelvin) {
-    const long double e = std::exp((0.0036630037F - 1.0L / kelvin) * r.lambda.value());
-    return r.c.value() * kelvin * std::exp(r.b.value() * e / kelvin) - r.theta_e.value();
+std::function<Extended(Extended)> parcel_equation(const AirStabilityResults& r) {
+  return [r](Extended kelvin) {
+    const Extended e = exp((0.0036630037F - 1.0_ext / kelvin) * r.lambda.value());
+    return r.c.value() * kelvin * exp(r.b.value() * e / kelvin) - r.theta_e.value();
   };
 }
 
 // The root, rounded to a Real: the equation changes sign between the Reals on
 // either side of it.
-void expect_root_of(const std::function<long double(long double)>& f, Real root) {
+void expect_root_of(const std::function<Extended(Extended)>& f, Real root) {
   const float r = root.value();
-  const long double below = f(std::nextafter(r, -std::numeric_limits<float>::infinity()));
-  const long double above = f(std::nextafter(r, std::numeric_limits<float>::infinity()));
+  const Extended below = f(std::nextafter(r, -std::numeric_limits<float>::infinity()));
+  const Extended above = f(std::nextafter(r, std::numeric_limits<float>::infinity()));
   EXPECT_TRUE((below <= 0 && above >= 0) || (below >= 0 && above <= 0))
-      << "f below " << below << ", above " << above << " around " << r;
+      << "f below " << below.to_double() << ", above " << above.to_double() << " around " << r;
 }
 
 TEST(AirStabilityThermodynamics, WorkedExample) {

@@ -415,7 +415,11 @@ TEST(ReferenceRows, ObservationsNearlyAllInLanes) {
 // The tests above check the instructions this processor is given; the
 // others must give the same values and the same certainty, lane for lane.
 TEST(ReferenceRows, SameLanesWithEitherInstructions) {
+#if defined(__x86_64__) || defined(__i386__)
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here to compare with";
+#else
+  GTEST_SKIP() << "no AVX2 here to compare with";
+#endif
   std::mt19937_64 random(42);
   std::uniform_real_distribution<double> exponent(-140.0, 128.0);
   std::uniform_real_distribution<float> usual(-100.0F, 150.0F);

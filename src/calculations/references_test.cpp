@@ -15,7 +15,7 @@ namespace {
 template <typename Inputs>
 ReferenceValues references(const CalculatorReferences<Inputs>& table, const Inputs& inputs) {
   ReferenceValues values;
-  values.fill(-1.0L);  // what a fill that skipped a column would leave
+  values.fill(-1.0_ext);  // what a fill that skipped a column would leave
   table.fill(inputs, values);
   return values;
 }
@@ -86,7 +86,7 @@ TEST(CalculatorReferences, SmallCalculatorsWorkedExamples) {
   const ReferenceValues hot =
       references(TEMPERATURE_HUMIDITY_REFERENCES, {fahrenheit(90), Real{50.0F}});
   ASSERT_TRUE(hot[0].has_value());
-  EXPECT_EQ(std::lround(*hot[0]), 95);
+  EXPECT_EQ(round(*hot[0]).to_integer(), 95);
 }
 
 // A reading on the other scale, converted by the exact definitions, gives
@@ -97,7 +97,7 @@ TEST(CalculatorReferences, EitherScaleOfAReadingGivesTheSameReferences) {
       SCOPED_TRACE(i);
       ASSERT_EQ(a[i].has_value(), b[i].has_value());
       if (a[i]) {
-        EXPECT_LT(std::fabs(*a[i] - *b[i]), 1e-4L);
+        EXPECT_LT(abs(*a[i] - *b[i]), 1e-4_ext);
       }
     }
   };
@@ -125,7 +125,7 @@ TEST(CalculatorReferences, AirPropertiesFromEitherHumidityReading) {
             "air_density_station_kg_m3=1.20");
   const ReferenceValues from_humidity =
       references(AIR_PROPERTIES_REFERENCES, air_properties_example());
-  EXPECT_LT(std::fabs(*from_humidity[5] - 1.1988L), 0.00005L);
+  EXPECT_LT(abs(*from_humidity[5] - 1.1988_ext), 0.00005_ext);
   // The wet bulb found for 50 %, read back as a wet-bulb reading, is the same
   // air: the psychrometer both ways, at the station pressure.
   AirPropertiesInputs wet = air_properties_example();
@@ -134,7 +134,7 @@ TEST(CalculatorReferences, AirPropertiesFromEitherHumidityReading) {
   for (const std::size_t i : {0, 1, 3, 5}) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(from_wet_bulb[i].has_value());
-    EXPECT_LT(std::fabs(*from_wet_bulb[i] - *from_humidity[i]), 1e-5L);
+    EXPECT_LT(abs(*from_wet_bulb[i] - *from_humidity[i]), 1e-5_ext);
   }
   // 1000 ft at 59 F: 29.92 in reduces to 1050.36 mb.
   AirPropertiesInputs high = air_properties_example();
@@ -184,11 +184,10 @@ TEST(CalculatorReferences, TextIsTwoDecimalsHalfAwayFromZero) {
     const char* text;
   };
   for (const Case c :
-       {Case{0.125L, "0.13"}, Case{-0.125L, "-0.13"}, Case{0.124L, "0.12"}, Case{-0.004L, "0.00"},
-        Case{0, "0.00"}, Case{1050.3616L, "1050.36"}, Case{-29.997346L, "-30.00"},
-        Case{1e7L, "10000000.00"}, Case{std::nullopt, ""},
-        Case{std::numeric_limits<long double>::quiet_NaN(), ""},
-        Case{std::numeric_limits<long double>::infinity(), ""}}) {
+       {Case{0.125_ext, "0.13"}, Case{-0.125_ext, "-0.13"}, Case{0.124_ext, "0.12"},
+        Case{-0.004_ext, "0.00"}, Case{0, "0.00"}, Case{1050.3616_ext, "1050.36"},
+        Case{-29.997346_ext, "-30.00"}, Case{1e7_ext, "10000000.00"}, Case{std::nullopt, ""},
+        Case{Extended::nan(), ""}, Case{Extended::infinity(), ""}}) {
     EXPECT_EQ(reference_text(c.value), c.text);
   }
 }
@@ -198,11 +197,11 @@ TEST(CalculatorReferences, TextIsTwoDecimalsHalfAwayFromZero) {
 // itself read back beyond.
 TEST(CalculatorReferences, DecimalIsTheTextReadBack) {
   for (const ReferenceValue value :
-       {ReferenceValue{0.125L}, ReferenceValue{-0.125L}, ReferenceValue{0.004L},
-        ReferenceValue{-0.004L}, ReferenceValue{-0.0L}, ReferenceValue{69.755L},
-        ReferenceValue{69.7549999999999999975L}, ReferenceValue{-29.997346L}, ReferenceValue{0.1L},
-        ReferenceValue{0x1p53L / 100 - 1}, ReferenceValue{0x1p53L / 100}, ReferenceValue{-1e20L},
-        ReferenceValue{1.5e299L}}) {
+       {ReferenceValue{0.125_ext}, ReferenceValue{-0.125_ext}, ReferenceValue{0.004_ext},
+        ReferenceValue{-0.004_ext}, ReferenceValue{-0.0_ext}, ReferenceValue{69.755_ext},
+        ReferenceValue{69.7549999999999999975_ext}, ReferenceValue{-29.997346_ext},
+        ReferenceValue{0.1_ext}, ReferenceValue{0x1p53_ext / 100 - 1},
+        ReferenceValue{0x1p53_ext / 100}, ReferenceValue{-1e20_ext}, ReferenceValue{1.5e299_ext}}) {
     const std::string text = reference_text(value);
     const double read_back = std::strtod(text.c_str(), nullptr);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(reference_decimal(value)),
@@ -210,7 +209,7 @@ TEST(CalculatorReferences, DecimalIsTheTextReadBack) {
         << text;
   }
   EXPECT_TRUE(std::isnan(reference_decimal(std::nullopt)));
-  EXPECT_TRUE(std::isnan(reference_decimal(std::numeric_limits<long double>::infinity())));
+  EXPECT_TRUE(std::isnan(reference_decimal(Extended::infinity())));
 }
 
 }  // namespace

@@ -143,7 +143,11 @@ TEST(RelativeHumidityRows, AnySizeFaultsAndEdges) {
 // The tests above check the instructions this processor is given; the
 // others must give the same bits and the same certainty, lane for lane.
 TEST(RelativeHumidityRows, SameLanesWithEitherInstructions) {
+#if defined(__x86_64__) || defined(__i386__)
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here to compare with";
+#else
+  GTEST_SKIP() << "no AVX2 here to compare with";
+#endif
   using detail::RelativeHumidityBlock;
   std::mt19937_64 random(14);
   std::uniform_real_distribution<double> exponent(-30.0, 12.0);

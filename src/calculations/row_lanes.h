@@ -28,7 +28,9 @@
 // it after choosing its instructions, after every other header.
 #pragma once
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -93,12 +95,16 @@ template <typename Choice>
 [[gnu::always_inline]] inline unsigned lane_bits(const Mask& m) {
 #if defined(TARNWICK_LANES_AVX2)
   return static_cast<unsigned>(_mm256_movemask_pd(reinterpret_cast<__m256d>(m)));
-#else
+#elif defined(__SSE2__)
   using Pair = double __attribute__((vector_size(16)));
   Pair halves[2];
   __builtin_memcpy(halves, &m, sizeof halves);
   return static_cast<unsigned>(_mm_movemask_pd(reinterpret_cast<__m128d>(halves[0]))) |
          static_cast<unsigned>(_mm_movemask_pd(reinterpret_cast<__m128d>(halves[1]))) << 2;
+#else
+  unsigned bits = 0;
+  for (int k = 0; k < WIDTH; ++k) bits |= (m[k] != 0 ? 1U : 0U) << k;
+  return bits;
 #endif
 }
 inline constexpr unsigned ALL_LANES = (1U << WIDTH) - 1;
@@ -264,7 +270,7 @@ inline constexpr double DECIMAL_ERROR = 0x1p-52;
 [[gnu::always_inline]] inline Doubles square_root(const Doubles& x) {
   return reinterpret_cast<Doubles>(_mm256_sqrt_pd(reinterpret_cast<__m256d>(x)));
 }
-#else
+#elif defined(__SSE2__)
 [[gnu::always_inline]] inline Doubles square_root(const Doubles& x) {
   using Pair = double __attribute__((vector_size(16)));
   Pair halves[2];
@@ -273,6 +279,13 @@ inline constexpr double DECIMAL_ERROR = 0x1p-52;
   halves[1] = reinterpret_cast<Pair>(_mm_sqrt_pd(reinterpret_cast<__m128d>(halves[1])));
   Doubles root;
   __builtin_memcpy(&root, halves, sizeof root);
+  return root;
+}
+#else
+// Each lane correctly rounded, as IEEE has it on every processor.
+[[gnu::always_inline]] inline Doubles square_root(const Doubles& x) {
+  Doubles root;
+  for (int k = 0; k < WIDTH; ++k) root[k] = __builtin_sqrt(x[k]);
   return root;
 }
 #endif

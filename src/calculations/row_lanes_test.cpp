@@ -50,22 +50,23 @@ TEST(RowLanesLogarithm, WithinItsBoundWithRoomToSpare) {
     }
     const Doubles ln = lanes::logarithm(lanes_of(x));
     for (int k = 0; k < WIDTH; ++k) {
-      const long double exact_ln = std::log(static_cast<long double>(x[k]));
+      const Extended exact_ln = log(Extended::from_double(x[k]));
       if (exact_ln == 0) {
         EXPECT_EQ(ln[k], 0.0);
         continue;
       }
-      worst = std::max(worst, static_cast<double>(std::fabs((ln[k] - exact_ln) / exact_ln)));
+      worst = std::max(
+          worst, static_cast<double>(abs((Extended::from_double(ln[k]) - exact_ln) / exact_ln)));
     }
   }
   EXPECT_LT(worst, 0x1p-50);
   EXPECT_LT(0x1p-50 * 4, lanes::LOGARITHM_ERROR * 1.0001);
 }
 
-// Each bounded operation against the same operation in long double on the
-// same readings, for operands of every size: the double and the long double
-// are within the bound of each other.
-TEST(RowLanesBounded, EachBoundHoldsAgainstTheLongDouble) {
+// Each bounded operation against the same operation in the extended type on
+// the same readings, for operands of every size: the double and the
+// extended value are within the bound of each other.
+TEST(RowLanesBounded, EachBoundHoldsAgainstTheExtendedValue) {
   std::mt19937_64 random(52);
   std::uniform_real_distribution<double> exponent(-60.0, 60.0);
   const auto reading = [&] {
@@ -74,7 +75,7 @@ TEST(RowLanesBounded, EachBoundHoldsAgainstTheLongDouble) {
   struct Case {
     const char* name;
     std::function<Bounded(const Bounded&, const Bounded&)> lanes;
-    std::function<long double(long double, long double)> extended;
+    std::function<Extended(Extended, Extended)> extended;
   };
   const Case cases[] = {
       {"a + b", [](auto& a, auto& b) { return a + b; }, [](auto a, auto b) { return a + b; }},
@@ -84,25 +85,25 @@ TEST(RowLanesBounded, EachBoundHoldsAgainstTheLongDouble) {
       {"(a - 32) / 9", [](auto& a, auto&) { return (a - 32) / 9; },
        [](auto a, auto) { return (a - 32) / 9; }},
       {"5 * a / 1.609 F", [](auto& a, auto&) { return 5 * a / Exact(Real{1.609F}); },
-       [](auto a, auto) { return 5 * a / static_cast<long double>(1.609F); }},
+       [](auto a, auto) { return 5 * a / Extended(1.609F); }},
       {"a * 1.8 + 32", [](auto& a, auto&) { return a * Decimal{1.8} + 32; },
-       [](auto a, auto) { return a * 1.8L + 32; }},
+       [](auto a, auto) { return a * 1.8_ext + 32; }},
       {"(a - 32) / 1.8", [](auto& a, auto&) { return (a - 32) / Decimal{1.8}; },
-       [](auto a, auto) { return (a - 32) / 1.8L; }},
+       [](auto a, auto) { return (a - 32) / 1.8_ext; }},
       {"35.74 - b", [](auto&, auto& b) { return Decimal{35.74} - b; },
-       [](auto, auto b) { return 35.74L - b; }},
+       [](auto, auto b) { return 35.74_ext - b; }},
       {"sqrt |a b|", [](auto& a, auto& b) { return lanes::square_root(lanes::absolute(a * b)); },
-       [](auto a, auto b) { return std::sqrt(std::fabs(a * b)); }},
+       [](auto a, auto b) { return sqrt(abs(a * b)); }},
       {"e^(a / 2^54)",
        [](auto& a, auto&) { return lanes::exponential(a / 0x40000000 / 0x1000000); },
-       [](auto a, auto) { return std::exp(a / 0x40000000 / 0x1000000); }},
+       [](auto a, auto) { return exp(a / 0x40000000 / 0x1000000); }},
       {"ln |a b|", [](auto& a, auto& b) { return lanes::logarithm(lanes::absolute(a * b)); },
-       [](auto a, auto b) { return std::log(std::fabs(a * b)); }},
+       [](auto a, auto b) { return log(abs(a * b)); }},
       {"log10 |a|", [](auto& a, auto&) { return lanes::common_logarithm(lanes::absolute(a)); },
-       [](auto a, auto) { return std::log10(std::fabs(a)); }},
+       [](auto a, auto) { return log10(abs(a)); }},
       {"|a + b|^0.16",
        [](auto& a, auto& b) { return lanes::power(lanes::absolute(a + b), Decimal{0.16}); },
-       [](auto a, auto b) { return std::pow(std::fabs(a + b), 0.16L); }},
+       [](auto a, auto b) { return pow(abs(a + b), 0.16_ext); }},
   };
   for (const Case& c : cases) {
     for (int n = 0; n < 20000; ++n) {
@@ -118,9 +119,11 @@ TEST(RowLanesBounded, EachBoundHoldsAgainstTheLongDouble) {
       const Bounded y = exact(lanes_of(b)) - Decimal{0.3};
       const Bounded result = c.lanes(x, y);
       for (int k = 0; k < WIDTH; ++k) {
-        const long double extended = c.extended(a[k] * 1.1L, b[k] - 0.3L);
+        const Extended extended = c.extended(Extended::from_double(a[k]) * 1.1_ext,
+                                             Extended::from_double(b[k]) - 0.3_ext);
         if (!std::isfinite(result.error[k])) continue;  // no bound claimed
-        ASSERT_LE(static_cast<double>(std::fabs(result.value[k] - extended)), result.error[k])
+        ASSERT_LE(static_cast<double>(abs(Extended::from_double(result.value[k]) - extended)),
+                  result.error[k])
             << c.name << " of " << a[k] << ", " << b[k];
       }
     }
@@ -131,11 +134,11 @@ TEST(RowLanesBounded, EachBoundHoldsAgainstTheLongDouble) {
 // to the bit, for every value within the bound: near halfway points, at
 // powers of two, and near zero, where the sign is the extended one's.
 TEST(RowLanesStore, CertainOnlyWhereEveryValueWithinTheBoundStoresTheSame) {
-  // The check rounds in long double, which valgrind works at double's
-  // precision.
+  // The check rounds in the extended type, which valgrind works at double's
+  // precision where the x87 carries it.
   const char* preload = std::getenv("LD_PRELOAD");
   if (preload != nullptr && std::strstr(preload, "valgrind") != nullptr) {
-    GTEST_SKIP() << "valgrind works long double at double's precision";
+    GTEST_SKIP() << "valgrind works the x87 at double's precision";
   }
   std::mt19937_64 random(53);
   std::uniform_real_distribution<double> magnitude(-126.0, 127.0);
@@ -170,9 +173,10 @@ TEST(RowLanesStore, CertainOnlyWhereEveryValueWithinTheBoundStoresTheSame) {
     for (int k = 0; k < WIDTH; ++k) {
       if (certain[k] == 0) continue;
       ++certain_count;
-      const long double v = value[k];
-      for (const long double within : {v - error[k], v, v + error[k]}) {
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(static_cast<float>(within)),
+      const Extended v = Extended::from_double(value[k]);
+      const Extended e = Extended::from_double(error[k]);
+      for (const Extended within : {v - e, v, v + e}) {
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(within.to_float()),
                   std::bit_cast<std::uint32_t>(static_cast<float>(stored[k])))
             << value[k] << " within " << error[k];
       }
@@ -189,9 +193,9 @@ TEST(RowLanesStore, CertainOnlyWhereEveryValueWithinTheBoundStoresTheSame) {
 TEST(RowLanesHundredths, CertainOnlyWhereEveryValueWithinTheBoundRoundsTheSame) {
   std::mt19937_64 random(54);
   std::uniform_int_distribution<int> cents(-200000, 200000);
-  // As reference_text rounds a long double.
-  const auto rounded = [](long double v) {
-    const auto h = static_cast<double>(std::round(std::fabs(v) * 100));
+  // As reference_text rounds an extended value.
+  const auto rounded = [](Extended v) {
+    const double h = round(abs(v) * 100).to_double();
     return (v < 0 && h != 0 ? -h : h) / 100;
   };
   int certain_count = 0;
@@ -209,8 +213,9 @@ TEST(RowLanesHundredths, CertainOnlyWhereEveryValueWithinTheBoundRoundsTheSame) 
     for (int k = 0; k < WIDTH; ++k) {
       if (certain[k] == 0) continue;
       ++certain_count;
-      const long double v = value[k];
-      for (const long double within : {v - error[k], v + error[k]}) {
+      const Extended v = Extended::from_double(value[k]);
+      const Extended e = Extended::from_double(error[k]);
+      for (const Extended within : {v - e, v + e}) {
         ASSERT_EQ(std::bit_cast<std::uint64_t>(rounded(within)),
                   std::bit_cast<std::uint64_t>(decimal[k]))
             << value[k] << " within " << error[k];
@@ -218,7 +223,7 @@ TEST(RowLanesHundredths, CertainOnlyWhereEveryValueWithinTheBoundRoundsTheSame) 
     }
   }
   EXPECT_GT(certain_count, 100000);
-  // A tie is never certain: the long double may lie either side of it.
+  // A tie is never certain: the extended value may lie either side of it.
   double value[WIDTH] = {-0.004, 0.125, __builtin_nan(""), 1e20};
   double error[WIDTH] = {0, 0, 0, 0};
   Doubles decimal;

@@ -17,7 +17,11 @@ inline constexpr std::size_t ROWS_IN_A_BLOCK = 4096;
 inline constexpr std::size_t LANE_ROWS = 4;
 
 inline bool has_avx2() {
+#if defined(__x86_64__) || defined(__i386__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
+#else
+  constexpr bool avx2 = false;
+#endif
   return avx2;
 }
 

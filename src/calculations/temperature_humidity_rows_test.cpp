@@ -175,7 +175,11 @@ TEST(TemperatureHumidityRows, NoRowsAndFewerThanALane) {
 // The tests above check the instructions this processor is given; the
 // others must give the same rows and the same certainty, lane for lane.
 TEST(TemperatureHumidityRows, SameLanesWithEitherInstructions) {
+#if defined(__x86_64__) || defined(__i386__)
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here to compare with";
+#else
+  GTEST_SKIP() << "no AVX2 here to compare with";
+#endif
   std::mt19937_64 random(32);
   std::uniform_real_distribution<double> exponent(-140.0, 128.0);
   std::uniform_real_distribution<float> usual(-30.0F, 130.0F);

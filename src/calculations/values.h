@@ -27,7 +27,7 @@ struct LayoutLine {
   bool only_supersaturated = false;
 };
 
-using ReferenceValue = std::optional<long double>;
+using ReferenceValue = std::optional<Extended>;
 // The most reference columns any calculator has.
 inline constexpr std::size_t MAX_REFERENCES = 6;
 using ReferenceValues = std::array<ReferenceValue, MAX_REFERENCES>;

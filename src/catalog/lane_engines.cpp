@@ -151,7 +151,7 @@ struct TemperatureHumidityLanes {
 // text is the decimal's.
 ReferenceValue reference_value(double decimal) {
   if (std::isnan(decimal)) return std::nullopt;
-  return static_cast<long double>(decimal);
+  return Extended::from_double(decimal);
 }
 
 template <typename Lanes>

@@ -34,27 +34,26 @@ constexpr int MAX_PASSES = 1 << 23;
 // arithmetic so that it cannot fault: it spans wet-bulb temperatures from
 // 1e-30 K to 1e30 K, eight steps a decade, and then halves the cell where the
 // two sides of the equation cross.
-constexpr long double BRACKET_COLDEST = 1e-30L;
-constexpr long double BRACKET_STEP_RATIO = 1.33352143216332402567593171529538L;  // 10^(1/8)
+constexpr Extended BRACKET_COLDEST = 0xa.2425ff75e14fc32p-103_ext;   // 1e-30
+constexpr Extended BRACKET_STEP_RATIO = 0xa.ab0d48dd40a21efp-3_ext;  // 10^(1/8)
 constexpr int BRACKET_STEPS = 8 * 60;
 
 // exp(21.4 - 5351 / T) in plain extended arithmetic, neither checked nor
 // stored: unlike saturation_vapor_pressure it cannot fault, so the bracketing
 // search can try any temperature.
-long double unchecked_saturation_vapor_pressure(long double t) {
-  return std::exp(static_cast<long double>(SVP_OFFSET.value()) -
-                  static_cast<long double>(SVP_SCALE.value()) / t);
+Extended unchecked_saturation_vapor_pressure(Extended t) {
+  return exp(Extended(SVP_OFFSET.value()) - Extended(SVP_SCALE.value()) / t);
 }
 
 // The solver's equation at wet-bulb temperature t_w, written as
 // e_s(t_w) - e - c * (T - t_w) with c = (p - e) / 1555: zero at the root,
 // increasing in t_w whenever p > e.
 struct WetBulbEquation {
-  long double t;
-  long double e;
-  long double c;
+  Extended t;
+  Extended e;
+  Extended c;
 
-  long double operator()(long double t_w) const {
+  Extended operator()(Extended t_w) const {
     return unchecked_saturation_vapor_pressure(t_w) - e - c * (t - t_w);
   }
 };
@@ -92,9 +91,9 @@ struct WetBulbEquation {
 // changes every few dozen passes (x closing in on the root in slivers) come
 // that far, and only from impossible air.
 
-// The logarithms are within a few units of their last places; bounds on
-// them are widened by far more.
-constexpr long double LOG_SLACK = 0x1p-50L;
+// The logarithms are correctly rounded; bounds on them are widened by far
+// more.
+constexpr Extended LOG_SLACK = 0x1p-50_ext;
 // Runs this long, and then twice as long and so on, are checked for a trap,
 // spending at most a quarter of the passes worked out on the check.
 constexpr int FIRST_TRAP_CHECK = 1 << 10;
@@ -124,12 +123,12 @@ class WetBulbRun {
     work_ += BOUND_WORK;
     return wet_bulb_step_bounds(t_, e_, p_, lo, hi);
   }
-  static bool stops(long double size) { return size * size < STEP_BOUND.value(); }
+  static bool stops(Extended size) { return size * size < STEP_BOUND.value(); }
 
   // After the pass that took x to `step` ahead: follows a creep from x if it
   // is one, with pass and x moved past it; whether it came back to an x
   // already tried.
-  bool follow(Real& x, long double step, int& pass, CycleWatch& cycle);
+  bool follow(Real& x, Extended step, int& pass, CycleWatch& cycle);
 
   Real t_;
   Real e_;
@@ -144,7 +143,7 @@ class WetBulbRun {
   int longest_stretch_ = 0;
 };
 
-bool WetBulbRun::follow(Real& x, long double step, int& pass, CycleWatch& cycle) {
+bool WetBulbRun::follow(Real& x, Extended step, int& pass, CycleWatch& cycle) {
   if (--creep_wait_ >= 0) return false;
   const int work_before = work_;
   const auto run_bounds = [this](float lo, float hi) { return bounds(lo, hi); };
@@ -172,7 +171,7 @@ std::optional<Real> WetBulbRun::iterate(Real x) {
   const Real e = e_;
   const Real p = p_;
   CycleWatch cycle(x.value());
-  long double previous_step = 0;
+  Extended previous_step = 0;
   int worked_out = 0;
   int next_trap_check = FIRST_TRAP_CHECK;
   FloatRange seen{x.value(), x.value()};  // since the last check for a trap
@@ -187,7 +186,7 @@ std::optional<Real> WetBulbRun::iterate(Real x) {
     const Real x_new = (e - g) / s + x;
     if (trace_) trace_->log.push_back({x, t_w, x_new});
     if ((x_new - x) * (x_new - x) < STEP_BOUND) return t_w;
-    const long double step = static_cast<long double>(x_new.value()) - x.value();
+    const Extended step = Extended(x_new.value()) - x.value();
     x = x_new;
     if (x <= 0) x = Real{1.0F};
     if (cycle.returned_to(x.value())) return std::nullopt;
@@ -220,10 +219,9 @@ Real iterate_wet_bulb(Real t, Real t_d, Real e, Real p, WetBulbTrace* trace) {
 
 Real bracket_wet_bulb(Real t, Real e, Real p) {
   const WetBulbEquation equation{
-      static_cast<long double>(t.value()), static_cast<long double>(e.value()),
-      (static_cast<long double>(p.value()) - static_cast<long double>(e.value())) /
-          static_cast<long double>(PSYCHROMETRIC_DIVISOR.value())};
-  const auto warmer = [](long double t_w, int) -> std::optional<long double> {
+      t.value(), e.value(),
+      (Extended(p.value()) - e.value()) / Extended(PSYCHROMETRIC_DIVISOR.value())};
+  const auto warmer = [](Extended t_w, int) -> std::optional<Extended> {
     return t_w * BRACKET_STEP_RATIO;
   };
   // With no crossing, the closest approach of the two sides.
@@ -236,37 +234,36 @@ Real bracket_wet_bulb(Real t, Real e, Real p) {
 // logarithm is bounded with slack, as it is not correctly rounded. Every
 // expression is the pass's own, in its order.
 std::optional<StepBounds> wet_bulb_step_bounds(Real t, Real e, Real p, float lo, float hi) {
-  using L = long double;
+  using L = Extended;
   const L offset = SVP_OFFSET.value();
   const L scale = SVP_SCALE.value();
   const L divisor = PSYCHROMETRIC_DIVISOR.value();
-  // The double-precision logarithm is within 2^-52 of the extended one
-  // (relative), far inside the slack, and much cheaper.
-  const L log_lo = std::log(static_cast<double>(lo));
-  const L log_hi = std::log(static_cast<double>(hi));
-  const L slack = LOG_SLACK * (std::fabs(log_lo) + std::fabs(log_hi) + 1);
-  const float d_lo = static_cast<float>(offset - (log_hi + slack));
-  const float d_hi = static_cast<float>(offset - (log_lo - slack));
+  // The program's own logarithm, so that a bound is the same on every build.
+  const L log_lo = log(L(lo));
+  const L log_hi = log(L(hi));
+  const L slack = LOG_SLACK * (abs(log_lo) + abs(log_hi) + 1);
+  const float d_lo = (offset - (log_hi + slack)).to_float();
+  const float d_hi = (offset - (log_lo - slack)).to_float();
   // On either side of the pole of T_w (d = 0), but not across it.
   if (!(d_lo > 0 || d_hi < 0) || !(p.value() > 0)) return std::nullopt;
-  const float t_w_lo = static_cast<float>(scale / d_hi);
-  const float t_w_hi = static_cast<float>(scale / d_lo);
+  const float t_w_lo = (scale / d_hi).to_float();
+  const float t_w_hi = (scale / d_lo).to_float();
   if (!std::isfinite(t_w_lo) || !std::isfinite(t_w_hi)) return std::nullopt;
-  const L spread = static_cast<L>(p.value()) - e.value();
-  const L depression_term_a = (spread * (static_cast<L>(t.value()) - t_w_lo)) / divisor;
-  const L depression_term_b = (spread * (static_cast<L>(t.value()) - t_w_hi)) / divisor;
-  const float g_lo = static_cast<float>(lo - std::max(depression_term_a, depression_term_b));
-  const float g_hi = static_cast<float>(hi - std::min(depression_term_a, depression_term_b));
-  const L numerator = static_cast<L>(p.value()) * scale;
-  const L d_squared_a = static_cast<L>(d_lo) * d_lo;
-  const L d_squared_b = static_cast<L>(d_hi) * d_hi;
-  const L denominator_lo = (divisor * lo) * std::min(d_squared_a, d_squared_b);
-  const L denominator_hi = (divisor * hi) * std::max(d_squared_a, d_squared_b);
-  const float s_lo = static_cast<float>(numerator / denominator_hi + 1);
-  const float s_hi = static_cast<float>(numerator / denominator_lo + 1);
+  const L spread = L(p.value()) - e.value();
+  const L depression_term_a = (spread * (L(t.value()) - t_w_lo)) / divisor;
+  const L depression_term_b = (spread * (L(t.value()) - t_w_hi)) / divisor;
+  const float g_lo = (lo - max(depression_term_a, depression_term_b)).to_float();
+  const float g_hi = (hi - min(depression_term_a, depression_term_b)).to_float();
+  const L numerator = L(p.value()) * scale;
+  const L d_squared_a = L(d_lo) * d_lo;
+  const L d_squared_b = L(d_hi) * d_hi;
+  const L denominator_lo = (divisor * lo) * min(d_squared_a, d_squared_b);
+  const L denominator_hi = (divisor * hi) * max(d_squared_a, d_squared_b);
+  const float s_lo = (numerator / denominator_hi + 1).to_float();
+  const float s_hi = (numerator / denominator_lo + 1).to_float();
   if (!std::isfinite(g_lo) || !std::isfinite(g_hi) || !std::isfinite(s_hi)) return std::nullopt;
-  const L residual_lo = static_cast<L>(e.value()) - g_hi;
-  const L residual_hi = static_cast<L>(e.value()) - g_lo;
+  const L residual_lo = L(e.value()) - g_hi;
+  const L residual_hi = L(e.value()) - g_lo;
   const L corners[] = {residual_lo / s_lo, residual_lo / s_hi, residual_hi / s_lo,
                        residual_hi / s_hi};
   return StepBounds{*std::min_element(std::begin(corners), std::end(corners)),

@@ -42,11 +42,11 @@ Air air_at(float celsius, float relative_humidity, Real p = SEA_LEVEL) {
 // How far, in kelvin, T_w is from satisfying the solver's equation
 // x - ((p - e) * (T - T_w)) / 1555 = e with x = exp(21.4 - 5351 / T_w),
 // worked out here at extended precision.
-long double equation_residual(const Air& air, Real t_w) {
-  const long double e = air.e.value();
-  const long double c = (static_cast<long double>(air.p.value()) - e) / 1555.0L;
-  const long double x = std::exp(static_cast<long double>(21.4F) - 5351.0L / t_w.value());
-  return static_cast<long double>(air.t.value()) - t_w.value() - (x - e) / c;
+Extended equation_residual(const Air& air, Real t_w) {
+  const Extended e = air.e.value();
+  const Extended c = (static_cast<Extended>(air.p.value()) - e) / 1555.0_ext;
+  const Extended x = exp(static_cast<Extended>(21.4F) - 5351.0_ext / t_w.value());
+  return static_cast<Extended>(air.t.value()) - t_w.value() - (x - e) / c;
 }
 
 // The iteration as the solver's definition has it, one pass after another
@@ -205,7 +205,7 @@ TEST(WetBulbSolver, ColdAirEndsWithTheRootOfTheSameEquation) {
     // The reset to 1 comes round again at once.
     EXPECT_LE(trace.passes, 3) << celsius;
     EXPECT_EQ(trace.log.back().x.value(), 1.0F) << celsius;
-    EXPECT_LT(std::fabs(equation_residual(air, t_w)), 0.01L) << celsius;
+    EXPECT_LT(abs(equation_residual(air, t_w)), 0.01_ext) << celsius;
     EXPECT_LT(t_w.value(), air.t.value()) << celsius;
     EXPECT_GT(t_w.value(), air.t_d.value()) << celsius;
     EXPECT_EQ(solve_wet_bulb(air.t, air.t_d, air.e, air.p).value(), t_w.value()) << celsius;
@@ -261,7 +261,7 @@ TEST(WetBulbSolver, StepBoundsHoldForEveryFloatOfTheRange) {
       ++ranges_bounded;
       for (float x = lo; x <= hi; x = std::nextafter(x, 1e38F)) {
         const Real at{x};
-        long double step = 0;
+        Extended step = 0;
         ASSERT_NO_THROW({
           const Real d = offset - log(at);
           const Real t_w = scale / d;
@@ -366,7 +366,7 @@ TEST(WetBulbSolver, BracketingAgreesWithTheIterationWhereItStops) {
       const Real bracketed = bracket_wet_bulb(air.t, air.e, air.p);
       EXPECT_NEAR(bracketed.value(), iterated.value(), 5e-3F)
           << celsius << " C, " << humidity << " %";
-      EXPECT_LT(std::fabs(equation_residual(air, bracketed)), 1e-4L);
+      EXPECT_LT(abs(equation_residual(air, bracketed)), 1e-4_ext);
     }
   }
 }

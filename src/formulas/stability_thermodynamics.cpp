@@ -29,8 +29,8 @@ constexpr Coefficients VAPOR_PRESSURE_SLOPE{
 // The fallback search: steps of half a kelvin from its start, at most
 // SEARCH_SPAN kelvin away and never down to absolute zero, then bisection
 // until the bracket cannot be split at extended precision.
-constexpr long double SEARCH_STEP = 0.5L;
-constexpr long double SEARCH_SPAN = 300.0L;
+constexpr Extended SEARCH_STEP = 0x8p-4_ext;  // 0.5
+constexpr Extended SEARCH_SPAN = 300;
 constexpr int SEARCH_STEPS = 600;
 
 // Horner's rule in two stages, the partial sum of the upper four terms
@@ -77,14 +77,14 @@ constexpr auto PARCEL_SLOPE = [](auto previous, auto e, auto lambda, auto b, aut
 // by bisection. Raises Illegal function call when there is none within reach.
 template <typename Function>
 Real search_root(Function f, Ext start) {
-  const auto plain = [&f](long double kelvin) { return f(Ext::raw(kelvin)).value(); };
-  const long double from = start.value();
-  const bool downwards = plain(from) > 0.0L;
-  const auto next = [from, downwards](long double, int step) -> std::optional<long double> {
-    const long double moved = SEARCH_STEP * step;
+  const auto plain = [&f](Extended kelvin) { return f(Ext::raw(kelvin)).value(); };
+  const Extended from = start.value();
+  const bool downwards = plain(from) > 0;
+  const auto next = [from, downwards](Extended, int step) -> std::optional<Extended> {
+    const Extended moved = SEARCH_STEP * step;
     if (moved > SEARCH_SPAN) return std::nullopt;
-    const long double x = downwards ? from - moved : from + moved;
-    if (x <= 0.0L) return std::nullopt;  // absolute zero is beyond every root
+    const Extended x = downwards ? from - moved : from + moved;
+    if (x <= 0) return std::nullopt;  // absolute zero is beyond every root
     return x;
   };
   const BracketedRoot root = bracketed_root(plain, from, next, SEARCH_STEPS);

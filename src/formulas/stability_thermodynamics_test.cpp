@@ -14,21 +14,21 @@ namespace {
 constexpr float OFFSET = 273.16F;
 
 // The two equations, written out independently at extended precision.
-long double vapor_pressure(long double t) {
+Extended vapor_pressure(Extended t) {
   const float a[] = {6.1078F,       0.44365185F,  0.014289458F, 2.6506485e-4F,
                      3.0312403e-6F, 2.034081e-8F, 6.136821e-11F};
-  long double sum = 0.0L;
-  for (int i = 0; i < 7; ++i) sum += a[i] * std::pow(t, static_cast<long double>(i));
+  Extended sum = 0.0_ext;
+  for (int i = 0; i < 7; ++i) sum += a[i] * pow(t, static_cast<Extended>(i));
   return sum;
 }
 
 // 1 / kappa from the stored kappa: 287.04 / 1004.64 is stored as 0.285714298,
 // whose reciprocal is stored as 3.49999976, not 3.5.
-constexpr long double INVERSE_KAPPA = 3.49999976158142089844L;
+constexpr Extended INVERSE_KAPPA = 3.49999976158142089844_ext;
 
-std::function<long double(long double)> lcl_equation(Real a) {
-  return [a](long double kelvin) {
-    return vapor_pressure(kelvin - OFFSET) - a.value() * std::pow(kelvin, INVERSE_KAPPA);
+std::function<Extended(Extended)> lcl_equation(Real a) {
+  return [a](Extended kelvin) {
+    return vapor_pressure(kelvin - OFFSET) - a.value() * pow(kelvin, INVERSE_KAPPA);
   };
 }
 
@@ -41,11 +41,10 @@ struct Ascent {
   Real theta_e;
 };
 
-std::function<long double(long double)> parcel_equation(const Ascent& ascent) {
-  return [ascent](long double kelvin) {
-    const long double e = std::exp((0.0036630037F - 1.0L / kelvin) * ascent.lambda.value());
-    return ascent.c.value() * kelvin * std::exp(ascent.b.value() * e / kelvin) -
-           ascent.theta_e.value();
+std::function<Extended(Extended)> parcel_equation(const Ascent& ascent) {
+  return [ascent](Extended kelvin) {
+    const Extended e = exp((0.0036630037F - 1.0_ext / kelvin) * ascent.lambda.value());
+    return ascent.c.value() * kelvin * exp(ascent.b.value() * e / kelvin) - ascent.theta_e.value();
   };
 }
 
@@ -55,17 +54,17 @@ Real solve_parcel(const Ascent& a, SolverTrace* trace) {
 
 // The root, rounded to a Real: the equation changes sign between the Reals on
 // either side of it.
-void expect_root_of(const std::function<long double(long double)>& f, Real root) {
+void expect_root_of(const std::function<Extended(Extended)>& f, Real root) {
   const float r = root.value();
-  const long double below = f(std::nextafter(r, -std::numeric_limits<float>::infinity()));
-  const long double above = f(std::nextafter(r, std::numeric_limits<float>::infinity()));
+  const Extended below = f(std::nextafter(r, -std::numeric_limits<float>::infinity()));
+  const Extended above = f(std::nextafter(r, std::numeric_limits<float>::infinity()));
   EXPECT_TRUE((below <= 0 && above >= 0) || (below >= 0 && above <= 0))
-      << "f below " << below << ", above " << above << " around " << r;
+      << "f below " << below.to_double() << ", above " << above.to_double() << " around " << r;
 }
 
 TEST(StabilityConstants, KappaAndItsReciprocalAsStored) {
   EXPECT_EQ(kappa().value(), 0.285714298F);
-  EXPECT_EQ(static_cast<long double>(inverse_kappa().value()), INVERSE_KAPPA);
+  EXPECT_EQ(static_cast<Extended>(inverse_kappa().value()), INVERSE_KAPPA);
 }
 
 struct PolynomialCase {

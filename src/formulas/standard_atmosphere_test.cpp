@@ -11,7 +11,7 @@ TEST(StandardAtmosphere, PressureAtTheStationElevation) {
   EXPECT_NEAR(standard_atmosphere(Real{300.0F}).pressure.value(), 977.7255F, 1e-4F);
   // Evaluated at extended precision, rounded once: not the float nearest 286.2.
   EXPECT_EQ(standard_atmosphere(Real{300.0F}).temperature.value(),
-            static_cast<float>(288.15F - 0.0065F * 300.0L));
+            static_cast<float>(288.15F - 0.0065F * 300.0_ext));
 }
 
 TEST(StandardAtmosphere, FailsWhereItsTemperatureTurnsNegative) {

@@ -29,12 +29,12 @@ constexpr std::size_t KEPT_DIGITS = 120;
 
 constexpr auto make_powers() {
   struct Powers {
-    long double value[MAX_FRACTION_DIGITS + 1];
+    Extended value[MAX_FRACTION_DIGITS + 1];
   } powers{};
-  long double p = 1.0L;
+  Extended p = 1;
   for (int i = 0; i <= MAX_FRACTION_DIGITS; ++i) {
     powers.value[i] = p;
-    p *= 10.0L;
+    p = p * 10;
   }
   return powers;
 }
@@ -166,16 +166,15 @@ ParsedAnswer parse_answer(std::string_view text) {
   // halfway between two floats (a halfway point has 25 bits, so the first
   // rounding cannot step over one): the 40 bits below a float's 24 are then
   // 1000...0. Those few go to the full conversion.
-  const long double exact_or_rounded =
-      static_cast<long double>(mantissa) / POWERS_OF_TEN.value[fraction_digits];
+  const Extended exact_or_rounded = Extended::from_integer(static_cast<std::int64_t>(mantissa)) /
+                                    POWERS_OF_TEN.value[fraction_digits];
   if (fraction_digits != 0) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &exact_or_rounded, sizeof bits);
+    const std::uint64_t bits = exact_or_rounded.significand();
     constexpr std::uint64_t BELOW_FLOAT = (std::uint64_t{1} << 40) - 1;
     if ((bits & BELOW_FLOAT) == (std::uint64_t{1} << 39))
       return detail::parse_answer_by_conversion(text);
   }
-  const float magnitude = static_cast<float>(exact_or_rounded);
+  const float magnitude = exact_or_rounded.to_float();
   return {AnswerStatus::NUMBER, Real{negative ? -magnitude : magnitude}};
 }
 

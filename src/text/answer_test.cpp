@@ -172,11 +172,12 @@ TEST(AnswerFastPath, AgreesNearHalfwayPoints) {
   for (int n = 0; n < 60000; ++n) {
     const float f =
         std::ldexp(static_cast<float>(random() % (1 << 24)), static_cast<int>(random() % 60) - 40);
-    const long double halfway =
-        (static_cast<long double>(f) + static_cast<long double>(std::nextafter(f, 1e30F))) / 2;
+    // Exact in a double (25 bits).
+    const double halfway =
+        (static_cast<double>(f) + static_cast<double>(std::nextafter(f, 1e30F))) / 2;
     for (const int digits : {6, 9, 12, 17, 19}) {
       char text[64];
-      std::snprintf(text, sizeof text, "%.*Lf", digits, halfway);
+      std::snprintf(text, sizeof text, "%.*f", digits, halfway);
       expect_same_as_answer(text);
     }
   }

@@ -24,7 +24,7 @@ DecimalDigits exact_expansion(float magnitude) {
   // A float's exact value has at most 149 fraction digits; glibc prints the
   // exact expansion when asked for enough of them.
   char buffer[256];
-  std::snprintf(buffer, sizeof buffer, "%.150Lf", static_cast<long double>(magnitude));
+  std::snprintf(buffer, sizeof buffer, "%.150f", static_cast<double>(magnitude));
   std::string text(buffer);
   const auto point = text.find('.');
   DecimalDigits result{text.substr(0, point), text.substr(point + 1)};

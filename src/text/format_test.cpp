@@ -57,9 +57,9 @@ TEST(FieldFormatting, EveryTieAtTwoDecimalsRoundsAwayFromZero) {
   for (int k = 1; k < 80000; k += 2) {
     const float v = static_cast<float>(k) / 8.0F;  // x.125, x.375, x.625, x.875
     const Real values[] = {Real{v}};
-    const long double cents = std::floor(static_cast<long double>(v) * 100 + 0.5L);
+    const double cents = std::floor(static_cast<double>(v) * 100 + 0.5);  // exact
     char expected[32];
-    std::snprintf(expected, sizeof expected, "%8.2Lf", cents / 100);
+    std::snprintf(expected, sizeof expected, "%8.2f", cents / 100);
     ASSERT_EQ(format_report_line("#####.##", values), expected) << v;
   }
 }
