@@ -225,7 +225,8 @@ inline constexpr bool operator>=(Extended a, Extended b) { return a.x87() >= b.x
 inline constexpr bool isnan(Extended a) { return __builtin_isnan(a.x87()); }
 inline constexpr bool isinf(Extended a) { return __builtin_isinf(a.x87()); }
 inline constexpr bool isfinite(Extended a) { return __builtin_isfinite(a.x87()); }
-inline constexpr bool signbit(Extended a) { return __builtin_signbit(a.x87()); }
+// By the bits, as clang takes __builtin_signbit for no constant.
+inline constexpr bool signbit(Extended a) { return a.bits().negative(); }
 inline constexpr Extended abs(Extended a) { return Extended::from_x87(__builtin_fabsl(a.x87())); }
 #endif
 inline constexpr Extended min(Extended a, Extended b) { return b < a ? b : a; }

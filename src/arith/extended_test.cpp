@@ -30,12 +30,17 @@ constexpr Extended bits(std::uint16_t sign_exponent, std::uint64_t significand) 
 
 // Constants, as the compiler reads them and as the program does.
 static_assert(0x1.8p1_ext == Extended(3));
-static_assert((0xb.17217f7d1cf79acp-4_ext).significand() == 0xb17217f7d1cf79acULL);
 static_assert(0.5_ext == Extended(0.5F));
 static_assert(1e-30_ext == bits(0x3f9b, 0xa2425ff75e14fc32ULL));
 static_assert(273.15_ext == bits(0x4007, 0x8893333333333333ULL));
 static_assert(1e300_ext > 1e299_ext);
-static_assert(-0.0_ext == 0 && signbit(-0.0_ext));
+static_assert(-0.0_ext == 0);
+
+// Read back from the x87's layout, which clang cannot do at compile time.
+TEST(Extended, ConstantsKeepTheirBits) {
+  EXPECT_EQ((0xb.17217f7d1cf79acp-4_ext).significand(), 0xb17217f7d1cf79acULL);
+  EXPECT_TRUE(signbit(-0.0_ext));
+}
 
 // Operations, their halfway cases, denormals, overflow and cancellation, as
 // an x87 with 64-bit precision gives them, worked out by hand.
