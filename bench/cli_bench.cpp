@@ -13,7 +13,7 @@
 #include "catalog/calculators.h"
 #include "catalog/engine.h"
 #include "catalog/missing_values.h"
-#include "cli/csv_reader.h"
+#include "csv/csv_reader.h"
 #include "text/answer.h"
 #include "text/format.h"
 

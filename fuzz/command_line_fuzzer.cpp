@@ -23,8 +23,8 @@
 
 #include "cli/help.h"
 #include "cli/options.h"
-#include "cli/same_file.h"
 #include "fuzz_check.h"
+#include "io/same_file.h"
 
 using tarnwick::fuzz::quoted;
 using tarnwick::fuzz::require;

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "cli/batch.h"
-#include "cli/csv_reader.h"
+#include "csv/csv_reader.h"
 #include "fuzz_check.h"
 #include "gzip_data.h"
 #include "text/utf8.h"

@@ -8,9 +8,9 @@
 
 #include "catalog/calculators.h"
 #include "catalog/engine.h"
-#include "cli/input_source.h"
 #include "cli/options.h"
 #include "cli/summary_file.h"
+#include "io/input_source.h"
 
 namespace tarnwick {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "catalog/row_plan.h"
-#include "cli/csv_reader.h"
 #include "cli/options.h"
+#include "csv/csv_reader.h"
 
 namespace tarnwick {
 namespace {

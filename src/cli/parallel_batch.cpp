@@ -23,7 +23,7 @@
 #include <tuple>
 #include <utility>
 
-#include "cli/record_cutter.h"
+#include "csv/record_cutter.h"
 
 namespace tarnwick {
 namespace {

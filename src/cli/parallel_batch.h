@@ -17,10 +17,10 @@
 #include <tuple>
 #include <vector>
 
-#include "cli/csv_reader.h"
-#include "cli/input_source.h"
-#include "cli/output.h"
 #include "cli/summary.h"
+#include "csv/csv_reader.h"
+#include "io/input_source.h"
+#include "io/output.h"
 
 namespace tarnwick {
 

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/input_source.h"
+#include "io/input_source.h"
 
 namespace tarnwick {
 

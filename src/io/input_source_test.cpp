@@ -1,4 +1,4 @@
-#include "cli/input_source.h"
+#include "io/input_source.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
