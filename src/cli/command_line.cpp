@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +60,23 @@ class PipeSignalHold {
  private:
   bool held_ = false;
 };
+
+// Settings of the whole process for a run on several threads, made here
+// where the run starts, not inside the pipeline that gains by them.
+void tune_process_for_threads(int input) {
+  // Buffers from a megabyte up (those of a record longer than a block) are
+  // mapped and unmapped, so that each goes back to the system once done:
+  // freed into one thread's arena, it would be kept there for that thread
+  // alone.
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // The pipe the input comes down, shared with its writer, made a megabyte
+  // large: the writer runs ahead while the workers are busy, and each read
+  // takes more (the system may refuse: then it stays as it is).
+  struct stat info {};
+  if (::fstat(input, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    (void)::fcntl(input, F_SETPIPE_SZ, 1 << 20);
+  }
+}
 
 // The files the run writes are never those it reads: a summary that is the
 // input, standard output or error is refused before anything is written,
@@ -132,6 +150,7 @@ int run_batch_on_file(const CommandLine& line, Engine& engine) {
   files.stop_signal = &StopSignals::signal_number;
   std::optional<PipeSignalHold> pipe_signal;
   if (files.summary >= 0) files.pipe_signal_held = pipe_signal.emplace().held();
+  if (batch_threads(line) > 1) tune_process_for_threads(fd);
   const int status = run_batch(line, engine, files);
   if (fd != STDIN_FILENO) ::close(fd);
   if (status == STATUS_STOPPED) stop.end_by_signal();

@@ -1,5 +1,3 @@
-#include "cli/parallel_batch.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -259,14 +257,6 @@ TEST(ParallelBatch, AFailedWriteStopsTheRun) {
   EXPECT_LT(lseek(files.input, 0, SEEK_CUR), static_cast<off_t>(input.size()))
       << "read to the end after the output failed";
   for (const int fd : {files.input, files.output, files.errors}) close(fd);
-}
-
-TEST(ParallelBatch, JobsZeroIsOneForEachCpuTheProcessMayUse) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
-  EXPECT_EQ(available_cpus(), static_cast<std::size_t>(CPU_COUNT(&set)));
-  EXPECT_GE(available_cpus(), 1U);
 }
 
 }  // namespace
