@@ -14,7 +14,6 @@
 #include "catalog/calculators.h"
 #include "cli/closest_names.h"
 #include "cli/command_line.h"
-#include "cli/help.h"
 #include "console/console.h"
 #include "console/program_end.h"
 #include "io/same_file.h"
@@ -104,7 +103,9 @@ int usage_error(const char* what, std::string_view argument, bool where_a_comman
 int main(int argc, char** argv) {
   using namespace tarnwick;
   keep_standard_descriptors_taken();
-  if (is_command_line(argc, argv)) return run_command_line(argc, argv);
+  if (is_command_line(argc, argv)) {
+    return run_command_line(std::vector<std::string_view>(argv + 1, argv + argc));
+  }
   std::string log_path;
   bool have_log = false;
   for (int i = 1; i < argc; ++i) {
@@ -112,9 +113,9 @@ int main(int argc, char** argv) {
     if (arg == "-h" || arg == "--help") {
       if (i + 1 == argc) return write_standard_output(USAGE, "tarnwick");
       const CalculatorSpec* command = find_calculator(argv[i + 1]);
+      // A command's help is its command line's.
       if (i + 2 == argc && command != nullptr) {
-        return write_standard_output(command_help(*command),
-                                     "tarnwick " + std::string(command->name));
+        return run_command_line(std::vector<std::string_view>(argv + i, argv + argc));
       }
       return usage_error("unexpected argument", argv[i + (command != nullptr ? 2 : 1)],
                          command == nullptr && i + 2 == argc);

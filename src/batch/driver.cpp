@@ -101,11 +101,12 @@ class Driver final : public RowSink {
   // `line`), or one too long to hold (TOO_LONG, starting on `line`).
   int input_failed(CsvReader::Result result, int error, const std::string& problem,
                    std::uint64_t line) {
-    usage(result == CsvReader::Result::TOO_LONG
-              ? options_.file + ":" + std::to_string(line) +
-                    ": a record longer than 64 MiB (a quote not closed?); stopped there"
-              : "cannot read '" + options_.file + "': " + CsvReader::error_text(error, problem, line),
-          RunEnd::INPUT_FAILED);
+    usage(
+        result == CsvReader::Result::TOO_LONG
+            ? options_.file + ":" + std::to_string(line) +
+                  ": a record longer than 64 MiB (a quote not closed?); stopped there"
+            : "cannot read '" + options_.file + "': " + CsvReader::error_text(error, problem, line),
+        RunEnd::INPUT_FAILED);
     return EXIT_USAGE;
   }
   int input_failed(CsvReader::Result result) {

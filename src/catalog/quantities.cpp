@@ -34,7 +34,8 @@ constexpr std::array TEMPERATURE_UNITS{
     UnitSpec{Unit::KELVIN,
              KELVIN_NAMES,
              KELVIN_SUFFIXES,
-             {Conversion::Operation::SUBTRACT, Unit::CELSIUS, KELVIN_OFFSET}},
+             {Conversion::Operation::SUBTRACT, Unit::CELSIUS, KELVIN_OFFSET},
+             "kelvin less 273.15 to C"},
 };
 
 constexpr std::array MPH_NAMES{"mph"sv};
@@ -48,7 +49,8 @@ constexpr std::array SPEED_UNITS{
     UnitSpec{Unit::KNOTS,
              KNOT_NAMES,
              KNOT_NAMES,
-             {Conversion::Operation::MULTIPLY, Unit::KMH, Real{1.852F}}},
+             {Conversion::Operation::MULTIPLY, Unit::KMH, Real{1.852F}},
+             "knots times 1.852 to km/h"},
 };
 
 // Millibars first: the help lists their suffix first.

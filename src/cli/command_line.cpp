@@ -161,14 +161,11 @@ int run_batch_on_file(const CommandLine& line, Engine& engine) {
 }  // namespace
 
 bool is_command_line(int argc, const char* const* argv) {
-  if (argc < 2) return false;
-  if (find_calculator(argv[1]) != nullptr) return true;
-  return argc == 3 && std::string_view(argv[1]) == "--help" && find_calculator(argv[2]) != nullptr;
+  return argc >= 2 && find_calculator(argv[1]) != nullptr;
 }
 
-int run_command_line(int argc, const char* const* argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const ParsedCommandLine parsed = parse_command_line(args);
+int run_command_line(std::span<const std::string_view> words) {
+  const ParsedCommandLine parsed = parse_command_line(words);
   if (!parsed.error.empty()) {
     std::string hint;
     if (parsed.line.command != nullptr) {
