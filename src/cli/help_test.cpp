@@ -17,11 +17,10 @@ TEST(Help, EveryOptionOfTheTableHasItsLines) {
     for (const OptionRow& row : option_table()) {
       const auto has = [&](const HelpLine& line) {
         const std::string value = line.value.empty() ? "" : " " + std::string(line.value);
-        const std::string form =
-            line.section == HelpSection::USAGE
-                ? "\n       tarnwick " + std::string(command.name) + " " + std::string(row.name) +
-                      value + "\n"
-                : "\n  " + std::string(row.name) + value;
+        const std::string form = line.section == HelpSection::USAGE
+                                     ? "\n       tarnwick " + std::string(command.name) + " " +
+                                           std::string(row.name) + value + "\n"
+                                     : "\n  " + std::string(row.name) + value;
         EXPECT_NE(help.find(form), std::string::npos) << command.name << ": " << form;
       };
       has(row.help);
