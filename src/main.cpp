@@ -14,6 +14,7 @@
 #include "catalog/calculators.h"
 #include "cli/closest_names.h"
 #include "cli/command_line.h"
+#include "cli/help.h"
 #include "console/console.h"
 #include "console/program_end.h"
 #include "io/same_file.h"
@@ -26,21 +27,6 @@
 #include "text/escape.h"
 
 namespace {
-
-constexpr const char* USAGE =
-    "usage: tarnwick [--log FILE]\n"
-    "       tarnwick COMMAND OPTION VALUE... [--format FORMAT]\n"
-    "       tarnwick COMMAND --batch [BATCH OPTIONS] [--] [FILE|-]\n"
-    "       tarnwick COMMAND --help\n"
-    "       tarnwick -h | --help [COMMAND]\n"
-    "       tarnwick -V | --version\n"
-    "Meteorological calculators for an 80x25 colour text console.\n"
-    "On a terminal it runs full screen; otherwise it reads keys from standard\n"
-    "input and writes the screen's lines to standard output as a transcript.\n"
-    "  --log FILE  also write the session's text to FILE, line by line\n"
-    "The commands (one calculation, or a CSV batch filter): air-properties (ap),\n"
-    "air-stability (as), relative-humidity (rh), windchill (wc),\n"
-    "temperature-humidity (thi).\n";
 
 // The commands' names and aliases, for "did you mean ...?".
 std::vector<std::string_view> command_names() {
@@ -94,7 +80,7 @@ int usage_error(const char* what, std::string_view argument, bool where_a_comman
       where_a_command_goes ? tarnwick::did_you_mean(argument, command_names()) : "";
   std::fprintf(stderr, "tarnwick: %s '%s'%s\n", what, tarnwick::escape_controls(argument).c_str(),
                hint.c_str());
-  std::fputs(USAGE, stderr);
+  std::fputs(tarnwick::program_help().c_str(), stderr);
   return tarnwick::EXIT_USAGE;
 }
 
@@ -111,7 +97,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "-h" || arg == "--help") {
-      if (i + 1 == argc) return write_standard_output(USAGE, "tarnwick");
+      if (i + 1 == argc) return write_standard_output(program_help(), "tarnwick");
       const CalculatorSpec* command = find_calculator(argv[i + 1]);
       // A command's help is its command line's.
       if (i + 2 == argc && command != nullptr) {

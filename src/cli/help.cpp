@@ -212,6 +212,25 @@ std::string conversion_lines() {
 
 }  // namespace
 
+std::string program_help() {
+  std::vector<std::string> commands;
+  for (const CalculatorSpec& command : all_calculators()) {
+    commands.push_back(std::string(command.name) + " (" + std::string(command.alias) + "),");
+  }
+  commands.back().back() = '.';
+  return "usage: tarnwick [--log FILE]\n"
+         "       tarnwick COMMAND OPTION VALUE... [--format FORMAT]\n"
+         "       tarnwick COMMAND --batch [BATCH OPTIONS] [--] [FILE|-]\n"
+         "       tarnwick COMMAND --help\n"
+         "       tarnwick -h | --help [COMMAND]\n"
+         "       tarnwick -V | --version\n"
+         "Meteorological calculators for an 80x25 colour text console.\n"
+         "On a terminal it runs full screen; otherwise it reads keys from standard\n"
+         "input and writes the screen's lines to standard output as a transcript.\n"
+         "  --log FILE  also write the session's text to FILE, line by line\n" +
+         wrapped(commands, "The commands (one calculation, or a CSV batch filter):", 0);
+}
+
 std::string command_help(const CalculatorSpec& command) {
   const std::string name(command.name);
   const Examples examples = examples_of(command);
