@@ -7,6 +7,7 @@
 
 #include "batch/pipeline.h"
 #include "batch/progress.h"
+#include "batch/run_sink.h"
 #include "csv/csv_reader.h"
 #include "io/input_wait.h"
 #include "io/output.h"
@@ -21,11 +22,10 @@ constexpr const char* MAX_FIELDS_TEXT = "65,536";
 static_assert(CsvReader::MAX_FIELDS == 65536);
 static_assert(CsvReader::MAX_RECORD_BYTES == std::size_t{64} << 20, "64 MiB in input_failed()");
 
-// The run on one thread, and the rows it writes: the face's filter takes
-// each record, and this is where it tells what each row came to. A run
-// that stops after a row has counted and told the rows written, and those
-// alone.
-class Driver final : public RowSink {
+// The run on one thread: the face's filter takes each record, and the
+// run's sink counts the rows it writes. A run that stops after a row has
+// counted and told the rows written, and those alone.
+class Driver {
  public:
   Driver(const FilterOptions& options, const FilterFiles& files, BatchFace& face,
          ProblemTally& tally, Output& out)
@@ -34,7 +34,8 @@ class Driver final : public RowSink {
         face_(face),
         tally_(tally),
         reader_(files.input, options.delimiter, std::size_t{256} << 10, files.compression),
-        out_(out) {
+        out_(out),
+        sink_(tally, reader_.source(), files.stop_requested, files.errors, options.file) {
     reader_.report_idle(true);
     // Empty lines are no rows: the reader passes over them, and the loop
     // over an empty first record.
@@ -42,25 +43,7 @@ class Driver final : public RowSink {
   }
 
   int run();
-  FilterEnd end(int status) const { return {status, rows_, stopped_, end_}; }
-
-  bool row_written(Output& out, const RowNote& note) override {
-    ++rows_;
-    if (note.fits) ++fitting_;
-    if (note.problem != NO_PROBLEM) {
-      ++problems_;
-      tally_.problem(note.problem, note.line);
-    }
-    out.end_row();
-    progress_->row(rows_, reader_.input_bytes());
-    // Between rows: the first failed write, or a stop, ends the run.
-    return out.error() == 0 && !stop_requested();
-  }
-  bool tells_problems() const override { return told_ < ROW_PROBLEMS_SHOWN; }
-  void problem(std::uint64_t line, std::string&& text) override {
-    ++told_;
-    tell_problem(line, text);
-  }
+  FilterEnd end(int status) const { return {status, sink_.rows(), stopped_, end_}; }
 
  private:
   CsvReader::Result next_record() {
@@ -80,10 +63,6 @@ class Driver final : public RowSink {
   bool start_output(std::string_view raw_header);
   // The rows after the first on `jobs` threads; returns the status.
   int filter_rows_in_parallel(Progress& progress);
-  void tell_problem(std::uint64_t line, std::string_view text) const {
-    tell(files_.errors,
-         escape_controls(options_.file) + ":" + std::to_string(line) + ": " + std::string(text));
-  }
   int write_failed() {
     const std::string message =
         std::string("cannot write the output: ") + std::strerror(out_.error());
@@ -128,13 +107,9 @@ class Driver final : public RowSink {
   ProblemTally& tally_;
   CsvReader reader_;
   Output& out_;
-  Progress* progress_ = nullptr;
+  RunSink sink_;
   bool started_ = false;  // the first row is read, and the output begun
-  std::uint64_t rows_ = 0;
-  std::uint64_t problems_ = 0;
-  std::uint64_t told_ = 0;
-  std::uint64_t fitting_ = 0;  // rows with the field count of the columns
-  std::string stopped_;        // what ended the run early
+  std::string stopped_;   // what ended the run early
   RunEnd end_ = RunEnd::COMPLETE;
 };
 
@@ -191,18 +166,16 @@ int Driver::filter_rows_in_parallel(Progress& progress) {
   run.jobs = options_.jobs;
   if (files_.block_bytes != 0) run.block_bytes = files_.block_bytes;
   run.make_filter = [this] { return face_.make_filter(); };
-  run.problems_told = ROW_PROBLEMS_SHOWN - told_;
+  run.problems_told = ROW_PROBLEMS_SHOWN - sink_.told();
   run.tell_problem = [this](std::uint64_t line, std::string_view text) {
-    tell_problem(line, text);
+    sink_.tell_problem(line, text);
   };
   run.tally = &tally_;
   run.progress = [this, &progress](std::uint64_t rows, std::uint64_t bytes) {
-    progress.at(rows_ + rows, bytes);
+    progress.at(sink_.rows() + rows, bytes);
   };
   const ParallelEnd end = run_parallel(input, run, out_);
-  rows_ += end.counts.rows;
-  problems_ += end.counts.problems;
-  fitting_ += end.counts.fitting;
+  sink_.add(end.counts.rows, end.counts.problems, end.counts.fitting);
   if (end.result == CsvReader::Result::READ_ERROR || end.result == CsvReader::Result::TOO_LONG) {
     progress.finish();
     return input_failed(end.result, end.error, end.problem, end.line);
@@ -246,23 +219,24 @@ int Driver::run() {
   }
 
   RowFilter& filter = face_.filter();
+  const bool threads = options_.jobs > 1;
   Progress progress(files_.errors, files_.progress, files_.input_bytes);
-  progress_ = &progress;
+  sink_.show_progress(progress);
   int status = EXIT_OK;
   for (;;) {
     CsvReader::Result result = reader_.next();
     if (result == CsvReader::Result::IDLE) {
       // The rows read so far are out before the filter waits for more.
-      if (!filter.write_rows(out_, *this)) break;
+      if (!filter.write_rows(out_, sink_)) break;
       result = wait_for_record();
     }
     if (result == CsvReader::Result::END || result == CsvReader::Result::IDLE) {
-      filter.write_rows(out_, *this);
+      filter.write_rows(out_, sink_);
       break;
     }
     if (result == CsvReader::Result::READ_ERROR || result == CsvReader::Result::TOO_LONG) {
       // The rows before are out first, unless the run ends with them.
-      if (!filter.write_rows(out_, *this)) break;
+      if (!filter.write_rows(out_, sink_)) break;
       progress.finish();
       status = input_failed(result);
       break;
@@ -274,10 +248,10 @@ int Driver::run() {
       if (!start_output(raw_header)) return EXIT_USAGE;
       out_.end_row();
     }
-    if (!filter.take(reader_, out_, *this)) break;
+    if (!filter.take(reader_, out_, sink_)) break;
     // The first row starts the output; the rest go to the threads.
-    if (options_.jobs > 1) {
-      if (!filter.write_rows(out_, *this)) break;
+    if (threads) {
+      if (!filter.write_rows(out_, sink_)) break;
       status = filter_rows_in_parallel(progress);
       break;
     }
@@ -292,24 +266,28 @@ int Driver::run() {
     out_.flush_without_waiting();
     return STATUS_STOPPED;
   }
-  if (problems_ > ROW_PROBLEMS_SHOWN) {
-    tell(files_.errors,
-         "tarnwick: " + std::to_string(problems_ - ROW_PROBLEMS_SHOWN) + " more row problems\n");
+  if (sink_.problems() > ROW_PROBLEMS_SHOWN) {
+    tell(files_.errors, "tarnwick: " + std::to_string(sink_.problems() - ROW_PROBLEMS_SHOWN) +
+                            " more row problems\n");
   }
   if (!out_.flush()) return write_failed();
   if (status != EXIT_OK) return status;
   // A wrong --columns, such as a mapper line written for another file, is
   // told rather than passed off as a run of bad rows.
-  if (!options_.header && rows_ > 0 && fitting_ == 0) {
-    usage("not one of the " + std::to_string(rows_) + " rows has the " +
+  if (!options_.header && sink_.rows() > 0 && sink_.fitting() == 0) {
+    usage("not one of the " + std::to_string(sink_.rows()) + " rows has the " +
           std::to_string(options_.columns.size()) + " fields that --columns names; " +
           "name every column of the input, in order");
     return EXIT_USAGE;
   }
-  return problems_ > 0 && !options_.row_errors_ok ? EXIT_NO_RESULT : EXIT_OK;
+  return sink_.problems() > 0 && !options_.row_errors_ok ? EXIT_NO_RESULT : EXIT_OK;
 }
 
 }  // namespace
+
+void RunSink::tell_problem(std::uint64_t line, std::string_view text) const {
+  tell(errors_, escape_controls(file_) + ":" + std::to_string(line) + ": " + std::string(text));
+}
 
 FilterEnd run_filter(const FilterOptions& options, const FilterFiles& files, BatchFace& face,
                      ProblemTally& tally) {

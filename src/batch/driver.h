@@ -63,9 +63,6 @@ enum class RunEnd {
 inline constexpr int STATUS_STOPPED = -1;
 inline constexpr int STATUS_OUTPUT_GONE = -2;
 
-// At most this many row problems are told on standard error.
-inline constexpr std::uint64_t ROW_PROBLEMS_SHOWN = 20;
-
 struct FilterEnd {
   // The exit status, or STATUS_STOPPED when it stopped as asked, with the
   // rows it had finished written, or STATUS_OUTPUT_GONE (with

@@ -473,7 +473,7 @@ void Pipeline::write() {
         for (std::size_t r = 0; r < ends.size(); ++r) {
           const BlockSink::BlockRow note = piece.row_notes[r];
           ++counts.rows;
-          if (note.problem == RowSink::NO_PROBLEM) continue;
+          if (note.problem == RowNote::NO_PROBLEM) continue;
           ++counts.problems;
           if (run_.tally != nullptr) run_.tally->problem(note.problem, line + note.line - 1);
         }

@@ -35,14 +35,14 @@ struct RowCounts {
 class Pipeline;
 
 // Where a worker's filter leaves a block's rows and problems.
-class BlockSink final : public RowSink {
+class BlockSink {
  public:
   // After each row written to `out`: many rows go on to the writer (and
   // the worker may wait there while the writer is far behind). The writer
   // counts each row as it goes out, so that a run stopped in the middle of
   // a block counts what it wrote, as a run on one thread does. The note's
   // line is the row's in its block, whose first line is 1.
-  bool row_written(Output& out, const RowNote& note) override {
+  bool row_written(Output& out, RowNote note) {
     row_ends_.push_back(static_cast<std::uint32_t>(out.buffered().size()));
     row_notes_.push_back({static_cast<std::uint32_t>(note.line), note.problem});
     if (note.fits) ++fitting_;
@@ -50,10 +50,10 @@ class BlockSink final : public RowSink {
     return true;
   }
   // No more of one block's can be among the first told of the input.
-  bool tells_problems() const override;
+  bool tells_problems() const;
   // One of the first row problems of the block, on its `line` (the block's
   // first line is 1), for the row being written.
-  void problem(std::uint64_t line, std::string&& text) override;
+  void problem(std::uint64_t line, std::string&& text);
 
   // A row's place in its block and what it came to.
   struct BlockRow {

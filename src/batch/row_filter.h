@@ -17,28 +17,32 @@
 
 namespace tarnwick {
 
-// Where a filter tells what each row came to.
-class RowSink {
- public:
+// At most this many row problems of a run are told on standard error.
+inline constexpr std::uint64_t ROW_PROBLEMS_SHOWN = 20;
+
+// What a row came to, as the filter tells its sink after writing it.
+struct RowNote {
+  std::uint64_t line;    // where its record starts, as the reader counts lines
+  std::uint8_t problem;  // the face's code, or NO_PROBLEM
+  bool fits;             // it has the fields the columns need
   // A row's problem code when it has none.
   static constexpr std::uint8_t NO_PROBLEM = 0xff;
-  struct RowNote {
-    std::uint64_t line;    // where its record starts, as the reader counts lines
-    std::uint8_t problem;  // the face's code, or NO_PROBLEM
-    bool fits;             // it has the fields the columns need
-  };
-  // After each row finished in `out`; false once the run must end (a
-  // failed write, a stop), the rows after it given up.
-  virtual bool row_written(Output& out, const RowNote& note) = 0;
-  // Whether the text of another row problem is still wanted: only the
-  // first ones of a run are told.
-  virtual bool tells_problems() const = 0;
-  // The row being written has a problem, told as `text` after "FILE:LINE: ".
-  virtual void problem(std::uint64_t line, std::string&& text) = 0;
-
- protected:
-  ~RowSink() = default;
 };
+
+// Where a filter tells what each row came to: the run's sink on one thread
+// (batch/run_sink.h), a block's in a --jobs worker (batch/pipeline.h).
+// Each has
+//   bool row_written(Output& out, RowNote note)  after each row finished
+//       in `out`; false once the run must end (a failed write, a stop),
+//       the rows after it given up;
+//   bool tells_problems() const  whether the text of another row problem
+//       is still wanted: only the first ones of a run are told;
+//   void problem(std::uint64_t line, std::string&& text)  the row being
+//       written has a problem, told as `text` after "FILE:LINE: ".
+// A filter writes its rows for either, as a template: the sink of each row
+// is known where the row is written, and costs no call through a table.
+class RunSink;
+class BlockSink;
 
 class RowFilter {
  public:
@@ -46,9 +50,11 @@ class RowFilter {
   // Takes the record that `reader` holds (never an empty line) as a row.
   // Rows may be kept and written later, in order; each written is told to
   // `sink`. False once the run must end.
-  virtual bool take(CsvReader& reader, Output& out, RowSink& sink) = 0;
+  virtual bool take(CsvReader& reader, Output& out, RunSink& sink) = 0;
+  virtual bool take(CsvReader& reader, Output& out, BlockSink& sink) = 0;
   // Writes the rows taken and not yet written; false once the run must end.
-  virtual bool write_rows(Output& out, RowSink& sink) = 0;
+  virtual bool write_rows(Output& out, RunSink& sink) = 0;
+  virtual bool write_rows(Output& out, BlockSink& sink) = 0;
 };
 
 // Counts the rows' problems by their codes for the run's summary: the

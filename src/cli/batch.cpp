@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/pipeline.h"
+#include "batch/run_sink.h"
 #include "catalog/engine.h"
 #include "catalog/row_plan.h"
 #include "cli/result_row.h"
@@ -28,7 +30,7 @@ namespace {
 
 // A row's problem code as the driver counts it.
 constexpr std::uint8_t code_of(ProblemKind kind) { return static_cast<std::uint8_t>(kind); }
-static_assert(PROBLEM_KINDS <= RowSink::NO_PROBLEM);
+static_assert(PROBLEM_KINDS <= RowNote::NO_PROBLEM);
 
 // A calculator's rows by the columns planned: rows are read into a block,
 // the block is calculated by the engine, then its rows are written in
@@ -38,16 +40,19 @@ class CalculatorFilter final : public RowFilter {
  public:
   CalculatorFilter(const CommandLine& line, const ColumnPlan& plan, Engine& engine);
 
-  bool take(CsvReader& reader, Output& out, RowSink& sink) override {
-    reader_ = &reader;
-    out_ = &out;
-    sink_ = &sink;
-    return take_row();
+  bool take(CsvReader& reader, Output& out, RunSink& sink) override {
+    return take_row(reader, out, sink);
   }
-  bool write_rows(Output& out, RowSink& sink) override {
+  bool take(CsvReader& reader, Output& out, BlockSink& sink) override {
+    return take_row(reader, out, sink);
+  }
+  bool write_rows(Output& out, RunSink& sink) override {
     out_ = &out;
-    sink_ = &sink;
-    return write_block();
+    return write_block(sink);
+  }
+  bool write_rows(Output& out, BlockSink& sink) override {
+    out_ = &out;
+    return write_block(sink);
   }
 
  private:
@@ -68,7 +73,19 @@ class CalculatorFilter final : public RowFilter {
     std::string_view cell(std::size_t column) const { return filter.cell(column); }
   };
 
-  bool take_row();
+  // Takes the record the reader holds as a row of the block. A record too
+  // long to copy is written at once from where it lies, after the rows
+  // before it. False once the run must end (a failed write, a stop).
+  template <typename Sink>
+  bool take_row(CsvReader& reader, Output& out, Sink& sink) {
+    reader_ = &reader;
+    out_ = &out;
+    const std::size_t record_bytes = reader.raw().size();
+    if (!block_.keeps(record_bytes)) return write_block(sink) && write_in_place(sink);
+    if (block_.full_for(record_bytes) && !write_block(sink)) return false;
+    read_row(block_.add(reader.line(), reader.field_count()), true);
+    return true;
+  }
   void read_row(RowBlock::Row& row, bool keep);
   // A cell as its place in the record kept, unless its value is made in
   // the record's bytes.
@@ -83,13 +100,17 @@ class CalculatorFilter final : public RowFilter {
     }
   }
   void forget_unread(const RowProblem& problem);
-  bool write_in_place();
-  bool write_block();
-  template <typename Text>
-  bool write_row(const RowBlock::Row& row, const Text& text);
+  template <typename Sink>
+  bool write_in_place(Sink& sink);
+  template <typename Sink>
+  bool write_block(Sink& sink);
+  template <typename Text, typename Sink>
+  bool write_row(const RowBlock::Row& row, const Text& text, Sink& sink);
   // A row's problem: its status, and the message that names the column at
   // fault (-1 for none).
-  void row_problem(ProblemKind kind, int column, std::string status, std::uint64_t line);
+  template <typename Sink>
+  void row_problem(ProblemKind kind, int column, std::string status, std::uint64_t line,
+                   Sink& sink);
   // The row's status in pieces: the extra fields of a long row quoted after
   // its message.
   std::span<const std::string_view> status() {
@@ -111,7 +132,6 @@ class CalculatorFilter final : public RowFilter {
   // Of the record being taken and the rows being written.
   CsvReader* reader_ = nullptr;
   Output* out_ = nullptr;
-  RowSink* sink_ = nullptr;
   std::vector<Reading> readings_;
   ProblemCollector row_;  // the row's problem, as far as its readings tell
   // The order in which the engine looks for a row's first problem: the
@@ -124,7 +144,7 @@ class CalculatorFilter final : public RowFilter {
   RowBlock block_;
   ResultRow results_;
   std::string status_;  // the row's status, empty when it has results
-  std::uint8_t row_problem_kind_ = RowSink::NO_PROBLEM;  // the row's problem, where it has one
+  std::uint8_t row_problem_kind_ = RowNote::NO_PROBLEM;  // the row's problem, where it has one
   // A long row's extra fields as read, quoted after status_ (a view of the
   // record, however long).
   std::string_view extra_fields_;
@@ -165,11 +185,12 @@ CalculatorFilter::CalculatorFilter(const CommandLine& line, const ColumnPlan& pl
   }
 }
 
+template <typename Sink>
 void CalculatorFilter::row_problem(ProblemKind kind, int column, std::string status,
-                                   std::uint64_t line) {
+                                   std::uint64_t line, Sink& sink) {
   status_ = std::move(status);
   row_problem_kind_ = code_of(kind);
-  if (!sink_->tells_problems()) return;
+  if (!sink.tells_problems()) return;
   // The status keeps the cells as read; the message shows them escaped.
   problem_text_.clear();
   if (column >= 0) {
@@ -179,18 +200,7 @@ void CalculatorFilter::row_problem(ProblemKind kind, int column, std::string sta
   // The status holds the extra fields whole; the message only their start.
   if (long_row_) problem_text_ += escape_controls(quoted_for_message(extra_fields_));
   problem_text_ += "\n";
-  sink_->problem(line, std::move(problem_text_));
-}
-
-// Takes the record the reader holds as a row of the block. A record too
-// long to copy is written at once from where it lies, after the rows
-// before it. False once the run must end (a failed write, a stop).
-bool CalculatorFilter::take_row() {
-  const std::size_t record_bytes = reader_->raw().size();
-  if (!block_.keeps(record_bytes)) return write_block() && write_in_place();
-  if (block_.full_for(record_bytes) && !write_block()) return false;
-  read_row(block_.add(reader_->line(), reader_->field_count()), true);
-  return true;
+  sink.problem(line, std::move(problem_text_));
 }
 
 // The row the reader holds: a problem of its fields, or its readings for
@@ -216,7 +226,7 @@ void CalculatorFilter::read_row(RowBlock::Row& row, bool keep) {
     const bool keep_cells = keep && !json;
     const bool read = rows.read(
         [&](std::size_t column) {
-          const std::string_view text = cell(column);
+          const std::string_view text = column < fields ? reader.field(column) : std::string_view();
           if (keep_cells)
             keep_cell(row, column, static_cast<std::size_t>(cell_slots_[column]), text);
           return text;
@@ -247,23 +257,25 @@ void CalculatorFilter::forget_unread(const RowProblem& problem) {
 
 // The record the reader holds, as a block of its own, written from the
 // reader's buffer: a long record costs no copy.
-bool CalculatorFilter::write_in_place() {
+template <typename Sink>
+bool CalculatorFilter::write_in_place(Sink& sink) {
   RowBlock::Row& row = block_.add(reader_->line(), reader_->field_count());
   read_row(row, false);
   block_.calculate(engine_, std::span(order_).first(order_size_));
-  const bool go_on = write_row(row, ReaderText{*this});
+  const bool go_on = write_row(row, ReaderText{*this}, sink);
   block_.clear();
   return go_on;
 }
 
 // The block's rows calculated, then written in order; false once the run
 // must end, the rows after the last one written given up.
-bool CalculatorFilter::write_block() {
+template <typename Sink>
+bool CalculatorFilter::write_block(Sink& sink) {
   if (block_.empty()) return true;
   block_.calculate(engine_, std::span(order_).first(order_size_));
   bool go_on = true;
   for (const RowBlock::Row& row : block_.rows()) {
-    if (!write_row(row, KeptText{block_, row, cell_slots_})) {
+    if (!write_row(row, KeptText{block_, row, cell_slots_}, sink)) {
       go_on = false;
       break;
     }
@@ -274,11 +286,11 @@ bool CalculatorFilter::write_block() {
 
 // The row as read, then its results and status: its problem worded and
 // told as it goes out.
-template <typename Text>
-bool CalculatorFilter::write_row(const RowBlock::Row& row, const Text& text) {
+template <typename Text, typename Sink>
+bool CalculatorFilter::write_row(const RowBlock::Row& row, const Text& text, Sink& sink) {
   Output& out = *out_;
   status_.clear();
-  row_problem_kind_ = RowSink::NO_PROBLEM;
+  row_problem_kind_ = RowNote::NO_PROBLEM;
   const std::size_t expected = plan_.expected_fields;
   long_row_ = row.fields > expected;
   if (long_row_) extra_fields_ = text.record().substr(row.cut + 1);
@@ -286,17 +298,17 @@ bool CalculatorFilter::write_row(const RowBlock::Row& row, const Text& text) {
     std::string count =
         "fields: " + std::to_string(row.fields) + ", expected " + std::to_string(expected);
     if (long_row_) count += ": ";
-    row_problem(ProblemKind::FIELDS, -1, std::move(count), row.line);
+    row_problem(ProblemKind::FIELDS, -1, std::move(count), row.line, sink);
   } else if (row.own == ProblemKind::UNCLOSED_QUOTE) {
     row_problem(ProblemKind::UNCLOSED_QUOTE, -1,
-                "a quote is not closed before the end of the input", row.line);
+                "a quote is not closed before the end of the input", row.line, sink);
   } else if (const RowProblem& problem = block_.problem(row); problem) {
     const int column =
         problem.input >= 0 ? plan_.column[static_cast<std::size_t>(problem.input)] : -1;
     row_problem(problem.kind, column,
                 RowReader(calculator_, plan_)
                     .status(problem, [&text](std::size_t c) { return text.cell(c); }),
-                row.line);
+                row.line, sink);
   }
   const RowResults results = block_.results(row);
   const bool has_results = status_.empty();
@@ -327,7 +339,7 @@ bool CalculatorFilter::write_row(const RowBlock::Row& row, const Text& text) {
     results_.write_csv(out, results, has_results, status());
     out.put('\n');
   }
-  return sink_->row_written(out, {row.line, row_problem_kind_, row.fields == expected});
+  return sink.row_written(out, {row.line, row_problem_kind_, row.fields == expected});
 }
 
 // The face of the calculator's batch filter: its columns planned from the
@@ -362,10 +374,14 @@ class CalculatorRows final : public BatchFace {
    public:
     WorkerFilter(const CommandLine& line, const ColumnPlan& plan)
         : engine_(make_engine(*line.command)), filter_(line, plan, *engine_) {}
-    bool take(CsvReader& reader, Output& out, RowSink& sink) override {
+    bool take(CsvReader& reader, Output& out, RunSink& sink) override {
       return filter_.take(reader, out, sink);
     }
-    bool write_rows(Output& out, RowSink& sink) override { return filter_.write_rows(out, sink); }
+    bool take(CsvReader& reader, Output& out, BlockSink& sink) override {
+      return filter_.take(reader, out, sink);
+    }
+    bool write_rows(Output& out, RunSink& sink) override { return filter_.write_rows(out, sink); }
+    bool write_rows(Output& out, BlockSink& sink) override { return filter_.write_rows(out, sink); }
 
    private:
     std::unique_ptr<Engine> engine_;
