@@ -1,7 +1,6 @@
 // The batch filter's pieces: reading a number, writing a cell, reading CSV
 // records, a block of rows through the engine.
 #include <benchmark/benchmark.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,7 +12,8 @@
 #include "catalog/calculators.h"
 #include "catalog/engine.h"
 #include "catalog/missing_values.h"
-#include "cli/csv_reader.h"
+#include "csv/csv_reader.h"
+#include "memory_file.h"
 #include "text/answer.h"
 #include "text/format.h"
 
@@ -52,9 +52,8 @@ void BM_ReadRecords(benchmark::State& state) {
     std::snprintf(row, sizeof row, "%.1f,%.1f\n", -20 + (i % 1300) / 10.0, -60 + (i % 1700) / 10.0);
     text += row;
   }
-  const int fd = memfd_create("rows", 0);
-  if (write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-    state.SkipWithError("write");
+  const int fd = tarnwick::testing_support::memory_file(text, "rows");
+  if (fd < 0) state.SkipWithError("write");
   std::size_t records = 0;
   for (auto _ : state) {
     lseek(fd, 0, SEEK_SET);

@@ -11,7 +11,6 @@
 // descriptor 201, standing for standard output, is too (/proc/self/fd/200,
 // /dev/fd/201 reach them): a path is refused exactly when it is one of
 // them, no character device nor a pipe on standard error, never opened.
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,8 +22,9 @@
 
 #include "cli/help.h"
 #include "cli/options.h"
-#include "cli/same_file.h"
 #include "fuzz_check.h"
+#include "io/same_file.h"
+#include "memory_file.h"
 
 using tarnwick::fuzz::quoted;
 using tarnwick::fuzz::require;
@@ -38,7 +38,7 @@ constexpr int OUTPUT_FD = 201;
 // program's own standard input, as a run would check them.
 const std::vector<tarnwick::NamedFile>& run_files() {
   static const std::vector<tarnwick::NamedFile> files = [] {
-    const int fd = memfd_create("fuzz-input", 0);
+    const int fd = tarnwick::testing_support::memory_file({}, "fuzz-input");
     require(fd >= 0 && dup2(fd, INPUT_FD) == INPUT_FD && dup2(fd, OUTPUT_FD) == OUTPUT_FD,
             "a stand-in input");
     close(fd);

@@ -11,7 +11,6 @@
 // error. Then the whole filter reads the bytes given to the reader, and
 // nothing it writes on the message stream can drive a terminal, whatever
 // the column names and cells hold.
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,9 +21,10 @@
 #include <vector>
 
 #include "cli/batch.h"
-#include "cli/csv_reader.h"
+#include "csv/csv_reader.h"
 #include "fuzz_check.h"
 #include "gzip_data.h"
+#include "memory_file.h"
 #include "text/utf8.h"
 
 using tarnwick::fuzz::fail;
@@ -75,12 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t buffer = 16 + (data[0] >> 3) * 8;
   const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  static const int fd = memfd_create("csv_row_fuzzer", 0);
+  static const int fd = tarnwick::testing_support::memory_file({}, "csv_row_fuzzer");
   require(fd >= 0, "no memory file");
-  require(ftruncate(fd, 0) == 0 &&
-              pwrite(fd, input.data(), input.size(), 0) == static_cast<ssize_t>(input.size()),
-          "cannot write the input");
-  lseek(fd, 0, SEEK_SET);
+  require(tarnwick::testing_support::refill(fd, input), "cannot write the input");
 
   tarnwick::CsvReader reader(fd, delimiter, buffer);
   std::size_t position = 0;
@@ -177,10 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               ? 2 + (data[size - 1] * 256U + data[size - 2]) % (whole.size() - 2)
               : whole.size();
       const std::string filtered = whole.substr(0, cut);
-      require(ftruncate(fd, 0) == 0 && pwrite(fd, filtered.data(), filtered.size(), 0) ==
-                                           static_cast<ssize_t>(filtered.size()),
-              "cannot write the gzip data");
-      lseek(fd, 0, SEEK_SET);
+      require(tarnwick::testing_support::refill(fd, filtered), "cannot write the gzip data");
       tarnwick::CsvReader gzipped(fd, delimiter, buffer);
       std::size_t consumed = 0;
       bool any = false;
@@ -205,12 +199,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The same bytes through the whole Relative Humidity filter: whatever the
   // rows, it ends with a status of its own and writes nothing out of bounds.
-  static const int out = memfd_create("csv_row_fuzzer_out", 0);
-  static const int errors = memfd_create("csv_row_fuzzer_errors", 0);
-  require(out >= 0 && errors >= 0 && ftruncate(out, 0) == 0 && ftruncate(errors, 0) == 0,
+  static const int out = tarnwick::testing_support::memory_file({}, "csv_row_fuzzer_out");
+  static const int errors = tarnwick::testing_support::memory_file({}, "csv_row_fuzzer_errors");
+  require(out >= 0 && errors >= 0 && tarnwick::testing_support::refill(out, {}) &&
+              tarnwick::testing_support::refill(errors, {}),
           "no memory file");
-  lseek(out, 0, SEEK_SET);
-  lseek(errors, 0, SEEK_SET);
   lseek(fd, 0, SEEK_SET);
   const std::string_view words[] = {"rh", "--batch", data[0] % 2 ? "--format" : "--row-errors-ok",
                                     "json"};
@@ -226,10 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.errors = errors;
   const int status = tarnwick::run_batch(parsed.line, *engine, files);
   require(status == 0 || status == 1 || status == 2, "status " + std::to_string(status));
-  const off_t told = lseek(errors, 0, SEEK_END);
-  require(told >= 0, "cannot read the messages");
-  std::string messages(static_cast<std::size_t>(told), '\0');
-  require(pread(errors, messages.data(), messages.size(), 0) == told, "cannot read the messages");
+  const std::string messages = tarnwick::testing_support::file_contents(errors);
   require(terminal_safe(messages), "a control on the message stream", messages);
   return 0;
 }

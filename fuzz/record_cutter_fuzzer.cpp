@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv_reader.h"
-#include "cli/record_cutter.h"
+#include "csv/csv_reader.h"
+#include "csv/record_cutter.h"
 #include "fuzz_check.h"
 
 using tarnwick::fuzz::quoted;

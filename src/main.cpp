@@ -15,9 +15,9 @@
 #include "cli/closest_names.h"
 #include "cli/command_line.h"
 #include "cli/help.h"
-#include "cli/same_file.h"
 #include "console/console.h"
 #include "console/program_end.h"
+#include "io/same_file.h"
 #include "platform/session_log.h"
 #include "platform/terminal.h"
 #include "platform/terminal_restore.h"
@@ -27,21 +27,6 @@
 #include "text/escape.h"
 
 namespace {
-
-constexpr const char* USAGE =
-    "usage: tarnwick [--log FILE]\n"
-    "       tarnwick COMMAND OPTION VALUE... [--format FORMAT]\n"
-    "       tarnwick COMMAND --batch [BATCH OPTIONS] [--] [FILE|-]\n"
-    "       tarnwick COMMAND --help\n"
-    "       tarnwick -h | --help [COMMAND]\n"
-    "       tarnwick -V | --version\n"
-    "Meteorological calculators for an 80x25 colour text console.\n"
-    "On a terminal it runs full screen; otherwise it reads keys from standard\n"
-    "input and writes the screen's lines to standard output as a transcript.\n"
-    "  --log FILE  also write the session's text to FILE, line by line\n"
-    "The commands (one calculation, or a CSV batch filter): air-properties (ap),\n"
-    "air-stability (as), relative-humidity (rh), windchill (wc),\n"
-    "temperature-humidity (thi).\n";
 
 // The commands' names and aliases, for "did you mean ...?".
 std::vector<std::string_view> command_names() {
@@ -95,7 +80,7 @@ int usage_error(const char* what, std::string_view argument, bool where_a_comman
       where_a_command_goes ? tarnwick::did_you_mean(argument, command_names()) : "";
   std::fprintf(stderr, "tarnwick: %s '%s'%s\n", what, tarnwick::escape_controls(argument).c_str(),
                hint.c_str());
-  std::fputs(USAGE, stderr);
+  std::fputs(tarnwick::program_help().c_str(), stderr);
   return tarnwick::EXIT_USAGE;
 }
 
@@ -104,17 +89,19 @@ int usage_error(const char* what, std::string_view argument, bool where_a_comman
 int main(int argc, char** argv) {
   using namespace tarnwick;
   keep_standard_descriptors_taken();
-  if (is_command_line(argc, argv)) return run_command_line(argc, argv);
+  if (is_command_line(argc, argv)) {
+    return run_command_line(std::vector<std::string_view>(argv + 1, argv + argc));
+  }
   std::string log_path;
   bool have_log = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "-h" || arg == "--help") {
-      if (i + 1 == argc) return write_standard_output(USAGE, "tarnwick");
+      if (i + 1 == argc) return write_standard_output(program_help(), "tarnwick");
       const CalculatorSpec* command = find_calculator(argv[i + 1]);
+      // A command's help is its command line's.
       if (i + 2 == argc && command != nullptr) {
-        return write_standard_output(command_help(*command),
-                                     "tarnwick " + std::string(command->name));
+        return run_command_line(std::vector<std::string_view>(argv + i, argv + argc));
       }
       return usage_error("unexpected argument", argv[i + (command != nullptr ? 2 : 1)],
                          command == nullptr && i + 2 == argc);

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +14,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "program_run.h"
 
 // Whether memcheck runs the test; without valgrind's header it cannot.
 #if __has_include(<valgrind/valgrind.h>)
@@ -25,6 +26,11 @@
 
 namespace {
 
+using tarnwick::testing_support::file_contents;
+using tarnwick::testing_support::memory_file;
+using tarnwick::testing_support::ProgramStart;
+using tarnwick::testing_support::start_tarnwick;
+
 // What a run leaves: its status, its messages, the size and its last 64 bytes
 // of its output, and its peak resident memory.
 struct LongRun {
@@ -34,14 +40,6 @@ struct LongRun {
   std::string output_end;
   long peak_kb = 0;
 };
-
-std::string contents(int fd, off_t from = 0) {
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = pread(fd, buffer, sizeof buffer, from)) > 0; from += n)
-    text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
 
 // Text written `repeat` times over.
 struct Piece {
@@ -70,29 +68,24 @@ LongRun run_pieces(const std::vector<Piece>& pieces, bool on_pipe = false, int j
   if (on_pipe) {
     if (pipe(input) != 0) return {};
   } else {
-    input[0] = memfd_create("long-input", 0);
+    input[0] = memory_file({}, "long-input");
     if (input[0] < 0 || !send(input[0])) return {};
     lseek(input[0], 0, SEEK_SET);
   }
-  const int output = memfd_create("long-output", 0);
-  const int errors = memfd_create("long-errors", 0);
+  const int output = memory_file({}, "long-output");
+  const int errors = memory_file({}, "long-errors");
   struct sigaction ignore_pipe {
   }, before{};
   ignore_pipe.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore_pipe, &before);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(input[0], STDIN_FILENO);
-    dup2(output, STDOUT_FILENO);
-    dup2(errors, STDERR_FILENO);
-    if (input[1] >= 0) close(input[1]);
-    signal(SIGPIPE, SIG_DFL);
-    alarm(60);  // a run that creeps is ended rather than left to hang the tests
-    const std::string job_count = std::to_string(jobs);
-    execl(TARNWICK_BINARY, TARNWICK_BINARY, "rh", "--batch", "--jobs", job_count.c_str(),
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  ProgramStart start;
+  start.args = {"rh", "--batch", "--jobs", std::to_string(jobs)};
+  start.input = input[0];
+  start.output = output;
+  start.errors = errors;
+  start.closed = {input[1]};
+  start.alarm_seconds = 60;  // a run that creeps is ended rather than left to hang the tests
+  const pid_t pid = start_tarnwick(start);
   close(input[0]);
   if (on_pipe) {
     send(input[1]);
@@ -104,11 +97,11 @@ LongRun run_pieces(const std::vector<Piece>& pieces, bool on_pipe = false, int j
   sigaction(SIGPIPE, &before, nullptr);
   LongRun run;
   run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-  run.errors = contents(errors);
+  run.errors = file_contents(errors);
   struct stat info {};
   fstat(output, &info);
   run.output_bytes = static_cast<std::uint64_t>(info.st_size);
-  run.output_end = contents(output, std::max<off_t>(0, info.st_size - 64));
+  run.output_end = file_contents(output, std::max<off_t>(0, info.st_size - 64));
   run.peak_kb = usage.ru_maxrss;
   close(output);
   close(errors);

@@ -6,10 +6,8 @@
 // bound, so that a filter that hangs fails the test rather than stalls it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,110 +30,32 @@
 
 namespace {
 
+using tarnwick::testing_support::Child;
+using tarnwick::testing_support::close_all;
+using tarnwick::testing_support::errors_of;
+using tarnwick::testing_support::feed;
+using tarnwick::testing_support::file_contents;
+using tarnwick::testing_support::file_size;
+using tarnwick::testing_support::memory_file;
+using tarnwick::testing_support::ProgramStart;
+using tarnwick::testing_support::read_until;
+using tarnwick::testing_support::start_child;
+using tarnwick::testing_support::wait_for;
+
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds PATIENCE(10);
 
-struct Child {
-  pid_t pid = -1;
-  int input = -1;   // our end of its standard input, when a pipe
-  int output = -1;  // our end of its standard output, when a pipe
-  int errors = -1;  // its standard error, a memory file
-};
-
-struct Spawn {
-  std::vector<std::string> args{"rh", "--batch"};
-  int input = -1;   // standard input from this descriptor instead of a pipe
-  int output = -1;  // standard output to this descriptor instead of a pipe
-  bool ignore_pipe = false;
-  int ignore = 0;  // a signal that whoever starts it ignores
-};
-
-Child spawn(const Spawn& how) {
-  int in[2] = {-1, -1};
-  int out[2];
-  if ((how.input < 0 && pipe(in) != 0) || pipe(out) != 0) return {};
-  Child child;
-  child.errors = memfd_create("errors", 0);
-  child.pid = fork();
-  if (child.pid == 0) {
-    dup2(how.input >= 0 ? how.input : in[0], STDIN_FILENO);
-    dup2(how.output >= 0 ? how.output : out[1], STDOUT_FILENO);
-    dup2(child.errors, STDERR_FILENO);
-    for (int fd : {in[0], in[1], out[0], out[1]}) {
-      if (fd >= 0) close(fd);
-    }
-    // Whatever this test's own start left them as.
-    for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1}) signal(s, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    signal(SIGPIPE, how.ignore_pipe ? SIG_IGN : SIG_DFL);
-    if (how.ignore != 0) signal(how.ignore, SIG_IGN);
-    const rlimit no_core{0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    std::vector<char*> argv{const_cast<char*>(TARNWICK_BINARY)};
-    for (const std::string& arg : how.args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(TARNWICK_BINARY, argv.data());
-    _exit(127);
-  }
-  if (in[0] >= 0) close(in[0]);
-  close(out[1]);
-  child.input = in[1];
-  child.output = out[0];
-  return child;
+// The filter started as a stage of a pipeline, its signals as a shell
+// leaves them.
+ProgramStart filter_start(std::vector<std::string> args) {
+  ProgramStart start;
+  start.args = std::move(args);
+  start.signals_at_defaults = true;
+  return start;
 }
 
 void send(const Child& child, const std::string& text) {
   ASSERT_EQ(write(child.input, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-}
-
-// Reads the child's output until it ends with `ending` (or until it ends, or
-// patience runs out).
-std::string read_until(const Child& child, const std::string& ending) {
-  std::string text;
-  const auto deadline = Clock::now() + PATIENCE;
-  while (!text.ends_with(ending) && Clock::now() < deadline) {
-    pollfd out{child.output, POLLIN, 0};
-    if (poll(&out, 1, 100) <= 0) continue;
-    char buffer[65536];
-    const ssize_t n = read(child.output, buffer, sizeof buffer);
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  return text;
-}
-
-// The child's exit status, 128 + N for a signal N, or -1 when it had to be
-// killed.
-int wait_for(const Child& child) {
-  const auto deadline = Clock::now() + PATIENCE;
-  int status = 0;
-  while (waitpid(child.pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > deadline) {
-      kill(child.pid, SIGKILL);
-      waitpid(child.pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string errors_of(const Child& child) {
-  std::string text;
-  char buffer[4096];
-  off_t at = 0;
-  for (ssize_t n; (n = pread(child.errors, buffer, sizeof buffer, at)) > 0; at += n)
-    text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
-
-void close_all(Child& child) {
-  for (int* fd : {&child.input, &child.output, &child.errors}) {
-    if (*fd >= 0) close(*fd);
-    *fd = -1;
-  }
 }
 
 // A shell line's status, or -1 when it does not end in time.
@@ -152,11 +72,7 @@ const std::string HEADER = "temperature_f,dew_point_f\n";
 // must behave alike.
 class BatchStream : public ::testing::TestWithParam<std::vector<std::string>> {
  protected:
-  Spawn how() const {
-    Spawn spawned;
-    spawned.args = GetParam();
-    return spawned;
-  }
+  ProgramStart how() const { return filter_start(GetParam()); }
   // The filter's arguments after the FILE, for a shell line.
   std::string jobs() const {
     std::string words;
@@ -169,7 +85,7 @@ const std::string OUT_HEADER = "temperature_f,dew_point_f,relative_humidity_pct,
 // A row at a time, as a sensor gives them: each result comes out before the
 // next row is there.
 TEST_P(BatchStream, EachRowsResultIsOutWhenItsRowIsIn) {
-  Child child = spawn(how());
+  Child child = start_child(how());
   send(child, HEADER + "68,50\n");
   EXPECT_EQ(read_until(child, "51.90,\n"), OUT_HEADER + "68,50,51.90,\n");
   send(child, "32,");
@@ -187,9 +103,9 @@ TEST_P(BatchStream, EachRowsResultIsOutWhenItsRowIsIn) {
 // ignored.
 TEST_P(BatchStream, AnOutputGoneWhileTheInputIsIdleEndsTheFilter) {
   for (const bool ignore_pipe : {false, true}) {
-    Spawn spawned = how();
-    spawned.ignore_pipe = ignore_pipe;
-    Child child = spawn(spawned);
+    ProgramStart spawned = how();
+    spawned.pipe_signal_ignored = ignore_pipe;
+    Child child = start_child(spawned);
     send(child, HEADER + "68,50\n");
     EXPECT_EQ(read_until(child, "51.90,\n"), OUT_HEADER + "68,50,51.90,\n");
     close(child.output);
@@ -224,13 +140,13 @@ TEST_P(BatchStream, ATerminationSignalEndsWithWholeRows) {
   std::string input = HEADER;
   for (int i = 0; i < 40000; ++i)
     input += std::to_string(i % 90) + ".5," + std::to_string(i % 40) + "\n";
-  const int file = memfd_create("rows", 0);
-  ASSERT_EQ(write(file, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  const int file = memory_file(input, "rows");
+  ASSERT_GE(file, 0);
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1}) {
     lseek(file, 0, SEEK_SET);
-    Spawn spawned = how();
+    ProgramStart spawned = how();
     spawned.input = file;
-    Child child = spawn(spawned);
+    Child child = start_child(spawned);
     // Until the output pipe is full and the filter waits to write.
     const auto deadline = Clock::now() + PATIENCE;
     for (int waiting = 0; waiting < 60000 && Clock::now() < deadline;) {
@@ -258,16 +174,16 @@ TEST_P(BatchStream, ATerminationSignalEndsWithWholeRows) {
 // While it waits for input, too; the rows before the signal are all out. A
 // signal ignored by whoever started the filter stays ignored.
 TEST_P(BatchStream, ASignalWhileWaitingForInput) {
-  Child child = spawn(how());
+  Child child = start_child(how());
   send(child, HEADER + "68,50\n32,14\n");
   EXPECT_EQ(read_until(child, "47.35,\n"), OUT_HEADER + "68,50,51.90,\n32,14,47.35,\n");
   kill(child.pid, SIGTERM);
   EXPECT_EQ(wait_for(child), 128 + SIGTERM);
   close_all(child);
 
-  Spawn ignoring = how();
-  ignoring.ignore = SIGHUP;
-  Child nohup = spawn(ignoring);
+  ProgramStart ignoring = how();
+  ignoring.ignored = SIGHUP;
+  Child nohup = start_child(ignoring);
   send(nohup, HEADER + "68,50\n");
   EXPECT_EQ(read_until(nohup, "51.90,\n"), OUT_HEADER + "68,50,51.90,\n");
   kill(nohup.pid, SIGHUP);
@@ -279,42 +195,21 @@ TEST_P(BatchStream, ASignalWhileWaitingForInput) {
   close_all(nohup);
 }
 
-// Writes all of `text` to the child's input by `deadline`; false when it
-// takes no more (ended, or stalled).
-bool feed(const Child& child, std::string_view text, Clock::time_point deadline) {
-  while (!text.empty() && Clock::now() < deadline) {
-    pollfd in{child.input, POLLOUT, 0};
-    if (poll(&in, 1, 100) <= 0) continue;
-    const ssize_t n = write(child.input, text.data(), std::min<std::size_t>(text.size(), 65536));
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return text.empty();
-}
-
-std::size_t size_of(int fd) {
-  struct stat info {};
-  return fstat(fd, &info) == 0 ? static_cast<std::size_t>(info.st_size) : 0;
-}
-
 // The whole output of one thread for `input`, without a signal.
 std::string output_of_one(const std::vector<std::string>& args, const std::string& input) {
-  const int rows = memfd_create("rows", 0);
-  const int output = memfd_create("output", 0);
-  if (write(rows, input.data(), input.size()) != static_cast<ssize_t>(input.size())) return "";
-  lseek(rows, 0, SEEK_SET);
-  Spawn one;
-  one.args = args;
+  const int rows = memory_file(input, "rows");
+  const int output = memory_file({}, "output");
+  if (rows < 0) return "";
+  ProgramStart one = filter_start(args);
   one.input = rows;
   one.output = output;
-  Child child = spawn(one);
+  Child child = start_child(one);
   const int status = wait_for(child);
   close_all(child);
-  std::string text(size_of(output), '\0');
-  const bool read = pread(output, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size());
+  const std::string text = file_contents(output);
   close(rows);
   close(output);
-  return status == 0 && read ? text : "";
+  return status == 0 ? text : "";
 }
 
 std::string read_file(const std::string& path) {
@@ -391,25 +286,24 @@ TEST(BatchStreamLongRows, ASignalInTheMiddleOfARowEndsTheRunOnceItIsOut) {
     for (const char* jobs : {"1", "2", "8"}) {
       for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(format + ", --jobs " + jobs + ", " + strsignal(signal_number));
-        const int out = memfd_create("out", 0);
-        Spawn how;
-        how.args = args;
+        const int out = memory_file({}, "out");
+        ProgramStart how = filter_start(args);
         const ScratchFile summary(format + "-" + jobs + "-" + std::to_string(signal_number) +
                                   ".json");
         how.args.insert(how.args.end() - 1, {"--jobs", jobs, "--summary", summary.path});
         how.output = out;
-        Child child = spawn(how);
+        Child child = start_child(how);
         const auto deadline = Clock::now() + PATIENCE;
         // The first row is out before the long ones come.
-        EXPECT_TRUE(feed(child, header + rows[0], deadline));
-        while (size_of(out) < ends[1] && Clock::now() < deadline) std::this_thread::yield();
+        EXPECT_TRUE(feed(child.input, header + rows[0], deadline));
+        while (file_size(out) < ends[1] && Clock::now() < deadline) std::this_thread::yield();
         std::size_t signalled_at = 0;
         std::size_t row_end = 0;  // of the row going out then
         for (std::size_t r = 1; r < rows.size() && signalled_at == 0; ++r) {
-          if (!feed(child, rows[r], deadline)) break;
+          if (!feed(child.input, rows[r], deadline)) break;
           // The row's end is in, and the next row is not: it goes out now.
           while (Clock::now() < deadline) {
-            const std::size_t size = size_of(out);
+            const std::size_t size = file_size(out);
             if (size > ends[r] && size < ends[r + 1]) {
               kill(child.pid, signal_number);
               signalled_at = size;
@@ -422,9 +316,8 @@ TEST(BatchStreamLongRows, ASignalInTheMiddleOfARowEndsTheRunOnceItIsOut) {
         if (signalled_at == 0) kill(child.pid, signal_number);  // whole rows all the same
         caught += signalled_at != 0 ? 1 : 0;
         EXPECT_EQ(wait_for(child), 128 + signal_number);
-        const std::size_t size = size_of(out);
-        std::string output(size, '\0');
-        ASSERT_EQ(pread(out, output.data(), size, 0), static_cast<ssize_t>(size));
+        const std::string output = file_contents(out);
+        const std::size_t size = output.size();
         close(out);
         // Whole rows, the first ones in order, nothing written taken back,
         // and none begun after the signal.
@@ -480,9 +373,9 @@ TEST_P(BatchStream, AReaderGoneLeavesACompleteSummary) {
 // A termination signal: the summary names it beside the status it gives.
 TEST_P(BatchStream, ASignalLeavesASummaryNamingIt) {
   const ScratchFile summary(test_name() + ".json");
-  Spawn spawned = how();
+  ProgramStart spawned = how();
   spawned.args.insert(spawned.args.end(), {"--summary", summary.path});
-  Child child = spawn(spawned);
+  Child child = start_child(spawned);
   send(child, HEADER + "68,50\n");
   EXPECT_EQ(read_until(child, "51.90,\n"), OUT_HEADER + "68,50,51.90,\n");
   kill(child.pid, SIGTERM);

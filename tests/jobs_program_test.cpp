@@ -3,7 +3,6 @@
 // the guard against a run in which no row fits --columns; --header-only.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,9 +21,15 @@
 
 namespace {
 
+using tarnwick::testing_support::Child;
+using tarnwick::testing_support::close_all;
 using tarnwick::testing_support::ProgramRun;
+using tarnwick::testing_support::ProgramStart;
+using tarnwick::testing_support::read_until;
 using tarnwick::testing_support::run_tarnwick_with;
 using tarnwick::testing_support::RunOptions;
+using tarnwick::testing_support::start_child;
+using tarnwick::testing_support::wait_for;
 
 class JobsProgram : public ::testing::Test {
  protected:
@@ -277,58 +282,37 @@ TEST_F(JobsProgram, MemoryStaysBounded) {
 // A slow writer of rows, as a sensor is: each row's result comes out while
 // the input stays open, before the next row is written.
 TEST_F(JobsProgram, EachRowIsOutOnceItIsIn) {
-  int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    const int quiet = open("/dev/null", O_WRONLY);
-    if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-    for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);
-    execl(TARNWICK_BINARY, TARNWICK_BINARY, "rh", "--batch", "--jobs", "4", "-",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
+  ProgramStart start;
+  start.args = {"rh", "--batch", "--jobs", "4", "-"};
+  Child child = start_child(start);
   std::string output;
   // Reads until the output holds `lines` line feeds, for at most 10 s.
   const auto read_lines = [&](std::size_t lines) {
-    const auto count = [&] { return std::count(output.begin(), output.end(), '\n'); };
-    for (int waited = 0; static_cast<std::size_t>(count()) < lines && waited < 1000; ++waited) {
-      pollfd ready{out[0], POLLIN, 0};
-      if (poll(&ready, 1, 10) <= 0) continue;
-      char buffer[256];
-      const ssize_t n = read(out[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      output.append(buffer, static_cast<std::size_t>(n));
-    }
-    return static_cast<std::size_t>(count()) >= lines;
+    return read_until(
+        child.output, output,
+        [lines](const std::string& text) {
+          return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines;
+        },
+        std::chrono::seconds(10));
   };
   const std::string rows[] = {"temperature_f,dew_point_f\n68,50\n", "32,14\n", "x,1\n"};
   for (std::size_t r = 0; r < std::size(rows); ++r) {
-    EXPECT_EQ(write(in[1], rows[r].data(), rows[r].size()), static_cast<ssize_t>(rows[r].size()));
+    EXPECT_EQ(write(child.input, rows[r].data(), rows[r].size()),
+              static_cast<ssize_t>(rows[r].size()));
     EXPECT_TRUE(read_lines(r + 2)) << "row " << r + 1 << " not out: " << output;
   }
-  close(in[1]);
+  close(child.input);
+  child.input = -1;
   read_lines(5);
-  close(out[0]);
   // Its end, for at most 10 s: a filter that does not end at the end of its
   // input is killed, and said to hang.
-  int status = 0;
-  int waited = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0 && waited++ < 1000) usleep(10000);
-  if (waited > 1000) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    ADD_FAILURE() << "--jobs 4 did not end at the end of its input";
-  }
+  const int status = wait_for(child);
+  close_all(child);
+  if (status == -1) ADD_FAILURE() << "--jobs 4 did not end at the end of its input";
   EXPECT_EQ(output,
             "temperature_f,dew_point_f,relative_humidity_pct,status\n68,50,51.90,\n"
             "32,14,47.35,\nx,1,,\"not a number: temperature: \"\"x\"\"\"\n");
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_EQ(status, 1);
 }
 
 TEST_F(JobsProgram, JobsValues) {

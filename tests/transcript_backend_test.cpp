@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "console/console.h"
 #include "console/program_end.h"
+#include "memory_file.h"
 #include "platform/transcript.h"
 
 namespace tarnwick {
@@ -20,21 +20,15 @@ struct MemoryFiles {
     ::close(keys);
     ::close(out);
   }
-  int keys = ::memfd_create("keys", 0);
-  int out = ::memfd_create("out", 0);
+  int keys = testing_support::memory_file({}, "keys");
+  int out = testing_support::memory_file({}, "out");
 };
 
 struct TranscriptSession {
   explicit TranscriptSession(const std::string& typed = "") {
-    EXPECT_EQ(::write(files.keys, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-    ::lseek(files.keys, 0, SEEK_SET);
+    EXPECT_TRUE(testing_support::refill(files.keys, typed));
   }
-  std::string written() const {
-    std::string text(65536, '\0');
-    const ssize_t n = ::pread(files.out, text.data(), text.size(), 0);
-    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    return text;
-  }
+  std::string written() const { return testing_support::file_contents(files.out); }
 
   MemoryFiles files;
   TranscriptBackend transcript{files.keys, files.out};
@@ -191,10 +185,7 @@ TEST(TranscriptBackendTest, OnATerminalTheAnswerShowsOnceAsItIsTyped) {
       (void)console.prompt_number(c.prompt);
     } catch (const ProgramEnd&) {
     }
-    std::string shown(65536, '\0');
-    const ssize_t n = ::pread(files.out, shown.data(), shown.size(), 0);
-    shown.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(testing_support::file_contents(files.out), c.shown);
   }
 }
 

@@ -34,6 +34,11 @@ TREE = {
     "src/shell/shell.h": '#pragma once\n#include "dialogues/dialogues.h"\n',
     "src/shell/shell.cpp": '#include "shell/shell.h"\n',
     "src/formulas/moisture_test.cpp": '#include "formulas/moisture.h"\n',
+    "src/catalog/row_plan.h": '#pragma once\n#include "formulas/moisture.h"\n',
+    "src/io/output.h": "#pragma once\n",
+    "src/csv/csv_reader.cpp": '#include "io/output.h"\n',
+    "src/batch/driver.cpp": '#include "io/output.h"\n',
+    "src/cli/batch.cpp": '#include "catalog/row_plan.h"\n#include "io/output.h"\n',
 }
 
 # (what, {file: text added at its end}, the file and the header the check must name, rule)
@@ -59,6 +64,12 @@ PROBES = [
      "src/formulas/moisture.cpp", "gtest/gtest.h", "formulas may not use googletest"),
     ("a unit's test reaching a face", {"src/formulas/moisture_test.cpp": '#include "shell/shell.h"\n'},
      "src/formulas/moisture_test.cpp", "shell/shell.h", "a test of formulas may not use shell"),
+    ("the CSV reader reaching the calculators",
+     {"src/csv/csv_reader.cpp": '#include "catalog/row_plan.h"\n'},
+     "src/csv/csv_reader.cpp", "catalog/row_plan.h", "csv may not use catalog"),
+    ("the batch driver reaching the calculators",
+     {"src/batch/driver.cpp": '#include "catalog/row_plan.h"\n'},
+     "src/batch/driver.cpp", "catalog/row_plan.h", "batch may not use catalog"),
 ]
 
 BUILD_NINJA = """\

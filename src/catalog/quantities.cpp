@@ -26,29 +26,27 @@ constexpr std::array CELSIUS_NAMES{"C"sv};
 constexpr std::array CELSIUS_SUFFIXES{"c"sv};
 constexpr std::array KELVIN_NAMES{"K"sv};
 constexpr std::array KELVIN_SUFFIXES{"k"sv};
+// Kelvin less 273.15 is Celsius, for every calculator (Air Stability then
+// adds its own 273.16, as it does to a reading typed in Celsius).
+constexpr Conversion KELVIN_TO_CELSIUS{Conversion::Operation::SUBTRACT, Unit::CELSIUS,
+                                       KELVIN_OFFSET};
 constexpr std::array TEMPERATURE_UNITS{
     UnitSpec{Unit::FAHRENHEIT, FAHRENHEIT_NAMES, FAHRENHEIT_SUFFIXES},
     UnitSpec{Unit::CELSIUS, CELSIUS_NAMES, CELSIUS_SUFFIXES},
-    // Kelvin less 273.15 is Celsius, for every calculator (Air Stability
-    // then adds its own 273.16, as it does to a reading typed in Celsius).
-    UnitSpec{Unit::KELVIN,
-             KELVIN_NAMES,
-             KELVIN_SUFFIXES,
-             {Conversion::Operation::SUBTRACT, Unit::CELSIUS, KELVIN_OFFSET}},
+    UnitSpec{Unit::KELVIN, KELVIN_NAMES, KELVIN_SUFFIXES, KELVIN_TO_CELSIUS,
+             "kelvin less 273.15 to C"},
 };
 
 constexpr std::array MPH_NAMES{"mph"sv};
 constexpr std::array KMH_NAMES{"kmh"sv, "km/h"sv};
 constexpr std::array KMH_SUFFIXES{"kmh"sv};
 constexpr std::array KNOT_NAMES{"kt"sv, "kn"sv, "knots"sv};
+// A knot is 1.852 km/h exactly; the calculators take km/h from there.
+constexpr Conversion KNOTS_TO_KMH{Conversion::Operation::MULTIPLY, Unit::KMH, Real{1.852F}};
 constexpr std::array SPEED_UNITS{
     UnitSpec{Unit::MPH, MPH_NAMES, MPH_NAMES},
     UnitSpec{Unit::KMH, KMH_NAMES, KMH_SUFFIXES},
-    // A knot is 1.852 km/h exactly; the calculators take km/h from there.
-    UnitSpec{Unit::KNOTS,
-             KNOT_NAMES,
-             KNOT_NAMES,
-             {Conversion::Operation::MULTIPLY, Unit::KMH, Real{1.852F}}},
+    UnitSpec{Unit::KNOTS, KNOT_NAMES, KNOT_NAMES, KNOTS_TO_KMH, "knots times 1.852 to km/h"},
 };
 
 // Millibars first: the help lists their suffix first.

@@ -59,6 +59,8 @@ struct UnitSpec {
   std::span<const std::string_view> suffixes;
   // NONE for a scale the calculators offer themselves.
   Conversion conversion{};
+  // The conversion as the help words it: "knots times 1.852 to km/h".
+  std::string_view conversion_words = {};
 };
 
 struct QuantitySpec {

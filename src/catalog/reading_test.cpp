@@ -14,14 +14,16 @@ struct ValueCase {
   Unit unit;
 };
 
+// The cases' shorthand.
+constexpr auto T = Quantity::TEMPERATURE;
+constexpr auto W = Quantity::WIND_SPEED;
+constexpr auto P = Quantity::PRESSURE;
+constexpr auto E = Quantity::ELEVATION;
+constexpr auto H = Quantity::HUMIDITY;
+constexpr auto N = Unit::NONE;
+constexpr auto OK = ProblemKind::NONE;
+
 TEST(Reading, NumberBlanksAndUnit) {
-  constexpr auto T = Quantity::TEMPERATURE;
-  constexpr auto W = Quantity::WIND_SPEED;
-  constexpr auto P = Quantity::PRESSURE;
-  constexpr auto E = Quantity::ELEVATION;
-  constexpr auto H = Quantity::HUMIDITY;
-  constexpr auto N = Unit::NONE;
-  constexpr auto OK = ProblemKind::NONE;
   for (const ValueCase& c : {
            ValueCase{"68F", T, N, OK, 68.0F, Unit::FAHRENHEIT},
            ValueCase{" 20 c ", T, N, OK, 20.0F, Unit::CELSIUS},
@@ -68,10 +70,6 @@ TEST(Reading, NumberBlanksAndUnit) {
 // once. 293.15 and 273.15 as floats are 9605939 and 8950579 units of 2^-15,
 // 20 apart exactly; 10 times 1.85199999809... rounds to the float of 18.52.
 TEST(Reading, KnotsAndKelvinConvertedBeforeTheCalculation) {
-  constexpr auto T = Quantity::TEMPERATURE;
-  constexpr auto W = Quantity::WIND_SPEED;
-  constexpr auto N = Unit::NONE;
-  constexpr auto OK = ProblemKind::NONE;
   for (const ValueCase& c : {
            ValueCase{"293.15K", T, N, OK, 20.0F, Unit::CELSIUS},
            ValueCase{"298.15 k", T, N, OK, 25.0F, Unit::CELSIUS},

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,10 +9,14 @@
 #include <vector>
 
 #include "gzip_data.h"
+#include "memory_file.h"
 #include "status/exit_status.h"
 
 namespace tarnwick {
 namespace {
+
+using testing_support::file_contents;
+using testing_support::memory_file;
 
 // A stand-in engine with the Relative Humidity command's inputs: the
 // difference of the two readings in F, a fault at a temperature of 999 and
@@ -66,15 +69,6 @@ struct BatchRun {
   std::string errors;
 };
 
-std::string contents(int fd) {
-  std::string text;
-  lseek(fd, 0, SEEK_SET);
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
-
 BatchRun run(const std::string& input, std::vector<std::string_view> options = {},
              int output_fd = -1, std::string* summary = nullptr) {
   std::vector<std::string_view> args{"rh", "--batch"};
@@ -82,20 +76,19 @@ BatchRun run(const std::string& input, std::vector<std::string_view> options = {
   const ParsedCommandLine parsed = parse_command_line(args);
   EXPECT_EQ(parsed.error, "");
   BatchFiles files;
-  files.input = memfd_create("in", 0);
-  EXPECT_EQ(write(files.input, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  lseek(files.input, 0, SEEK_SET);
-  files.output = output_fd >= 0 ? output_fd : memfd_create("out", 0);
-  files.errors = memfd_create("err", 0);
-  if (summary != nullptr) files.summary = memfd_create("summary", 0);
+  files.input = memory_file(input);
+  EXPECT_GE(files.input, 0);
+  files.output = output_fd >= 0 ? output_fd : memory_file();
+  files.errors = memory_file();
+  if (summary != nullptr) files.summary = memory_file();
   Difference calculation;
-  BatchRun result{run_batch(parsed.line, calculation, files), "", contents(files.errors)};
+  BatchRun result{run_batch(parsed.line, calculation, files), "", file_contents(files.errors)};
   if (summary != nullptr) {
-    *summary = contents(files.summary);
+    *summary = file_contents(files.summary);
     close(files.summary);
   }
   if (output_fd < 0) {
-    result.output = contents(files.output);
+    result.output = file_contents(files.output);
     close(files.output);
   }
   close(files.input);

@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,11 +20,11 @@
 #include "cli/help.h"
 #include "cli/one_shot.h"
 #include "cli/options.h"
-#include "cli/output.h"
-#include "cli/same_file.h"
-#include "cli/stop_signals.h"
 #include "cli/summary.h"
 #include "cli/summary_file.h"
+#include "io/output.h"
+#include "io/same_file.h"
+#include "io/stop_signals.h"
 #include "status/exit_status.h"
 #include "text/escape.h"
 
@@ -59,6 +60,23 @@ class PipeSignalHold {
  private:
   bool held_ = false;
 };
+
+// Settings of the whole process for a run on several threads, made here
+// where the run starts, not inside the pipeline that gains by them.
+void tune_process_for_threads(int input) {
+  // Buffers from a megabyte up (those of a record longer than a block) are
+  // mapped and unmapped, so that each goes back to the system once done:
+  // freed into one thread's arena, it would be kept there for that thread
+  // alone.
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  // The pipe the input comes down, shared with its writer, made a megabyte
+  // large: the writer runs ahead while the workers are busy, and each read
+  // takes more (the system may refuse: then it stays as it is).
+  struct stat info {};
+  if (::fstat(input, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    (void)::fcntl(input, F_SETPIPE_SZ, 1 << 20);
+  }
+}
 
 // The files the run writes are never those it reads: a summary that is the
 // input, standard output or error is refused before anything is written,
@@ -132,6 +150,7 @@ int run_batch_on_file(const CommandLine& line, Engine& engine) {
   files.stop_signal = &StopSignals::signal_number;
   std::optional<PipeSignalHold> pipe_signal;
   if (files.summary >= 0) files.pipe_signal_held = pipe_signal.emplace().held();
+  if (batch_threads(line) > 1) tune_process_for_threads(fd);
   const int status = run_batch(line, engine, files);
   if (fd != STDIN_FILENO) ::close(fd);
   if (status == STATUS_STOPPED) stop.end_by_signal();
@@ -142,14 +161,11 @@ int run_batch_on_file(const CommandLine& line, Engine& engine) {
 }  // namespace
 
 bool is_command_line(int argc, const char* const* argv) {
-  if (argc < 2) return false;
-  if (find_calculator(argv[1]) != nullptr) return true;
-  return argc == 3 && std::string_view(argv[1]) == "--help" && find_calculator(argv[2]) != nullptr;
+  return argc >= 2 && find_calculator(argv[1]) != nullptr;
 }
 
-int run_command_line(int argc, const char* const* argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  const ParsedCommandLine parsed = parse_command_line(args);
+int run_command_line(std::span<const std::string_view> words) {
+  const ParsedCommandLine parsed = parse_command_line(words);
   if (!parsed.error.empty()) {
     std::string hint;
     if (parsed.line.command != nullptr) {

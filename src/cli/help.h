@@ -1,4 +1,4 @@
-// What `tarnwick COMMAND --help` prints.
+// What `tarnwick --help` and `tarnwick COMMAND --help` print.
 #pragma once
 
 #include <string>
@@ -7,6 +7,8 @@
 
 namespace tarnwick {
 
+// The program's usage, with the commands of the calculator table.
+std::string program_help();
 std::string command_help(const CalculatorSpec& command);
 
 }  // namespace tarnwick

@@ -9,9 +9,9 @@
 
 #include "calculations/report.h"
 #include "catalog/row_problem.h"
-#include "cli/csv_writer.h"
-#include "cli/output.h"
 #include "cli/result_row.h"
+#include "csv/csv_writer.h"
+#include "io/output.h"
 #include "status/exit_status.h"
 #include "text/escape.h"
 #include "text/format.h"

@@ -1,7 +1,13 @@
 #include "cli/options.h"
 
+#include <algorithm>
+
+#include "cli/option_table.h"
+
 namespace tarnwick {
 namespace {
+
+using namespace std::string_view_literals;
 
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -32,32 +38,6 @@ std::vector<std::string_view> split(std::string_view list, char separator) {
     begin = end + 1;
   }
 }
-
-// What the words of a command line give, before they are read into a
-// CommandLine.
-struct Given {
-  bool help = false;
-  bool batch = false;
-  bool reference = false;
-  bool no_header = false;
-  bool no_header_out = false;
-  bool row_errors_ok = false;
-  bool quiet = false;
-  bool no_default_na = false;
-  bool header_only = false;
-  std::optional<std::string> format;
-  std::optional<std::string> delimiter;
-  std::optional<std::string> units;
-  std::optional<std::string> map;
-  std::optional<std::string> na_values;
-  std::optional<std::string> results;
-  std::optional<std::string> status_column;
-  std::optional<std::string> summary;
-  std::optional<std::string> columns;
-  std::optional<std::string> jobs;
-  std::optional<std::string> file;
-  std::array<std::optional<std::string>, MAX_INPUTS> values;  // the readings' options
-};
 
 std::optional<Format> format_named(std::string_view name) {
   if (name == "text") return Format::TEXT;
@@ -94,74 +74,205 @@ std::string check_jobs(const std::string& text) {
          std::to_string(MAX_JOBS) + ", or 0 for one on each CPU, as in --jobs 4";
 }
 
-enum class Takes {
-  FLAG,       // nothing, and once: "--quiet=1" is refused
-  VALUE,      // the next word, or what follows '='; once
-  IMPLIED,    // the value that the option stands for (--tab is -d '\t'); '=' is ignored
-  ANY_TIMES,  // a flag that may come again, '=' ignored (--help)
-};
-
-// BATCH options given without --batch are refused.
-enum class Faces { BOTH, BATCH };
-
-struct OptionRow {
-  std::string_view name;
-  std::string_view short_name;  // empty for none
-  bool short_listed;            // named beside the long form in the list of options
-  Takes takes;
-  Faces faces;
-  bool Given::*flag;                         // FLAG and ANY_TIMES
-  std::optional<std::string> Given::*value;  // VALUE and IMPLIED
-  // Where the value is checked as it is read, so that a bad one stops the
-  // reading there: empty when it is sound, else the message.
-  std::string (*check)(const std::string&) = nullptr;
-  std::string_view implied = {};
-  std::string_view twice = {};  // what "given twice" names when options share a value
-  // Among the batch options given without --batch, the one reported first
-  // has the lowest rank.
-  int report_rank = 0;
-};
-
 using G = Given;
+using enum HelpSection;
 
-// In the order the list of options names them.
-constexpr std::array OPTIONS{
-    OptionRow{"--format", "", false, Takes::VALUE, Faces::BOTH, nullptr, &G::format, check_format},
-    OptionRow{"--batch", "", false, Takes::FLAG, Faces::BOTH, &G::batch, nullptr},
-    OptionRow{"--delimiter", "-d", true, Takes::VALUE, Faces::BATCH, nullptr, &G::delimiter,
-              check_delimiter, "", "the delimiter", 1},
-    OptionRow{"--tab", "-t", true, Takes::IMPLIED, Faces::BATCH, nullptr, &G::delimiter,
-              check_delimiter, "\t", "the delimiter", 1},
-    OptionRow{"--map", "", false, Takes::VALUE, Faces::BATCH, nullptr, &G::map, nullptr, "", "", 8},
-    OptionRow{"--units", "", false, Takes::VALUE, Faces::BATCH, nullptr, &G::units, nullptr, "", "",
-              2},
-    OptionRow{"--na-values", "", false, Takes::VALUE, Faces::BATCH, nullptr, &G::na_values, nullptr,
-              "", "", 9},
-    OptionRow{"--no-default-na", "", false, Takes::FLAG, Faces::BATCH, &G::no_default_na, nullptr,
-              nullptr, "", "", 10},
-    OptionRow{"--results", "", false, Takes::VALUE, Faces::BATCH, nullptr, &G::results, nullptr, "",
-              "", 11},
-    OptionRow{"--reference", "", false, Takes::FLAG, Faces::BOTH, &G::reference, nullptr},
-    OptionRow{"--status-column", "", false, Takes::VALUE, Faces::BATCH, nullptr, &G::status_column,
-              nullptr, "", "", 12},
-    OptionRow{"--summary", "", false, Takes::VALUE, Faces::BATCH, nullptr, &G::summary, nullptr, "",
-              "", 13},
-    OptionRow{"--no-header", "", false, Takes::FLAG, Faces::BATCH, &G::no_header, nullptr, nullptr,
-              "", "", 4},
-    OptionRow{"--columns", "", false, Takes::VALUE, Faces::BATCH, nullptr, &G::columns, nullptr, "",
-              "", 3},
-    OptionRow{"--no-header-out", "", false, Takes::FLAG, Faces::BATCH, &G::no_header_out, nullptr,
-              nullptr, "", "", 5},
-    OptionRow{"--header-only", "", false, Takes::FLAG, Faces::BATCH, &G::header_only, nullptr,
-              nullptr, "", "", 14},
-    OptionRow{"--row-errors-ok", "", false, Takes::FLAG, Faces::BATCH, &G::row_errors_ok, nullptr,
-              nullptr, "", "", 6},
-    OptionRow{"--jobs", "-j", true, Takes::VALUE, Faces::BATCH, nullptr, &G::jobs, check_jobs, "",
-              "", 15},
-    OptionRow{"--quiet", "-q", false, Takes::FLAG, Faces::BATCH, &G::quiet, nullptr, nullptr, "",
-              "", 7},
-    OptionRow{"--help", "-h", false, Takes::ANY_TIMES, Faces::BOTH, &G::help, nullptr},
+constexpr HelpLine FORMAT_LINES[] = {
+    {.section = OUTPUT,
+     .value = "text",
+     .text = "the report as the calculator writes it (default)"},
+    {.section = OUTPUT, .value = "csv", .text = "a header and one row of the batch columns"},
+    {.section = OUTPUT, .value = "json", .text = "one object: command, inputs, results, status"},
 };
+constexpr HelpLine BATCH_USAGE[] = {{.section = USAGE, .value = "[BATCH OPTIONS] [--] [FILE|-]"}};
+
+// In the order the list of options names them; the help writes each line
+// in its section, in this order within it.
+constexpr std::array OPTIONS{
+    OptionRow{.name = "--format",
+              .takes = Takes::VALUE,
+              .value = &G::format,
+              .check = check_format,
+              .help = {.section = BATCH_RUN,
+                       .value = "csv|json",
+                       .text = "CSV (the default) or JSON Lines"},
+              .more_help = FORMAT_LINES},
+    OptionRow{.name = "--batch",
+              .flag = &G::batch,
+              .help = {.section = BATCH_READINGS,
+                       .value = "[FILE|-]",
+                       .text = "read FILE (gzip data too, as FILE.gz), or standard input for - "
+                               "or none: --batch obs.csv"},
+              .more_help = BATCH_USAGE},
+    OptionRow{.name = "--delimiter",
+              .short_name = "-d",
+              .short_listed = true,
+              .takes = Takes::VALUE,
+              .faces = Faces::BATCH,
+              .value = &G::delimiter,
+              .check = check_delimiter,
+              .twice = "the delimiter",
+              .help = {.section = BATCH_READINGS,
+                       .value = "C",
+                       .text = "the delimiter of input and output (default ,): -d ';'"}},
+    OptionRow{.name = "--tab",
+              .short_name = "-t",
+              .short_listed = true,
+              .takes = Takes::IMPLIED,
+              .faces = Faces::BATCH,
+              .value = &G::delimiter,
+              .check = check_delimiter,
+              .implied = "\t",
+              .twice = "the delimiter",
+              .help = {.section = BATCH_READINGS, .text = "tab-delimited input and output"}},
+    OptionRow{.name = "--map",
+              .takes = Takes::VALUE,
+              .faces = Faces::BATCH,
+              .value = &G::map,
+              .help = {.section = BATCH_READINGS,
+                       .value = "INPUT=COLUMN,...",
+                       .text = "the column of an input, by its name in the file: "
+                               "--map {temperature}=tmpf"}},
+    OptionRow{.name = "--units",
+              .takes = Takes::VALUE,
+              .faces = Faces::BATCH,
+              .value = &G::units,
+              .help = {.section = BATCH_READINGS,
+                       .value = "NAME=UNIT,...",
+                       .text = "the unit of a column whose name and cells carry none: "
+                               "--units {temperature}={unit}"}},
+    OptionRow{.name = "--na-values",
+              .takes = Takes::VALUE,
+              .faces = Faces::BATCH,
+              .value = &G::na_values,
+              .help = {.section = BATCH_COLUMNS,
+                       .value = "CODE,...",
+                       .text = "more cells that stand for a missing value, beside the empty cell "
+                               "and pandas' NA, NaN, NULL, ...: --na-values -9999,M"}},
+    OptionRow{.name = "--no-default-na",
+              .faces = Faces::BATCH,
+              .flag = &G::no_default_na,
+              .help = {.section = BATCH_COLUMNS,
+                       .text = "only the empty cell and the --na-values codes are missing"}},
+    OptionRow{.name = "--results",
+              .takes = Takes::VALUE,
+              .faces = Faces::BATCH,
+              .value = &G::results,
+              .help = {.section = BATCH_COLUMNS,
+                       .value = "NAME[=NEW],...",
+                       .text = "only these results, in this order, renamed where NEW is given: "
+                               "--results {result}={renamed}"}},
+    OptionRow{.name = "--reference",
+              .flag = &G::reference,
+              .help = {.section = OUTPUT,
+                       .text = "today's references after the results (also in batch): in text "
+                               "a block after the report"}},
+    OptionRow{.name = "--status-column",
+              .takes = Takes::VALUE,
+              .faces = Faces::BATCH,
+              .value = &G::status_column,
+              .help = {.section = BATCH_COLUMNS,
+                       .value = "NAME",
+                       .text = "the status column's name (default status): "
+                               "--status-column {alias}_status"}},
+    OptionRow{.name = "--summary",
+              .takes = Takes::VALUE,
+              .faces = Faces::BATCH,
+              .value = &G::summary,
+              .help = {.section = BATCH_COLUMNS,
+                       .value = "FILE",
+                       .text = "the run's counts as one JSON object at the end: "
+                               "--summary run.json"}},
+    OptionRow{.name = "--no-header",
+              .faces = Faces::BATCH,
+              .flag = &G::no_header,
+              .help = {.section = BATCH_COLUMNS,
+                       .text = "the input has no header line; name its columns with --columns"}},
+    OptionRow{.name = "--columns",
+              .takes = Takes::VALUE,
+              .faces = Faces::BATCH,
+              .value = &G::columns,
+              .help = {.section = BATCH_COLUMNS,
+                       .value = "NAME,...",
+                       .text = "the columns of input without a header: --columns {columns}"}},
+    OptionRow{.name = "--no-header-out",
+              .faces = Faces::BATCH,
+              .flag = &G::no_header_out,
+              .help = {.section = BATCH_COLUMNS, .text = "write no header line"}},
+    OptionRow{.name = "--header-only",
+              .faces = Faces::BATCH,
+              .flag = &G::header_only,
+              .help = {.section = BATCH_COLUMNS,
+                       .text = "write only the header line that the run would write, and stop"}},
+    OptionRow{.name = "--row-errors-ok",
+              .faces = Faces::BATCH,
+              .flag = &G::row_errors_ok,
+              .help = {.section = BATCH_RUN, .text = "exit 0 even when rows had problems"}},
+    OptionRow{.name = "--jobs",
+              .short_name = "-j",
+              .short_listed = true,
+              .takes = Takes::VALUE,
+              .faces = Faces::BATCH,
+              .value = &G::jobs,
+              .check = check_jobs,
+              .help = {.section = BATCH_RUN,
+                       .value = "N",
+                       .text = "calculate on N threads (0: one for each CPU), with the output "
+                               "and messages of one: --jobs 4"}},
+    OptionRow{.name = "--quiet",
+              .short_name = "-q",
+              .faces = Faces::BATCH,
+              .flag = &G::quiet,
+              .help = {.section = BATCH_RUN, .text = "no progress line on a terminal"}},
+    OptionRow{.name = "--help",
+              .short_name = "-h",
+              .takes = Takes::ANY_TIMES,
+              .flag = &G::help,
+              .help = {.section = USAGE}},
+};
+
+// Among the batch options given without --batch, the one reported is the
+// first of this list.
+constexpr std::array BATCH_OPTIONS_REPORTED{
+    "--delimiter"sv,     "--tab"sv,           "--units"sv,         "--columns"sv,
+    "--no-header"sv,     "--no-header-out"sv, "--row-errors-ok"sv, "--quiet"sv,
+    "--map"sv,           "--na-values"sv,     "--no-default-na"sv, "--results"sv,
+    "--status-column"sv, "--summary"sv,       "--header-only"sv,   "--jobs"sv};
+
+// Each row's place in that list, by its place in the table (the rows of
+// every face last); the list names each batch option of the table once.
+constexpr std::array<std::size_t, OPTIONS.size()> report_order() {
+  std::array<std::size_t, OPTIONS.size()> order{};
+  std::size_t named = 0;
+  for (std::size_t r = 0; r < OPTIONS.size(); ++r) {
+    order[r] = BATCH_OPTIONS_REPORTED.size();
+    for (std::size_t n = 0; n < BATCH_OPTIONS_REPORTED.size(); ++n) {
+      if (BATCH_OPTIONS_REPORTED[n] != OPTIONS[r].name) continue;
+      if (OPTIONS[r].faces != Faces::BATCH) throw "a reported option that every face takes";
+      order[r] = n;
+      ++named;
+    }
+    if (OPTIONS[r].faces == Faces::BATCH && order[r] == BATCH_OPTIONS_REPORTED.size()) {
+      throw "a batch option missing from the list";
+    }
+  }
+  if (named != BATCH_OPTIONS_REPORTED.size()) throw "a name in the list twice, or no option";
+  return order;
+}
+constexpr std::array<std::size_t, OPTIONS.size()> REPORT_ORDER = report_order();
+
+// Every row has its line of the help: a usage line, or words beside its form.
+constexpr bool every_option_helped() {
+  for (const OptionRow& row : OPTIONS) {
+    if (row.help.section != USAGE && row.help.text.empty()) return false;
+    if (row.takes == Takes::VALUE && row.help.section != USAGE && row.help.value.empty() &&
+        row.more_help.empty()) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(every_option_helped());
 
 std::size_t index_of(const OptionRow& row) {
   return static_cast<std::size_t>(&row - OPTIONS.data());
@@ -204,7 +315,8 @@ class Parser {
   void run() {
     CommandLine& line = out_.line;
     std::size_t i = 0;
-    if (i < args_.size() && args_[i] == "--help") {
+    // `--help COMMAND`, as `COMMAND --help`.
+    if (i < args_.size() && is_help(args_[i])) {
       given_.help = true;
       ++i;
     }
@@ -382,7 +494,8 @@ class Parser {
     const Spelling* first = nullptr;
     for (const Spelling& spelling : spelled_) {
       if (spelling.row == nullptr || spelling.row->faces != Faces::BATCH) continue;
-      if (first == nullptr || spelling.row->report_rank < first->row->report_rank) {
+      if (first == nullptr ||
+          REPORT_ORDER[index_of(*spelling.row)] < REPORT_ORDER[index_of(*first->row)]) {
         first = &spelling;
       }
     }
@@ -439,6 +552,12 @@ class Parser {
       if (row.short_listed) list += " (" + std::string(row.short_name) + ")";
     }
     return list;
+  }
+
+  static bool is_help(std::string_view word) {
+    return std::any_of(OPTIONS.begin(), OPTIONS.end(), [word](const OptionRow& row) {
+      return row.flag == &G::help && (word == row.name || word == row.short_name);
+    });
   }
 
   bool error_free() const { return out_.error.empty(); }
@@ -634,6 +753,8 @@ ColumnOptions column_options(const CommandLine& line) {
   options.status_column = line.status_column;
   return options;
 }
+
+std::span<const OptionRow> option_table() { return OPTIONS; }
 
 ParsedCommandLine parse_command_line(std::span<const std::string_view> args) {
   ParsedCommandLine parsed;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "cli/csv_writer.h"
+#include "csv/csv_writer.h"
 #include "text/format.h"
 
 namespace tarnwick {

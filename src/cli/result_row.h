@@ -10,7 +10,7 @@
 
 #include "catalog/calculators.h"
 #include "catalog/result_columns.h"
-#include "cli/output.h"
+#include "io/output.h"
 
 namespace tarnwick {
 

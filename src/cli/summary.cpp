@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "cli/csv_writer.h"
-#include "cli/output.h"
+#include "csv/csv_writer.h"
+#include "io/output.h"
 
 namespace tarnwick {
 namespace {

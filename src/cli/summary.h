@@ -10,41 +10,25 @@
 #include <string>
 #include <string_view>
 
+#include "batch/driver.h"
+#include "batch/row_filter.h"
 #include "catalog/calculators.h"
 #include "catalog/row_plan.h"
 
 namespace tarnwick {
 
-struct RunCounts {
+// The rows of a run, and their problems by kind, as the driver hands them on.
+struct RunCounts final : ProblemTally {
   std::uint64_t rows = 0;
   std::uint64_t rows_with_problems = 0;
   std::array<std::uint64_t, PROBLEM_KINDS> rows_by_kind{};
   std::array<std::uint64_t, PROBLEM_KINDS> first_line{};  // 0 where there is none
 
-  void problem(ProblemKind kind, std::uint64_t line) {
-    const auto k = static_cast<std::size_t>(kind);
+  void problem(std::uint8_t code, std::uint64_t line) override {
+    const std::size_t k = code;
     ++rows_with_problems;
     if (rows_by_kind[k]++ == 0) first_line[k] = line;
   }
-  // Adds the problems of a part of the input whose lines were counted from
-  // 1 on its line `from_line`.
-  void add(const RunCounts& part, std::uint64_t from_line) {
-    rows_with_problems += part.rows_with_problems;
-    for (std::size_t k = 0; k < PROBLEM_KINDS; ++k) {
-      if (part.rows_by_kind[k] == 0) continue;
-      if (rows_by_kind[k] == 0) first_line[k] = part.first_line[k] + from_line - 1;
-      rows_by_kind[k] += part.rows_by_kind[k];
-    }
-  }
-};
-
-// How a run ended, as the summary's "end" names it.
-enum class RunEnd {
-  COMPLETE,       // the input read to its end, every row written: "complete"
-  REFUSED,        // a usage error: the command line, the files or the header: "refused"
-  INPUT_FAILED,   // the input could not be read to its end: "input failed"
-  OUTPUT_FAILED,  // a write failed: a full disk, a reader gone: "output failed"
-  SIGNAL,         // stopped by a termination signal: "signal"
 };
 
 struct RunEnding {

@@ -1,7 +1,5 @@
 #include "python/run.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -15,6 +13,7 @@
 
 #include "catalog/engine.h"
 #include "python/report_digits.h"
+#include "system/processors.h"
 
 namespace tarnwick::python {
 namespace {
@@ -366,15 +365,7 @@ RowProblem row_problem(const RowProblems& problems, std::size_t row) {
   return problem;
 }
 
-unsigned usable_processors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    const int count = CPU_COUNT(&set);
-    if (count > 0) return static_cast<unsigned>(count);
-  }
-  return std::max(1U, std::thread::hardware_concurrency());
-}
+unsigned usable_processors() { return static_cast<unsigned>(usable_cpus()); }
 
 std::size_t share_rows(std::size_t rows, unsigned threads, std::size_t least,
                        const std::function<void(std::size_t, std::size_t, std::size_t)>& work,

@@ -1,4 +1,4 @@
-#include "cli/csv_reader.h"
+#include "csv/csv_reader.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +20,20 @@ CsvReader::CsvReader(int fd, char delimiter, std::size_t buffer_bytes,
       max_record_bytes_(std::min(max_record_bytes, std::size_t{1} << 30)),
       capacity_(std::max<std::size_t>(buffer_bytes, 16)),
       block_bytes_(capacity_) {
+  allocate();
+}
+
+// The blocks bring their own buffers: its own is a stand-in between them.
+CsvReader::CsvReader(char delimiter)
+    : source_(-1, InputSource::Compression::DETECT, 16),
+      delimiter_(delimiter),
+      max_record_bytes_(MAX_RECORD_BYTES),
+      capacity_(16),
+      block_bytes_(capacity_) {
+  allocate();
+}
+
+void CsvReader::allocate() {
   buffer_.reset(static_cast<char*>(std::malloc(capacity_)));
   if (!buffer_) throw std::bad_alloc();
   fields_.reserve(64);

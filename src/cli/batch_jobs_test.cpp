@@ -1,8 +1,5 @@
-#include "cli/parallel_batch.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,10 +9,14 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "memory_file.h"
 #include "status/exit_status.h"
 
 namespace tarnwick {
 namespace {
+
+using testing_support::file_contents;
+using testing_support::memory_file;
 
 struct Filtered {
   int status = -1;
@@ -25,15 +26,6 @@ struct Filtered {
   bool operator==(const Filtered&) const = default;
 };
 
-std::string contents(int fd) {
-  std::string text;
-  lseek(fd, 0, SEEK_SET);
-  char buffer[4096];
-  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
-
 // The filter over `input` with the real Relative Humidity engine, the
 // input in a file or on a pipe written in chunks of any size.
 Filtered filter(const std::string& input, std::vector<std::string_view> args, bool pipe_input,
@@ -42,9 +34,9 @@ Filtered filter(const std::string& input, std::vector<std::string_view> args, bo
   EXPECT_EQ(parsed.error, "");
   BatchFiles files;
   files.block_bytes = block_bytes;
-  files.output = memfd_create("out", 0);
-  files.errors = memfd_create("err", 0);
-  files.summary = memfd_create("summary", 0);
+  files.output = memory_file();
+  files.errors = memory_file();
+  files.summary = memory_file();
   std::thread feeder;
   int feed = -1;
   if (pipe_input) {
@@ -63,17 +55,16 @@ Filtered filter(const std::string& input, std::vector<std::string_view> args, bo
       close(feed);
     });
   } else {
-    files.input = memfd_create("in", 0);
-    EXPECT_EQ(write(files.input, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    lseek(files.input, 0, SEEK_SET);
+    files.input = memory_file(input);
+    EXPECT_GE(files.input, 0);
   }
   const std::unique_ptr<Engine> engine = make_engine(*parsed.line.command);
   Filtered run;
   run.status = run_batch(parsed.line, *engine, files);
   if (feeder.joinable()) feeder.join();
-  run.output = contents(files.output);
-  run.errors = contents(files.errors);
-  run.summary = contents(files.summary);
+  run.output = file_contents(files.output);
+  run.errors = file_contents(files.errors);
+  run.summary = file_contents(files.summary);
   for (const int fd : {files.input, files.output, files.errors, files.summary}) close(fd);
   return run;
 }
@@ -247,26 +238,17 @@ TEST(ParallelBatch, AFailedWriteStopsTheRun) {
       parse_command_line(std::vector<std::string_view>{"rh", "--batch", "--jobs", "3"});
   BatchFiles files;
   files.block_bytes = 1000;
-  files.input = memfd_create("in", 0);
-  ASSERT_EQ(write(files.input, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  lseek(files.input, 0, SEEK_SET);
+  files.input = memory_file(input);
+  ASSERT_GE(files.input, 0);
   files.output = full;
-  files.errors = memfd_create("err", 0);
+  files.errors = memory_file();
   const std::unique_ptr<Engine> engine = make_engine(*parsed.line.command);
   EXPECT_EQ(run_batch(parsed.line, *engine, files), EXIT_OUTPUT_FAILED);
-  EXPECT_NE(contents(files.errors).find("cannot write the output: No space left on device"),
+  EXPECT_NE(file_contents(files.errors).find("cannot write the output: No space left on device"),
             std::string::npos);
   EXPECT_LT(lseek(files.input, 0, SEEK_CUR), static_cast<off_t>(input.size()))
       << "read to the end after the output failed";
   for (const int fd : {files.input, files.output, files.errors}) close(fd);
-}
-
-TEST(ParallelBatch, JobsZeroIsOneForEachCpuTheProcessMayUse) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
-  EXPECT_EQ(available_cpus(), static_cast<std::size_t>(CPU_COUNT(&set)));
-  EXPECT_GE(available_cpus(), 1U);
 }
 
 }  // namespace

@@ -17,73 +17,49 @@
 #include <tuple>
 #include <vector>
 
-#include "cli/csv_reader.h"
-#include "cli/input_source.h"
-#include "cli/output.h"
-#include "cli/summary.h"
+#include "batch/row_filter.h"
+#include "csv/csv_reader.h"
+#include "io/input_source.h"
+#include "io/output.h"
 
 namespace tarnwick {
 
-// What the rows of a block or a whole input came to.
+// What the rows of the input came to; their problems by kind go to the
+// run's ProblemTally as they are written.
 struct RowCounts {
   std::uint64_t rows = 0;
   std::uint64_t problems = 0;
   std::uint64_t fitting = 0;  // rows with the field count the columns need
-  RunCounts kinds;            // problems by kind, lines counted from the part's first
-
-  // Adds those of a part whose first line is `from_line`.
-  void add(const RowCounts& part, std::uint64_t from_line) {
-    rows += part.rows;
-    problems += part.problems;
-    fitting += part.fitting;
-    kinds.add(part.kinds, from_line);
-  }
 };
 
-class BlockSink;
 class Pipeline;
-
-// One worker's filter of blocks.
-class BlockFilter {
- public:
-  virtual ~BlockFilter() = default;
-  // Filters the records of bytes[0, size) (a buffer of `capacity` bytes)
-  // into output(), telling `sink` of each row, and gives the buffer back.
-  virtual void filter(CsvReader::Buffer& bytes, std::size_t& capacity, std::size_t size,
-                      bool input_start, BlockSink& sink) = 0;
-  // Where the rows go: an Output::MEMORY output of the filter's own.
-  virtual Output& output() = 0;
-};
 
 // Where a worker's filter leaves a block's rows and problems.
 class BlockSink {
  public:
-  // A row's place in its block and what it came to: its line (the block's
-  // first line is 1) and its problem, or NO_PROBLEM.
-  static constexpr std::uint8_t NO_PROBLEM = 0xff;
-  struct RowNote {
+  // After each row written to `out`: many rows go on to the writer (and
+  // the worker may wait there while the writer is far behind). The writer
+  // counts each row as it goes out, so that a run stopped in the middle of
+  // a block counts what it wrote, as a run on one thread does. The note's
+  // line is the row's in its block, whose first line is 1.
+  bool row_written(Output& out, RowNote note) {
+    row_ends_.push_back(static_cast<std::uint32_t>(out.buffered().size()));
+    row_notes_.push_back({static_cast<std::uint32_t>(note.line), note.problem});
+    if (note.fits) ++fitting_;
+    if (out.buffered().size() >= piece_bytes_) hand_over(out);
+    return true;
+  }
+  // No more of one block's can be among the first told of the input.
+  bool tells_problems() const;
+  // One of the first row problems of the block, on its `line` (the block's
+  // first line is 1), for the row being written.
+  void problem(std::uint64_t line, std::string&& text);
+
+  // A row's place in its block and what it came to.
+  struct BlockRow {
     std::uint32_t line;
     std::uint8_t problem;
   };
-  // After each row written to `out`, with its note: many rows go on to the
-  // writer (and the worker may wait there while the writer is far behind).
-  // The writer counts each row as it goes out, so that a run stopped in the
-  // middle of a block counts what it wrote, as a run on one thread does.
-  void row_written(Output& out, RowNote note) {
-    row_ends_.push_back(static_cast<std::uint32_t>(out.buffered().size()));
-    row_notes_.push_back(note);
-    if (out.buffered().size() >= piece_bytes_) hand_over(out);
-  }
-  // One of the first row problems of the block, on its `line` (the block's
-  // first line is 1), as told after "FILE:LINE: ", for the row being
-  // written. No more than the run's `problems_told` of one block are kept.
-  void problem(std::uint64_t line, std::string&& text);
-  // The rows of the block with the field count the columns need, and the
-  // lines it took (the line of its end, less one).
-  void finish(std::uint64_t fitting, std::uint64_t lines) {
-    fitting_ = fitting;
-    lines_ = lines;
-  }
 
   // The rows a worker writes before they go on, and the bytes of a
   // worker's output to start with.
@@ -95,6 +71,8 @@ class BlockSink {
   BlockSink(Pipeline& pipeline, void* slot, std::size_t piece_bytes)
       : pipeline_(pipeline), slot_(slot), piece_bytes_(piece_bytes) {}
   void hand_over(Output& out);
+  // The lines the block took (the line of its end, less one).
+  void finish(std::uint64_t lines) { lines_ = lines; }
 
   Pipeline& pipeline_;
   void* slot_;
@@ -102,7 +80,7 @@ class BlockSink {
   // Of the rows in the output not yet handed over: where each ends, its
   // note, and the problems told of them, each with the row's index.
   std::vector<std::uint32_t> row_ends_;
-  std::vector<RowNote> row_notes_;
+  std::vector<BlockRow> row_notes_;
   std::vector<std::tuple<std::size_t, std::uint64_t, std::string>> told_;
   std::uint64_t told_count_ = 0;
   std::uint64_t fitting_ = 0;
@@ -130,10 +108,13 @@ struct ParallelRun {
   // The size of a block of input, and of a piece of rows: small ones for
   // tests of where the input is cut.
   std::size_t block_bytes = BlockSink::PIECE_BYTES;
-  std::function<std::unique_ptr<BlockFilter>()> make_filter;
+  // A filter for each worker, which reads its blocks by the input's delimiter.
+  std::function<std::unique_ptr<RowFilter>()> make_filter;
   // The writer tells the first `problems_told` row problems of the input.
   std::uint64_t problems_told = 20;
   std::function<void(std::uint64_t line, std::string_view text)> tell_problem;
+  // Where each row's problem is counted, as the row goes out.
+  ProblemTally* tally = nullptr;
   // Now and then: the rows written so far, and the bytes taken from the
   // file (compressed ones for gzip).
   std::function<void(std::uint64_t rows, std::uint64_t bytes)> progress;
@@ -152,8 +133,5 @@ struct ParallelEnd {
 };
 
 ParallelEnd run_parallel(const ParallelInput& input, const ParallelRun& run, Output& out);
-
-// The CPUs this process may run on (as taskset sets them), at least 1.
-std::size_t available_cpus();
 
 }  // namespace tarnwick

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/output.h"
+#include "io/output.h"
 
 namespace tarnwick {
 

@@ -1,4 +1,4 @@
-#include "cli/same_file.h"
+#include "io/same_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

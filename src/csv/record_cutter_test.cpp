@@ -1,4 +1,4 @@
-#include "cli/record_cutter.h"
+#include "csv/record_cutter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv_reader.h"
+#include "csv/csv_reader.h"
 
 namespace tarnwick {
 namespace {

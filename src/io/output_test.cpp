@@ -1,40 +1,36 @@
-#include "cli/output.h"
+#include "io/output.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <string>
 
+#include "memory_file.h"
+
 namespace tarnwick {
 namespace {
 
-std::string contents(int fd) {
-  std::string text;
-  char buffer[4096];
-  off_t at = 0;
-  for (ssize_t n; (n = pread(fd, buffer, sizeof buffer, at)) > 0; at += n)
-    text.append(buffer, static_cast<std::size_t>(n));
-  return text;
-}
+using testing_support::file_contents;
+using testing_support::memory_file;
 
 std::string row(char c, std::size_t size) { return std::string(size - 1, c) + "\n"; }
 
 // Room is made by writing the finished rows: a row still being written stays
 // in the buffer, so that the output holds finished rows only.
 TEST(Output, MakesRoomUpToTheLastFinishedRow) {
-  const int file = memfd_create("out", 0);
+  const int file = memory_file();
   Output out(file, 256);
   for (const char c : {'a', 'b', 'c'}) {
     out.write(row(c, 100).substr(0, 60));
     out.write(row(c, 100).substr(60));
     out.end_row();
   }
-  EXPECT_EQ(contents(file), row('a', 100) + row('b', 100));
+  EXPECT_EQ(file_contents(file), row('a', 100) + row('b', 100));
   out.write(std::string(300, 'd'));  // longer than the buffer: out in parts
-  EXPECT_EQ(contents(file), row('a', 100) + row('b', 100) + row('c', 100) + std::string(300, 'd'));
+  EXPECT_EQ(file_contents(file),
+            row('a', 100) + row('b', 100) + row('c', 100) + std::string(300, 'd'));
   EXPECT_TRUE(out.flush());
   close(file);
 }
@@ -66,7 +62,7 @@ bool stop_asked = false;
 // On a file, a stop asked for while a row longer than the buffer is going
 // out waits for the rest of that row, and nothing after it is begun.
 TEST(Output, AStopOnAFileFinishesTheRowBegun) {
-  const int file = memfd_create("out", 0);
+  const int file = memory_file();
   Output out(file, 256);
   stop_asked = false;
   out.stop_when([] { return stop_asked; }, -1);
@@ -82,20 +78,20 @@ TEST(Output, AStopOnAFileFinishesTheRowBegun) {
   EXPECT_FALSE(out.row_begun());
   out.write(std::string(300, 'c'));  // a row not begun when the stop came
   out.flush_without_waiting();
-  EXPECT_EQ(contents(file), row('a', 100) + std::string(1000, 'b') + "\n");
+  EXPECT_EQ(file_contents(file), row('a', 100) + std::string(1000, 'b') + "\n");
   close(file);
 }
 
 // An output seen gone fails as a write to it fails where SIGPIPE is ignored.
 TEST(Output, GoneIsAFailedWrite) {
   const auto before = std::signal(SIGPIPE, SIG_IGN);
-  const int file = memfd_create("out", 0);
+  const int file = memory_file();
   Output out(file);
   out.write("rows\n");
   out.gone();
   EXPECT_FALSE(out.flush());
   EXPECT_EQ(out.error(), EPIPE);
-  EXPECT_EQ(contents(file), "");
+  EXPECT_EQ(file_contents(file), "");
   close(file);
   std::signal(SIGPIPE, before);
 }

@@ -1,10 +1,7 @@
-#include "cli/parallel_batch.h"
+#include "batch/pipeline.h"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <poll.h>
-#include <sched.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,15 +20,11 @@
 #include <tuple>
 #include <utility>
 
-#include "cli/record_cutter.h"
+#include "csv/record_cutter.h"
 
 namespace tarnwick {
 namespace {
 
-// The pipe the input comes down, made this large.
-constexpr int PIPE_BYTES = 1 << 20;
-// Buffers from this size up are mapped on their own.
-constexpr std::size_t MAPPED_BYTES = std::size_t{1} << 20;
 // The pieces of rows that a block may hold before its worker waits, the
 // block being written too: a long row's are not all held at once.
 constexpr std::size_t PIECES_AHEAD = 2;
@@ -40,7 +33,7 @@ struct Piece {
   std::vector<char> bytes;
   std::size_t size = 0;
   std::vector<std::uint32_t> row_ends;  // where each of its rows ends
-  std::vector<BlockSink::RowNote> row_notes;
+  std::vector<BlockSink::BlockRow> row_notes;
   // The problems told of its rows: the row's index (its count of row ends
   // for a row that goes on in the next piece), its line and the text.
   std::vector<std::tuple<std::size_t, std::uint64_t, std::string>> told;
@@ -96,10 +89,6 @@ class Pipeline {
         bytes_in_(input.source->bytes_in()) {}
 
   ParallelEnd run() {
-    // Buffers of a record longer than a block are mapped and unmapped, so
-    // that each goes back to the system once done: freed into one
-    // thread's arena, it would be kept there for that thread alone.
-    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(MAPPED_BYTES));
     if (::pipe2(wake_, O_CLOEXEC) != 0) {
       end_.result = CsvReader::Result::READ_ERROR;
       end_.error = errno;
@@ -239,12 +228,12 @@ class Pipeline {
   ParallelEnd end_;
 };
 
+bool BlockSink::tells_problems() const { return told_count_ < pipeline_.run_.problems_told; }
+
 void BlockSink::problem(std::uint64_t line, std::string&& text) {
-  // No more of one block's can be among the first told of the input.
-  if (told_count_ < pipeline_.run_.problems_told) {
-    ++told_count_;
-    told_.emplace_back(row_ends_.size(), line, std::move(text));
-  }
+  if (!tells_problems()) return;
+  ++told_count_;
+  told_.emplace_back(row_ends_.size(), line, std::move(text));
 }
 
 void BlockSink::hand_over(Output& out) {
@@ -252,12 +241,6 @@ void BlockSink::hand_over(Output& out) {
 }
 
 void Pipeline::read() {
-  // A pipe of a megabyte lets its writer run ahead while the workers are
-  // busy, and each read take more (the system may refuse: then as it is).
-  struct stat input_info {};
-  if (::fstat(input_.fd, &input_info) == 0 && S_ISFIFO(input_info.st_mode)) {
-    (void)::fcntl(input_.fd, F_SETPIPE_SZ, PIPE_BYTES);
-  }
   RecordCutter cutter(input_.delimiter);
   if (input_.input_start) cutter.at_input_start();
   bool input_start = input_.input_start;
@@ -358,9 +341,14 @@ void Pipeline::read() {
   }
 }
 
+// A worker: blocks of records, each read as if it were all the input and
+// filtered as one thread filters the input, into rows that go on in pieces.
 void Pipeline::work() {
-  const std::unique_ptr<BlockFilter> filter = run_.make_filter();
-  Output& out = filter->output();
+  const std::unique_ptr<RowFilter> filter = run_.make_filter();
+  CsvReader reader(input_.delimiter);
+  // Empty lines are no rows, as on one thread.
+  reader.skip_empty_lines(true);
+  Output out(Output::MEMORY, BlockSink::OUTPUT_BYTES);
   for (;;) {
     Block block;
     Slot* slot = nullptr;
@@ -382,7 +370,15 @@ void Pipeline::work() {
     out.when_full(
         [](void* context, Output& full) { static_cast<BlockSink*>(context)->hand_over(full); },
         &sink);
-    filter->filter(block.bytes.data, block.bytes.capacity, block.size, block.input_start, sink);
+    reader.read_block(block.bytes.data, block.bytes.capacity, block.size, block.input_start);
+    while (reader.next() == CsvReader::Result::RECORD) {
+      if (!reader.empty_line()) filter->take(reader, out, sink);
+    }
+    filter->write_rows(out, sink);
+    sink.finish(reader.next_line() - 1);
+    // The block's buffer goes back with it, so that one longer than most is
+    // let go at once.
+    reader.read_block(block.bytes.data, block.bytes.capacity, 0, false);
     if (!out.buffered().empty()) sink.hand_over(out);
     out.when_full(nullptr, nullptr);
     // A record longer than a block is let go before the next may be read.
@@ -475,11 +471,11 @@ void Pipeline::write() {
           if (told++ < run_.problems_told) run_.tell_problem(line + at - 1, text);
         }
         for (std::size_t r = 0; r < ends.size(); ++r) {
-          const BlockSink::RowNote note = piece.row_notes[r];
+          const BlockSink::BlockRow note = piece.row_notes[r];
           ++counts.rows;
-          if (note.problem == BlockSink::NO_PROBLEM) continue;
+          if (note.problem == RowNote::NO_PROBLEM) continue;
           ++counts.problems;
-          counts.kinds.problem(static_cast<ProblemKind>(note.problem), line + note.line - 1);
+          if (run_.tally != nullptr) run_.tally->problem(note.problem, line + note.line - 1);
         }
       }
       if (out_.error() != 0 || stop_now()) {
@@ -505,14 +501,6 @@ void Pipeline::write() {
 ParallelEnd run_parallel(const ParallelInput& input, const ParallelRun& run, Output& out) {
   Pipeline pipeline(input, run, out);
   return pipeline.run();
-}
-
-std::size_t available_cpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  const int count = CPU_COUNT(&set);
-  return count > 0 ? static_cast<std::size_t>(count) : 1;
 }
 
 }  // namespace tarnwick

@@ -1,15 +1,18 @@
-#include "cli/csv_writer.h"
+#include "csv/csv_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string>
 
+#include "memory_file.h"
+
 namespace tarnwick {
 namespace {
+
+using testing_support::memory_file;
 
 TEST(CsvWriter, QuotesOnlyWhatNeedsIt) {
   EXPECT_FALSE(csv_cell_needs_quotes("51.90", ','));
@@ -29,7 +32,7 @@ TEST(CsvWriter, JsonStringsAreValidWhateverTheBytes) {
 }
 
 TEST(Output, WritesEverythingAndReportsAFailure) {
-  const int fd = memfd_create("out", 0);
+  const int fd = memory_file();
   {
     Output out(fd, 300);
     for (int i = 0; i < 1000; ++i) {

@@ -1,4 +1,4 @@
-#include "cli/record_cutter.h"
+#include "csv/record_cutter.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "cli/input_wait.h"
+#include "io/input_wait.h"
 
 #include <poll.h>
 

@@ -1,17 +1,18 @@
-#include "cli/input_source.h"
+#include "io/input_source.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "gzip_data.h"
+#include "memory_file.h"
 
 namespace tarnwick {
 namespace {
 
 using testing_support::gzip_member;
+using testing_support::memory_file;
 
 struct Drained {
   std::string bytes;
@@ -24,9 +25,8 @@ struct Drained {
 // of `buffer` bytes, so that members and refills fall anywhere.
 Drained drain(const std::string& input, InputSource::Compression compression, std::size_t chunk,
               std::size_t buffer = 16) {
-  const int fd = memfd_create("in", 0);
-  EXPECT_EQ(write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-  lseek(fd, 0, SEEK_SET);
+  const int fd = memory_file(input);
+  EXPECT_GE(fd, 0);
   InputSource source(fd, compression, buffer);
   Drained d;
   std::string part(chunk, '\0');

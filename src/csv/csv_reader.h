@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/input_source.h"
+#include "io/input_source.h"
 
 namespace tarnwick {
 
@@ -43,6 +43,9 @@ class CsvReader {
   CsvReader(int fd, char delimiter, std::size_t buffer_bytes, std::size_t max_record_bytes)
       : CsvReader(fd, delimiter, buffer_bytes, InputSource::Compression::DETECT, max_record_bytes) {
   }
+  // A reader of the blocks that read_block() gives it alone: it reads no
+  // descriptor.
+  explicit CsvReader(char delimiter);
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
 
@@ -175,6 +178,7 @@ class CsvReader {
     std::size_t at(const char* q) const { return static_cast<std::size_t>(q - start); }
   };
 
+  void allocate();
   void start_record();
   Parse parse_record(bool at_end);
   Parse read_unquoted(Scan& s, Field& f);

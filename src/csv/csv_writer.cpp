@@ -1,4 +1,4 @@
-#include "cli/csv_writer.h"
+#include "csv/csv_writer.h"
 
 #include "text/utf8.h"
 

@@ -1,8 +1,7 @@
-#include "cli/csv_reader.h"
+#include "csv/csv_reader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,9 +9,12 @@
 #include <vector>
 
 #include "gzip_data.h"
+#include "memory_file.h"
 
 namespace tarnwick {
 namespace {
+
+using testing_support::memory_file;
 
 struct Read {
   std::string raw;
@@ -25,9 +27,8 @@ struct Read {
 // Every record of `text`, read through a buffer of `buffer` bytes so that
 // records and quotes fall across refills.
 std::vector<Read> read_all(const std::string& text, char delimiter = ',', std::size_t buffer = 7) {
-  const int fd = memfd_create("csv", 0);
-  EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  lseek(fd, 0, SEEK_SET);
+  const int fd = memory_file(text);
+  EXPECT_GE(fd, 0);
   CsvReader reader(fd, delimiter, buffer);
   std::vector<Read> records;
   while (reader.next() == CsvReader::Result::RECORD) {
@@ -118,9 +119,8 @@ TEST(CsvReader, ValuesAreUnquotedInTheRecordsOwnBytes) {
   };
   for (const Case& c : cases) {
     for (const std::size_t buffer : {std::size_t{1}, std::size_t{4096}}) {
-      const int fd = memfd_create("csv", 0);
-      ASSERT_EQ(write(fd, c.text.data(), c.text.size()), static_cast<ssize_t>(c.text.size()));
-      lseek(fd, 0, SEEK_SET);
+      const int fd = memory_file(c.text);
+      ASSERT_GE(fd, 0);
       CsvReader reader(fd, ',', buffer);
       ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
       ASSERT_EQ(reader.field_count(), c.fields.size());
@@ -145,9 +145,8 @@ TEST(CsvReader, ValuesAreUnquotedInTheRecordsOwnBytes) {
 // it do not fill the room it grew the buffer by.
 TEST(CsvReader, ALongRecordHoldsItselfAndABlock) {
   const std::string text = std::string(600, 'x') + "\n" + std::string(5000, ',') + "\n";
-  const int fd = memfd_create("csv", 0);
-  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  lseek(fd, 0, SEEK_SET);
+  const int fd = memory_file(text);
+  ASSERT_GE(fd, 0);
   CsvReader reader(fd, ',', 16);
   ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
   EXPECT_LE(reader.peak_bytes(), 600U + 1 + 16);
@@ -158,10 +157,9 @@ TEST(CsvReader, ALongRecordHoldsItselfAndABlock) {
 }
 
 TEST(CsvReader, RawEndsCutALongRecordBetweenFields) {
-  const int fd = memfd_create("csv", 0);
   const std::string text = "1,\"2,3\",4\r\n";
-  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  lseek(fd, 0, SEEK_SET);
+  const int fd = memory_file(text);
+  ASSERT_GE(fd, 0);
   CsvReader reader(fd, ',');
   ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
   EXPECT_EQ(reader.raw().substr(0, reader.raw_end(1)), "1,\"2,3\"");
@@ -173,9 +171,8 @@ TEST(CsvReader, RawEndsCutALongRecordBetweenFields) {
 // A record's line is the one it starts on, also when it is too long to read.
 TEST(CsvReader, ARecordTooLongStopsTheReaderOnItsOwnLine) {
   const std::string text = "a,b\n\"c\nd\",e\n" + std::string(200, 'x') + "\n";
-  const int fd = memfd_create("csv", 0);
-  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  lseek(fd, 0, SEEK_SET);
+  const int fd = memory_file(text);
+  ASSERT_GE(fd, 0);
   CsvReader reader(fd, ',', 16, 64);
   ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
   ASSERT_EQ(reader.next(), CsvReader::Result::RECORD);
@@ -311,9 +308,8 @@ TEST(CsvReader, EmptyLinesPassedOverKeepTheLines) {
   const std::vector<std::pair<std::string, std::uint64_t>> expected = {
       {"", 1}, {"a", 3}, {"b", 8}, {"\"c\n\"", 10}};
   for (const std::size_t buffer : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
-    const int fd = memfd_create("csv", 0);
-    ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    lseek(fd, 0, SEEK_SET);
+    const int fd = memory_file(text);
+    ASSERT_GE(fd, 0);
     CsvReader reader(fd, ',', buffer);
     reader.skip_empty_lines(true);
     std::vector<std::pair<std::string, std::uint64_t>> records;

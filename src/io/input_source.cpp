@@ -1,4 +1,4 @@
-#include "cli/input_source.h"
+#include "io/input_source.h"
 
 #include <poll.h>
 #include <sys/stat.h>
