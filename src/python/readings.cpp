@@ -99,6 +99,12 @@ std::size_t read_doubles(const std::byte* at, std::ptrdiff_t stride, std::span<R
     const int beyond = _mm_movemask_ps(_mm_cmpnle_ps(_mm_and_ps(f, magnitude), largest));
     std::memcpy(problems.data() + i, PROBLEMS[static_cast<unsigned>(nan | beyond << 4)].data(), 4);
   }
+#else
+  // Without SSE2 every row goes the one-value way.
+  (void)at;
+  (void)stride;
+  (void)values;
+  (void)problems;
 #endif
   return i;
 }
