@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -36,6 +37,15 @@ static_assert(273.15_ext == bits(0x4007, 0x8893333333333333ULL));
 static_assert(1e300_ext > 1e299_ext);
 static_assert(-0.0_ext == 0);
 
+// valgrind's memcheck works the x87 at double's precision, so the tests
+// of the x87's own results stand aside under it (as the lanes' do).
+bool x87_emulated_as_double() {
+  const char* preload = std::getenv("LD_PRELOAD");
+  return preload != nullptr && std::strstr(preload, "valgrind") != nullptr;
+}
+#define SKIP_UNDER_VALGRIND() \
+  if (x87_emulated_as_double()) GTEST_SKIP() << "valgrind works the x87 at double's precision"
+
 // Read back from the x87's layout, which clang cannot do at compile time.
 TEST(Extended, ConstantsKeepTheirBits) {
   EXPECT_EQ((0xb.17217f7d1cf79acp-4_ext).significand(), 0xb17217f7d1cf79acULL);
@@ -45,6 +55,7 @@ TEST(Extended, ConstantsKeepTheirBits) {
 // Operations, their halfway cases, denormals, overflow and cancellation, as
 // an x87 with 64-bit precision gives them, worked out by hand.
 TEST(Extended, BasicOperationsRoundToNearestEven) {
+  SKIP_UNDER_VALGRIND();
   const Extended one = 1;
   const Extended ulp = power_of_two(-63);  // of 1
   const Extended half_ulp = power_of_two(-64);
@@ -139,6 +150,7 @@ Bits random_value(std::mt19937_64& random) {
 }
 
 TEST(SoftExtended, EveryOperationAsTheX87GivesIt) {
+  SKIP_UNDER_VALGRIND();
   std::mt19937_64 random(29);
   for (int n = 0; n < 1000000; ++n) {
     const Bits a = random_value(random);
@@ -172,6 +184,7 @@ TEST(SoftExtended, EveryOperationAsTheX87GivesIt) {
 // precision, the format's exponent range): where glibc's x87 expl, logl and
 // powl give another value, the correctly rounded one is the program's.
 TEST(ExtendedFunctions, CorrectlyRoundedWhereTheLibraryIsNot) {
+  SKIP_UNDER_VALGRIND();
   struct Case {
     Extended result;
     Extended expected;
@@ -199,6 +212,7 @@ TEST(ExtendedFunctions, CorrectlyRoundedWhereTheLibraryIsNot) {
 }
 
 TEST(ExtendedFunctions, SpecialValuesAndExactPowers) {
+  SKIP_UNDER_VALGRIND();
   const Extended inf = Extended::infinity();
   EXPECT_TRUE(same(exp(Extended()), Extended(1)));
   EXPECT_TRUE(same(exp(power_of_two(-70)), Extended(1)));
