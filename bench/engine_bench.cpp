@@ -85,7 +85,7 @@ std::vector<Column> observations(CalculatorId id) {
 
 // `id`'s engine (one_row: the one-row engine) over its observations.
 void run_engine(benchmark::State& state, CalculatorId id, bool one_row, bool references) {
-  const CalculatorSpec& spec = calculator(id);
+  const CalculatorSpec& table_entry = calculator(id);
   static std::vector<Column> columns;
   static CalculatorId made = id;
   if (columns.empty() || made != id) {
@@ -95,13 +95,13 @@ void run_engine(benchmark::State& state, CalculatorId id, bool one_row, bool ref
   std::vector<ReadingColumn> inputs;
   for (const Column& c : columns) inputs.push_back({c.value, c.unit, c.status});
   std::vector<RowProblem> problems(ROWS);
-  std::vector<Real> values(ROWS * spec.results.size());
+  std::vector<Real> values(ROWS * table_entry.results.size());
   std::vector<std::uint8_t> counts(ROWS), reached(ROWS), notice(ROWS);
-  std::vector<double> decimals(references ? ROWS * spec.references.size() : 0);
+  std::vector<double> decimals(references ? ROWS * table_entry.references.size() : 0);
   BlockResults out{problems, values, counts, reached};
-  if (spec.supersaturated_column) out.supersaturated = notice;
+  if (table_entry.supersaturated_column) out.supersaturated = notice;
   out.reference_decimals = decimals;
-  const std::unique_ptr<Engine> engine = one_row ? make_one_row_engine(spec) : make_engine(spec);
+  const std::unique_ptr<Engine> engine = one_row ? make_one_row_engine(table_entry) : make_engine(table_entry);
   for (auto _ : state) {
     engine->calculate({ROWS, inputs, {}, references}, out);
     benchmark::DoNotOptimize(values.data());

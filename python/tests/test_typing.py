@@ -3,9 +3,9 @@ under mypy --strict (typical scripts and the README's Python examples pass,
 mistakes are found)."""
 
 import doctest
-import importlib.util
 import os
 import re
+import runpy
 import subprocess
 import sys
 import textwrap
@@ -19,10 +19,8 @@ SOURCE = Path(__file__).resolve().parents[2]
 
 
 def test_the_stubs_are_what_the_table_gives():
-    spec = importlib.util.spec_from_file_location("stubs", SOURCE / "tools" / "update_python_stubs.py")
-    stubs = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(stubs)
-    assert (SOURCE / "python" / "tarnwick" / "__init__.pyi").read_text() == stubs.stubs(tarnwick), (
+    writer = runpy.run_path(str(SOURCE / "tools" / "update_python_stubs.py"))
+    assert (SOURCE / "python" / "tarnwick" / "__init__.pyi").read_text() == writer["stubs"](tarnwick), (
         "run tools/update_python_stubs.py")
 
 
