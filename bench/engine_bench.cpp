@@ -101,7 +101,8 @@ void run_engine(benchmark::State& state, CalculatorId id, bool one_row, bool ref
   BlockResults out{problems, values, counts, reached};
   if (table_entry.supersaturated_column) out.supersaturated = notice;
   out.reference_decimals = decimals;
-  const std::unique_ptr<Engine> engine = one_row ? make_one_row_engine(table_entry) : make_engine(table_entry);
+  const std::unique_ptr<Engine> engine =
+      one_row ? make_one_row_engine(table_entry) : make_engine(table_entry);
   for (auto _ : state) {
     engine->calculate({ROWS, inputs, {}, references}, out);
     benchmark::DoNotOptimize(values.data());
